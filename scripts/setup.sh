@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what Tessavil needs on a Debian machine; does nothing when it is all there.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
+    libbox2d-dev libplist-dev zlib1g-dev libcairo2-dev libmp3lame-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    fonts-dejavu-core npm
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    sudo_cmd=""
+    [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+    $sudo_cmd apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The game's typeface comes from npm; the build falls back to DejaVu if this fails.
+font_pkg="@expo-google-fonts/montserrat-alternates"
+font_dir="$root/.deps/npm/node_modules/$font_pkg"
+if [ ! -f "$font_dir/700Bold/MontserratAlternates_700Bold.ttf" ]; then
+    mkdir -p "$root/.deps/npm"
+    if ! (cd "$root/.deps/npm" && npm install --silent --no-audit --no-fund --prefix . "$font_pkg@0.4.1" >/dev/null 2>&1); then
+        echo "setup: warning: could not fetch $font_pkg from npm; the build will use DejaVu fonts" >&2
+    fi
+fi
