@@ -1,0 +1,70 @@
+#pragma once
+// The drawing shared by the window and headless backends: an SDL renderer that draws textured,
+// coloured triangles (SDL_RenderGeometry) into an offscreen target, so the last finished frame
+// can always be read back. Subclasses only make the renderer.
+
+#include <unordered_set>
+#include <vector>
+
+#include "engine/device/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+namespace eng {
+
+class SdlTexture;
+
+class SdlRendererDevice : public RenderDevice {
+  public:
+    ~SdlRendererDevice() override;
+
+    DeviceTexture* createTexture(const Image& image) override;
+    void setViewport(Size designSize, float scale, Vec2 offsetPixels) override;
+    Size outputPixels() const override;
+    void beginFrame(Color4B clear) override;
+    void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, BlendMode blend) override;
+    void endFrame() override;
+    Image readPixels() override;
+
+    /// Maps a point in design points (y up) to output pixels (y down) with the current viewport.
+    Vec2 toPixels(Vec2 designPoint) const;
+    /// Number of drawTriangles calls that reached the renderer since the last beginFrame.
+    int drawCallsThisFrame() const { return drawCalls_; }
+
+    /// Called by a texture of this device when it is destroyed.
+    void forgetTexture(SdlTexture* texture);
+
+  protected:
+    /// Takes ownership of `renderer` (may be null: the device then draws nothing). With
+    /// `offscreen`, frames are drawn into a texture that present() shows and readPixels() reads;
+    /// without it they are drawn straight into the renderer's own target (a software surface).
+    SdlRendererDevice(SDL_Renderer* renderer, bool offscreen);
+    SDL_Renderer* renderer() const { return renderer_; }
+    /// Shows the finished frame; `frame` is the offscreen texture, or null when not offscreen.
+    virtual void present(SDL_Texture* frame) = 0;
+    /// Destroys textures and the renderer; subclasses call it before freeing what the renderer
+    /// draws into.
+    void shutdown();
+
+  private:
+    bool ensureFrameTarget();
+
+    SDL_Renderer* renderer_;
+    bool offscreen_;
+    SDL_Texture* frame_ = nullptr;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    bool viewportSet_ = false;
+    Size designSize_;
+    float scale_ = 1.f;
+    Vec2 offset_;
+    int drawCalls_ = 0;
+    bool warnedForeignTexture_ = false;
+    std::unordered_set<SdlTexture*> textures_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace eng

@@ -1,0 +1,48 @@
+#include "engine/device/SdlWindowDevice.h"
+
+#include <SDL.h>
+
+namespace eng {
+
+std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& title, int width,
+                                                         int height, bool crisp) {
+    SDL_Window* window =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "window device: no window: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "window device: no renderer: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    return std::unique_ptr<SdlWindowDevice>(new SdlWindowDevice(window, renderer, crisp));
+}
+
+SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp)
+    : SdlRendererDevice(renderer, true), window_(window), crisp_(crisp) {}
+
+SdlWindowDevice::~SdlWindowDevice() {
+    shutdown();
+    SDL_DestroyWindow(window_);
+}
+
+void SdlWindowDevice::present(SDL_Texture* frame) {
+    if (!frame)
+        return;
+    // The frame is already at drawable size; scaling only matters if the window changed size
+    // between beginFrame and now.
+    SDL_SetTextureScaleMode(frame, crisp_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer(), nullptr);
+    SDL_RenderCopy(renderer(), frame, nullptr, nullptr);
+    SDL_RenderPresent(renderer());
+}
+
+}  // namespace eng

@@ -1,0 +1,35 @@
+#pragma once
+// A device drawing into a resizable desktop window through SDL's renderer. Frames are drawn
+// offscreen and then copied to the window, so the last frame stays readable after it is shown.
+
+#include <memory>
+#include <string>
+
+#include "engine/device/SdlRendererDevice.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+class SdlWindowDevice : public SdlRendererDevice {
+  public:
+    /// Opens a resizable window of `width` x `height` screen units; SDL video must be
+    /// initialised. `crisp` selects nearest-pixel scaling of the frame onto the window.
+    /// Null, with one log line, when no window or renderer can be made.
+    static std::unique_ptr<SdlWindowDevice> create(const std::string& title, int width, int height,
+                                                   bool crisp = false);
+    ~SdlWindowDevice() override;
+
+    /// The window, for event handling by the program.
+    SDL_Window* window() const { return window_; }
+
+  protected:
+    void present(SDL_Texture* frame) override;
+
+  private:
+    SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp);
+    SDL_Window* window_;
+    bool crisp_;
+};
+
+}  // namespace eng
