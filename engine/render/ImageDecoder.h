@@ -1,0 +1,40 @@
+#pragma once
+// Turns picture files into straight-alpha RGBA images: PNG (through SDL_image) and ".pvr.ccz"
+// (a zlib-compressed PVR v3 file of 8-bit RGBA). Input is untrusted: every length is checked,
+// and any failure gives nullopt plus one message, never a crash. Safe on any thread when an
+// `error` string is passed (nothing is logged then; the caller logs it where it likes).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/device/Image.h"
+
+namespace eng {
+
+class AssetPaths;
+
+class ImageDecoder {
+  public:
+    /// Largest width or height accepted, in pixels.
+    static constexpr int kMaxSide = 8192;
+
+    /// Decodes PNG bytes. On failure: nullopt, and the reason goes to `error` if given, else
+    /// to the log. `what` names the source in the message (e.g. the file name).
+    static std::optional<Image> decodePng(std::span<const uint8_t> bytes,
+                                          const std::string& what = "png",
+                                          std::string* error = nullptr);
+    /// Decodes ".pvr.ccz" bytes; failure handling as decodePng.
+    static std::optional<Image> decodePvrCcz(std::span<const uint8_t> bytes,
+                                             const std::string& what = "pvr.ccz",
+                                             std::string* error = nullptr);
+    /// Decodes bytes by the extension of `name` (".pvr.ccz", otherwise PNG).
+    static std::optional<Image> decodeBytes(std::span<const uint8_t> bytes, const std::string& name,
+                                            std::string* error = nullptr);
+    /// Reads `name` through `assets` and decodes it by extension.
+    static std::optional<Image> decodeFile(AssetPaths& assets, const std::string& name,
+                                           std::string* error = nullptr);
+};
+
+}  // namespace eng

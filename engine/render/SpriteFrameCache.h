@@ -1,0 +1,66 @@
+#pragma once
+// Sprite frames by name, read from sprite sheets: a property list (XML or binary, format 2)
+// listing each frame's rectangle in one texture. A sheet is taken whole or not at all: a
+// damaged one logs one line and adds nothing.
+
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/render/SpriteFrame.h"
+
+namespace eng {
+
+class AssetPaths;
+class TextureCache;
+
+class SpriteFrameCache {
+  public:
+    /// Reads sheets through `assets` and their textures through `textures`; both must outlive
+    /// the cache. Main thread only.
+    SpriteFrameCache(AssetPaths& assets, TextureCache& textures);
+    ~SpriteFrameCache();
+    SpriteFrameCache(const SpriteFrameCache&) = delete;
+    SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
+
+    /// Adds the frames of sheet `plistName`, loading the texture named in its metadata from the
+    /// sheet's folder. Already loaded: does nothing. False (one log line) when the sheet or
+    /// its texture cannot be used.
+    bool addSpriteFramesWithFile(const std::string& plistName);
+    /// Same, with the sheet's texture already loaded (e.g. by an asynchronous load).
+    bool addSpriteFramesWithFile(const std::string& plistName, Texture2D* texture);
+    /// Parses sheet bytes against `texture`; `plistName` is only used in messages and as the
+    /// loaded-sheet key (may be empty to not record it).
+    bool addSpriteFramesWithData(std::span<const uint8_t> plistBytes, Texture2D* texture,
+                                 const std::string& plistName);
+    /// True once `plistName` has been added.
+    bool isSpriteFramesWithFileLoaded(const std::string& plistName) const;
+
+    /// Registers one frame under `name` (retained), replacing any frame of that name.
+    void addSpriteFrame(SpriteFrame* frame, const std::string& name);
+    /// The frame named `name`, or null; a missing name is logged once.
+    SpriteFrame* getSpriteFrameByName(const std::string& name);
+    /// The frame named `name`, or null, without logging.
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
+    /// Drops every frame and forgets which sheets were loaded; sprites keep their own frames.
+    void removeSpriteFrames();
+
+    /// One frame as read from a sheet, before it is checked against its texture.
+    struct ParsedFrame;
+
+  private:
+    bool addParsed(const std::vector<ParsedFrame>& parsed, Texture2D* texture,
+                   const std::string& plistName);
+
+    AssetPaths& assets_;
+    TextureCache& textures_;
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
+    std::set<std::string> loadedSheets_;
+    std::unordered_set<std::string> reportedMissing_;
+};
+
+}  // namespace eng
