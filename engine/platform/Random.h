@@ -1,0 +1,33 @@
+#pragma once
+// The game-wide 32-bit generator: PCG32 (XSH-RR output over a 64-bit LCG), so a seed gives the
+// same sequence on every platform and compiler. Every random draw of the game goes through the
+// one instance in services().random; seed it with a fixed number and a run repeats exactly.
+
+#include <cstdint>
+
+namespace eng {
+
+class Random {
+  public:
+    /// Starts the sequence belonging to `seed`.
+    explicit Random(uint32_t seed);
+
+    /// A seed taken from the operating system's entropy source (not from game time).
+    static uint32_t systemSeed();
+
+    /// Next uniform 32-bit draw.
+    uint32_t next();
+    /// next() % n, reduced by modulus on purpose (the game's draws are defined that way);
+    /// 0 when n <= 0.
+    int uniform(int n);
+    /// The seed the current sequence started from.
+    uint32_t seed() const { return seed_; }
+    /// Restarts the sequence belonging to `seed`.
+    void reseed(uint32_t seed);
+
+  private:
+    uint64_t state_ = 0;
+    uint32_t seed_ = 0;
+};
+
+}  // namespace eng
