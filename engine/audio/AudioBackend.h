@@ -1,0 +1,50 @@
+#pragma once
+// The seam between AudioEngine and a sound device. AudioEngine resolves asset names to paths,
+// keeps the volumes and decides what reaches the backend; a backend only loads, plays and
+// mixes. Backends: SdlAudioBackend (SDL2_mixer) and RecordingAudioBackend (tests).
+// All calls come from the main thread.
+
+#include <string>
+
+namespace eng {
+
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+
+    /// Opens the device; false (after logging one line) leaves the backend unusable.
+    virtual bool open() = 0;
+    /// Releases every sound and the device; the backend may not be used afterwards.
+    virtual void close() = 0;
+
+    /// Loads (and caches by `name`) the music file at `path`; false when it cannot be decoded.
+    virtual bool loadMusic(const std::string& name, const std::string& path) = 0;
+    /// Plays loaded music `name` from its start, looping for ever when `loop`.
+    virtual void playMusic(const std::string& name, bool loop) = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    /// Halts the music; with `release` its data is freed and must be loaded again.
+    virtual void stopMusic(bool release) = 0;
+    /// True while music plays and is not paused.
+    virtual bool isMusicPlaying() const = 0;
+    /// Music volume 0..1.
+    virtual void setMusicVolume(float volume) = 0;
+
+    /// Loads (and caches by `name`) the effect file at `path`; false when it cannot be decoded.
+    virtual bool loadEffect(const std::string& name, const std::string& path) = 0;
+    /// Frees the cached effect `name`, stopping it where it plays.
+    virtual void unloadEffect(const std::string& name) = 0;
+    /// Starts loaded effect `name`; pan -1 (left) .. 1 (right); the audible level is
+    /// gain * effectsVolume. Returns a non-zero id, or 0 when it could not start.
+    virtual unsigned playEffect(const std::string& name, bool loop, float pitch, float pan,
+                                float gain, float effectsVolume) = 0;
+    /// Stops one playing effect by id; unknown ids are ignored.
+    virtual void stopEffect(unsigned id) = 0;
+    virtual void pauseAllEffects() = 0;
+    virtual void resumeAllEffects() = 0;
+    virtual void stopAllEffects() = 0;
+    /// New effects volume 0..1, applied to effects already playing as well.
+    virtual void setEffectsVolume(float volume) = 0;
+};
+
+}  // namespace eng

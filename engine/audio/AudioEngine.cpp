@@ -1,0 +1,189 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <algorithm>
+
+#include "engine/base/Services.h"
+#include "engine/platform/AssetPaths.h"
+#include "engine/platform/Log.h"
+
+namespace eng {
+
+namespace {
+// NaN counts as 0: a bad volume must silence, not reach the mixer as garbage.
+float clampUnit(float v) {
+    return v > 0.f ? std::min(v, 1.f) : 0.f;
+}
+float clampPan(float v) {
+    return v == v ? std::clamp(v, -1.f, 1.f) : 0.f;
+}
+}  // namespace
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, AssetPaths* assets)
+    : backend_(std::move(backend)), assets_(assets) {
+    if (!backend_) {
+        Log::print(Log::Level::Warn, "audio", "no audio backend; running silent");
+        return;
+    }
+    available_ = backend_->open();
+    if (!available_) {
+        Log::print(Log::Level::Warn, "audio", "no audio device; running silent");
+        backend_.reset();
+    }
+}
+
+AudioEngine::~AudioEngine() {
+    end();
+}
+
+std::string AudioEngine::pathFor(const std::string& name) {
+    if (broken_.count(name))
+        return {};
+    AssetPaths* assets = assets_ ? assets_ : services().assets;
+    if (!assets) {
+        reportBroken(name, "no asset directory");
+        return {};
+    }
+    auto path = assets->resolve(name);
+    if (!path || !assets->exists(name)) {
+        reportBroken(name, "file not found");
+        return {};
+    }
+    return *path;
+}
+
+void AudioEngine::reportBroken(const std::string& name, const char* why) {
+    if (broken_.insert(name).second) {
+        Log::print(Log::Level::Warn, "audio", "cannot use sound '%s': %s", name.c_str(), why);
+    }
+}
+
+bool AudioEngine::ensureMusic(const std::string& name) {
+    if (!available_)
+        return false;
+    if (loadedMusic_.count(name))
+        return true;
+    std::string path = pathFor(name);
+    if (path.empty())
+        return false;
+    if (!backend_->loadMusic(name, path)) {
+        reportBroken(name, "cannot be decoded");
+        return false;
+    }
+    loadedMusic_.insert(name);
+    return true;
+}
+
+bool AudioEngine::ensureEffect(const std::string& name) {
+    if (!available_)
+        return false;
+    if (loadedEffects_.count(name))
+        return true;
+    std::string path = pathFor(name);
+    if (path.empty())
+        return false;
+    if (!backend_->loadEffect(name, path)) {
+        reportBroken(name, "cannot be decoded");
+        return false;
+    }
+    loadedEffects_.insert(name);
+    return true;
+}
+
+void AudioEngine::preloadBackgroundMusic(const std::string& name) {
+    ensureMusic(name);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
+    if (!ensureMusic(name))
+        return;
+    if (name == currentMusic_ && backend_->isMusicPlaying())
+        return;
+    backend_->playMusic(name, loop);
+    currentMusic_ = name;
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+    if (available_)
+        backend_->pauseMusic();
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+    if (available_)
+        backend_->resumeMusic();
+}
+
+void AudioEngine::stopBackgroundMusic(bool releaseData) {
+    if (!available_)
+        return;
+    backend_->stopMusic(releaseData);
+    if (releaseData)
+        loadedMusic_.erase(currentMusic_);
+    currentMusic_.clear();
+}
+
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return available_ && backend_->isMusicPlaying();
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = clampUnit(volume);
+    if (available_)
+        backend_->setMusicVolume(musicVolume_);
+}
+
+void AudioEngine::preloadEffect(const std::string& name) {
+    ensureEffect(name);
+}
+
+void AudioEngine::unloadEffect(const std::string& name) {
+    if (!available_ || !loadedEffects_.erase(name))
+        return;
+    backend_->unloadEffect(name);
+}
+
+unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch, float pan,
+                                 float gain) {
+    if (!ensureEffect(name))
+        return 0;
+    return backend_->playEffect(name, loop, pitch, clampPan(pan), clampUnit(gain), effectsVolume_);
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+    if (available_)
+        backend_->stopEffect(id);
+}
+
+void AudioEngine::pauseAllEffects() {
+    if (available_)
+        backend_->pauseAllEffects();
+}
+
+void AudioEngine::resumeAllEffects() {
+    if (available_)
+        backend_->resumeAllEffects();
+}
+
+void AudioEngine::stopAllEffects() {
+    if (available_)
+        backend_->stopAllEffects();
+}
+
+void AudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = clampUnit(volume);
+    if (available_)
+        backend_->setEffectsVolume(effectsVolume_);
+}
+
+void AudioEngine::end() {
+    if (!available_)
+        return;
+    backend_->stopAllEffects();
+    backend_->stopMusic(true);
+    backend_->close();
+    available_ = false;
+    currentMusic_.clear();
+    loadedMusic_.clear();
+    loadedEffects_.clear();
+}
+
+}  // namespace eng
