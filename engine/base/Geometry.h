@@ -30,6 +30,20 @@ struct Vec2 {
     float distance(Vec2 o) const { return (*this - o).length(); }
 };
 
+/// Three angles or coordinates, e.g. rotation in degrees about x, y and z.
+struct Vec3 {
+    float x = 0.f;
+    float y = 0.f;
+    float z = 0.f;
+
+    constexpr Vec3() = default;
+    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr bool operator==(const Vec3&) const = default;
+};
+
 struct Size {
     float width = 0.f;
     float height = 0.f;

@@ -2,25 +2,27 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Log.h"
+
 namespace eng {
 
 std::unique_ptr<HeadlessDevice> HeadlessDevice::create(int widthPixels, int heightPixels) {
     if (widthPixels <= 0 || heightPixels <= 0 || widthPixels > 16384 || heightPixels > 16384) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "headless device: bad canvas size %dx%d", widthPixels,
-                     heightPixels);
+        Log::print(Log::Level::Error, "device", "headless device: bad canvas size %dx%d",
+                   widthPixels, heightPixels);
         return nullptr;
     }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "headless device: surface failed: %s",
-                     SDL_GetError());
+        Log::print(Log::Level::Error, "device", "headless device: surface failed: %s",
+                   SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "headless device: renderer failed: %s",
-                     SDL_GetError());
+        Log::print(Log::Level::Error, "device", "headless device: renderer failed: %s",
+                   SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }

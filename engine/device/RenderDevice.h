@@ -17,7 +17,7 @@ enum class BlendMode { Alpha, Additive };
 
 /// A texture living on the device. Size is in pixels; the engine divides by the content scale.
 class DeviceTexture : public Ref {
-public:
+  public:
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
 };
@@ -30,10 +30,11 @@ struct Vertex {
 };
 
 class RenderDevice {
-public:
+  public:
     virtual ~RenderDevice() = default;
 
-    /// Uploads pixels; returns a texture with one reference owned by the caller, or null on failure.
+    /// Uploads pixels; returns a texture with one reference owned by the caller, or null on
+    /// failure.
     virtual DeviceTexture* createTexture(const Image& image) = 0;
     /// Sets how design points map to output pixels: the design area of `designSize` is scaled
     /// by `scale` and placed at `offsetPixels` (letterboxing) inside an output of `outputPixels`.

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Log.h"
+
 #include <cstring>
 
 #include "engine/device/SdlTexture.h"
@@ -44,14 +46,14 @@ void SdlRendererDevice::forgetTexture(SdlTexture* texture) {
 DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
     if (!renderer_ || image.empty() ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "createTexture: no renderer or malformed image");
+        Log::print(Log::Level::Error, "device", "createTexture: no renderer or malformed image");
         return nullptr;
     }
     SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                          SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (!tex) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "createTexture %dx%d failed: %s", image.width,
-                     image.height, SDL_GetError());
+        Log::print(Log::Level::Error, "device", "createTexture %dx%d failed: %s", image.width,
+                   image.height, SDL_GetError());
         return nullptr;
     }
     SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
@@ -94,8 +96,8 @@ bool SdlRendererDevice::ensureFrameTarget() {
     frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                w > 0 ? w : 1, h > 0 ? h : 1);
     if (!frame_) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "frame target %dx%d failed: %s", w, h,
-                     SDL_GetError());
+        Log::print(Log::Level::Error, "device", "frame target %dx%d failed: %s", w, h,
+                   SDL_GetError());
         return false;
     }
     frameWidth_ = w;
@@ -132,8 +134,8 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         auto* own = dynamic_cast<SdlTexture*>(texture);
         if (!own || own->owner() != this) {
             if (!warnedForeignTexture_) {
-                SDL_LogError(SDL_LOG_CATEGORY_RENDER,
-                             "drawTriangles: texture belongs to another device; not drawn");
+                Log::print(Log::Level::Error, "device",
+                           "drawTriangles: texture belongs to another device; not drawn");
                 warnedForeignTexture_ = true;
             }
             return;
@@ -183,7 +185,7 @@ Image SdlRendererDevice::readPixels() {
     if (offscreen_)
         SDL_SetRenderTarget(renderer_, nullptr);
     if (rc != 0) {
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "readPixels failed: %s", SDL_GetError());
+        Log::print(Log::Level::Error, "device", "readPixels failed: %s", SDL_GetError());
         img.rgba.clear();
         return img;
     }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/Log.h"
+
 namespace eng {
 
 std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& title, int width,
@@ -10,7 +12,7 @@ std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& titl
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "window device: no window: %s", SDL_GetError());
+        Log::print(Log::Level::Error, "device", "window device: no window: %s", SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* renderer =
@@ -18,7 +20,7 @@ std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& titl
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
-        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "window device: no renderer: %s", SDL_GetError());
+        Log::print(Log::Level::Error, "device", "window device: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
     }
