@@ -12,8 +12,9 @@ class AudioBackend {
   public:
     virtual ~AudioBackend() = default;
 
-    /// Opens the device; false (after logging one line) leaves the backend unusable.
-    virtual bool open() = 0;
+    /// Opens the device. On failure returns false with `why` set and logs nothing (the caller
+    /// writes the one line), and the backend stays unusable.
+    virtual bool open(std::string& why) = 0;
     /// Releases every sound and the device; the backend may not be used afterwards.
     virtual void close() = 0;
 

@@ -24,9 +24,10 @@ AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, AssetPaths* asse
         Log::print(Log::Level::Warn, "audio", "no audio backend; running silent");
         return;
     }
-    available_ = backend_->open();
+    std::string why;
+    available_ = backend_->open(why);
     if (!available_) {
-        Log::print(Log::Level::Warn, "audio", "no audio device; running silent");
+        Log::print(Log::Level::Warn, "audio", "no audio device (%s); running silent", why.c_str());
         backend_.reset();
     }
 }

@@ -4,29 +4,29 @@
 
 namespace eng {
 
-bool JavaBridge::callStaticVoid(const std::string& cls, const std::string& method,
-                                const std::string& signature) {
+JavaCall JavaBridge::callStaticVoid(const std::string& cls, const std::string& method,
+                                    const std::string& signature) {
     Lookup lookup = lookupVoid(cls, method, signature);
     if (lookup != Lookup::Found) {
         logMissing(lookup, cls, method, signature);
-        return false;
+        return {lookup, false};
     }
     // A copy, so a handler that unregisters itself (or others) stays alive while it runs.
     auto handler = voidHandlers_.at(Key{cls, method, signature});
     if (handler)
         handler();
-    return true;
+    return {Lookup::Found, false};
 }
 
-BoolCall JavaBridge::callStaticBool(const std::string& cls, const std::string& method,
+JavaCall JavaBridge::callStaticBool(const std::string& cls, const std::string& method,
                                     const std::string& signature, int arg) {
     Lookup lookup = lookupBool(cls, method, signature);
     if (lookup != Lookup::Found) {
         logMissing(lookup, cls, method, signature);
-        return {};
+        return {lookup, false};
     }
     auto handler = boolHandlers_.at(Key{cls, method, signature});
-    return {true, handler ? handler(arg) : false};
+    return {Lookup::Found, handler ? handler(arg) : false};
 }
 
 void JavaBridge::registerVoid(const std::string& cls, const std::string& method,

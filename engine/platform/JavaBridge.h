@@ -11,22 +11,27 @@
 
 namespace eng {
 
-/// Result of callStaticBool: `found` is false when no such class/method/signature exists, and
-/// then `value` is false too.
-struct BoolCall {
-    bool found = false;
+/// Whether a class and a method of it (with that exact signature) exist.
+enum class JavaLookup { Found, MissingClass, MissingMethod };
+
+/// Outcome of a call: whether the method was found (and so called), and what it returned
+/// (always false for a void method or one that was not found).
+struct JavaCall {
+    JavaLookup lookup = JavaLookup::MissingClass;
     bool value = false;
+
+    bool found() const { return lookup == JavaLookup::Found; }
 };
 
 class JavaBridge {
   public:
-    enum class Lookup { Found, MissingClass, MissingMethod };
+    using Lookup = JavaLookup;
 
-    /// Calls a static method returning void; true when it was found (and so was called).
-    bool callStaticVoid(const std::string& cls, const std::string& method,
-                        const std::string& signature);
+    /// Calls a static method taking nothing and returning void.
+    JavaCall callStaticVoid(const std::string& cls, const std::string& method,
+                            const std::string& signature);
     /// Calls a static method taking one int and returning boolean.
-    BoolCall callStaticBool(const std::string& cls, const std::string& method,
+    JavaCall callStaticBool(const std::string& cls, const std::string& method,
                             const std::string& signature, int arg);
 
     /// Installs (or replaces) the handler run by callStaticVoid(cls, method, signature).

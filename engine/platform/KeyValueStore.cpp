@@ -212,12 +212,14 @@ bool writeDurably(const std::string& dir, const std::string& path, const std::st
         why = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
         return false;
     }
-    bool ok = writeAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
-        if (ok)
-            err = errno;
+    int err = 0;
+    if (!writeAll(fd, data) || ::fsync(fd) != 0)
+        err = errno != 0 ? errno : EIO;
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
+        err = errno;
+    if (err != 0) {
         why = std::string("cannot write ") + path + ": " + std::strerror(err);
         ::unlink(tmp.c_str());
         return false;

@@ -1,9 +1,14 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 
+#include <cstdio>
+#include <iterator>
+
 namespace eng {
 
-bool RecordingAudioBackend::open() {
+bool RecordingAudioBackend::open(std::string& why) {
     record({AudioOp::Open});
+    if (failOpen_)
+        why = "no device (simulated)";
     return !failOpen_;
 }
 
@@ -122,6 +127,60 @@ std::vector<std::string> RecordingAudioBackend::effectsHeard() const {
         }
     }
     return names;
+}
+
+std::vector<std::string> RecordingAudioBackend::musicPlayed() const {
+    std::vector<std::string> names;
+    for (const auto& call : calls_) {
+        if (call.op == AudioOp::PlayMusic)
+            names.push_back(call.name);
+    }
+    return names;
+}
+
+std::vector<std::string> RecordingAudioBackend::transcript() const {
+    std::vector<std::string> lines;
+    lines.reserve(calls_.size());
+    for (const auto& call : calls_) lines.push_back(describe(call));
+    return lines;
+}
+
+std::string RecordingAudioBackend::describe(const AudioCall& call) {
+    static const char* const kNames[] = {
+        "open",          "close",          "load-music",   "play-music",
+        "pause-music",   "resume-music",   "stop-music",   "music-volume",
+        "load-effect",   "unload-effect",  "play-effect",  "stop-effect",
+        "pause-effects", "resume-effects", "stop-effects", "effects-volume",
+    };
+    static_assert(std::size(kNames) == static_cast<size_t>(AudioOp::EffectsVolume) + 1);
+    std::string line = kNames[static_cast<size_t>(call.op)];
+    if (!call.name.empty())
+        line += " " + call.name;
+    switch (call.op) {
+        case AudioOp::PlayMusic:
+            if (call.loop)
+                line += " loop";
+            break;
+        case AudioOp::PlayEffect:
+            if (call.loop)
+                line += " loop";
+            if (!(call.gain * call.volume > 0.f))
+                line += " silent";
+            break;
+        case AudioOp::MusicVolume:
+        case AudioOp::EffectsVolume: {
+            char level[32];
+            std::snprintf(level, sizeof level, " %g", static_cast<double>(call.volume));
+            line += level;
+            break;
+        }
+        case AudioOp::StopEffect:
+            line += " #" + std::to_string(call.id);
+            break;
+        default:
+            break;
+    }
+    return line;
 }
 
 void RecordingAudioBackend::advance(double seconds) {

@@ -47,7 +47,7 @@ enum class MusicState { Stopped, Playing, Paused };
 
 class RecordingAudioBackend : public AudioBackend {
   public:
-    bool open() override;
+    bool open(std::string& why) override;
     void close() override;
 
     bool loadMusic(const std::string& name, const std::string& path) override;
@@ -74,6 +74,16 @@ class RecordingAudioBackend : public AudioBackend {
     std::vector<std::string> effectsPlayed() const;
     /// Names of played effects that were audible (gain * effects volume > 0).
     std::vector<std::string> effectsHeard() const;
+    /// Names of the music started, in order.
+    std::vector<std::string> musicPlayed() const;
+    /// Every call as one readable line, oldest first: effect plays and music calls interleaved
+    /// as they happened (see describe()).
+    std::vector<std::string> transcript() const;
+    /// One call as text: the operation in kebab case, then its name, then "loop" for a looping
+    /// play, "silent" for an effect played at zero level, or the new level of a volume call;
+    /// e.g. "play-music audio/game_bgm.mp3 loop", "play-effect audio/click2.mp3 silent",
+    /// "effects-volume 0".
+    static std::string describe(const AudioCall& call);
     /// Forgets the recorded calls; state and position stay.
     void clearCalls() { calls_.clear(); }
 

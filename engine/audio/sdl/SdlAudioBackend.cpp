@@ -22,11 +22,11 @@ SdlAudioBackend::~SdlAudioBackend() {
     close();
 }
 
-bool SdlAudioBackend::open() {
+bool SdlAudioBackend::open(std::string& why) {
     if (opened_)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::print(Log::Level::Warn, "audio", "SDL audio unavailable: %s", SDL_GetError());
+        why = std::string("SDL audio: ") + SDL_GetError();
         return false;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
@@ -34,7 +34,7 @@ bool SdlAudioBackend::open() {
         Log::print(Log::Level::Warn, "audio", "MP3 decoding unavailable: %s", Mix_GetError());
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::print(Log::Level::Warn, "audio", "cannot open the audio device: %s", Mix_GetError());
+        why = std::string("mixer: ") + Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -23,7 +23,7 @@ class SdlAudioBackend : public AudioBackend {
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;
 
-    bool open() override;
+    bool open(std::string& why) override;
     void close() override;
 
     bool loadMusic(const std::string& name, const std::string& path) override;
