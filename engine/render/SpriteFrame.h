@@ -3,6 +3,8 @@
 // whether it is stored turned 90 degrees clockwise, and how it was trimmed from its original
 // picture (offset of the trimmed centre from the original centre, y up, and original size).
 
+#include <string>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -33,6 +35,10 @@ class SpriteFrame : public Ref {
     Size getOriginalSizeInPixels() const { return originalSizeInPixels_; }
     /// Untrimmed size in design points: the content size of a sprite showing this frame.
     Size getOriginalSize() const;
+    /// The name the frame was first registered under in a frame cache ("" until then).
+    const std::string& getName() const { return name_; }
+    /// Sets that name; the frame cache calls it when it registers an unnamed frame.
+    void setName(const std::string& name) { name_ = name; }
 
   private:
     SpriteFrame(Texture2D* texture, Rect rect, bool rotated, Vec2 offset, Size original);
@@ -42,6 +48,7 @@ class SpriteFrame : public Ref {
     bool rotated_;
     Vec2 offsetInPixels_;
     Size originalSizeInPixels_;
+    std::string name_;
 };
 
 }  // namespace eng

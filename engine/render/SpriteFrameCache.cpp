@@ -252,6 +252,8 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plistName
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame)
         return;
+    if (frame->getName().empty())
+        frame->setName(name);
     frames_[name] = RefPtr<SpriteFrame>(frame);
     reportedMissing_.erase(name);
 }

@@ -40,7 +40,8 @@ class SpriteFrameCache {
     /// True once `plistName` has been added.
     bool isSpriteFramesWithFileLoaded(const std::string& plistName) const;
 
-    /// Registers one frame under `name` (retained), replacing any frame of that name.
+    /// Registers one frame under `name` (retained), replacing any frame of that name; an
+    /// unnamed frame takes `name` as its own.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     /// The frame named `name`, or null; a missing name is logged once.
     SpriteFrame* getSpriteFrameByName(const std::string& name);
