@@ -1,0 +1,307 @@
+#pragma once
+// The play scene's layer: the board, the balls, the head-up display, the walls and every counter
+// of a game in progress. Members are plain and public because each concern of the scene (board,
+// aim, contacts, turn, score, skins, buttons) lives in its own source file and works on the same
+// state; tests read them too.
+//
+// Source files: GamePlay.cpp (scene, set-up, update, enter/leave), GamePlayBoard.cpp (grid and
+// cells), GamePlayAim.cpp (touches, aim line, tutorial, launching), GamePlaySkin.cpp (skins),
+// GamePlayContact.cpp (contacts), GamePlayTurn.cpp (board advance and loss), GamePlayScore.cpp
+// (score and coins), GamePlayButtons.cpp (bottom buttons, rewards, speed-up, recall, skill).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/core/Layer.h"
+
+namespace eng {
+class ActionManager;
+class DrawNode;
+class Event;
+class EventListenerCustom;
+class EventListenerTouchOneByOne;
+class Label;
+class PhysicsContact;
+class PhysicsWorld;
+class Scene;
+class Scheduler;
+class Sprite;
+class SpriteBatchNode;
+class Touch;
+}  // namespace eng
+
+class BlockSprite;
+
+class GamePlay : public eng::Layer {
+  public:
+    // --- Physics masks and groups: the one table every play file uses ---
+    static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+    static constexpr uint32_t kContactTestAll = 15;
+    static constexpr uint32_t kNumberCategory = 2;
+    static constexpr uint32_t kNumberCollision = 5;
+    static constexpr uint32_t kPickupCategory = 1;
+    static constexpr uint32_t kPickupCollision = 6;
+    static constexpr uint32_t kBallCategory = 4;
+    static constexpr uint32_t kBallCollision = 2;
+    /// Masks of a ball being called back: passes blocks and pickups, still meets the walls.
+    static constexpr uint32_t kRecallCategory = 2;
+    static constexpr uint32_t kRecallCollision = 4;
+    static constexpr int kGroupWall = 0;
+    static constexpr int kGroupBall = -1;
+    static constexpr int kGroupCell = -2;
+
+    // --- Fixed play values ---
+    /// Where every ball of a volley leaves from: (W/2, kBallStartY).
+    static constexpr float kBallStartY = 120.f;
+    /// Seconds between two launches of a volley.
+    static constexpr float kLaunchInterval = 0.11f;
+    /// Scale of a ball sprite in flight.
+    static constexpr float kBallScale = 0.32f;
+    /// Aim window in degrees above the horizontal, both bounds excluded.
+    static constexpr float kMinAimDegrees = 10.f;
+    static constexpr float kMaxAimDegrees = 170.f;
+    /// Dots of the aim line and their radius in points.
+    static constexpr int kAimDots = 20;
+    static constexpr float kAimDotRadius = 2.f;
+    /// Slope that getLineFormula reports for a near-vertical line.
+    static constexpr float kVerticalSlope = 10000.f;
+
+    // --- Skin table ("monster_current" 0 = none, 11..16 = skins 1..6) ---
+    /// Launcher frame at rest for a "monster_current" value; null for values outside the table.
+    static const char* launcherRestFrame(int monsterCurrent);
+    /// Launcher frame while firing; null for values outside the table.
+    static const char* launcherFiringFrame(int monsterCurrent);
+    /// Ball frame; null for values outside the table.
+    static const char* ballFrame(int monsterCurrent);
+
+    // --- Scene and lifecycle (GamePlay.cpp) ---
+    /// A new physics scene holding a freshly set-up play layer; null when the layer cannot
+    /// initialise.
+    static eng::Scene* createScene();
+    /// An autoreleased, set-up layer, or null.
+    static GamePlay* create();
+    /// Builds the whole scene; false only when the base layer fails to initialise.
+    bool init() override;
+    ~GamePlay() override;
+    /// On screen (first time and after each popped cover): music, leftover aim line, coins from
+    /// the shop, reward listeners, a granted continue.
+    void onEnterTransitionFinished() override;
+    /// Covered or replaced: removes the reward listeners registered on enter.
+    void onExitTransitionStarted() override;
+    /// Per frame from updateStart on: four physics steps of 1/240 s, then dropBlock(dt).
+    void update(float dt) override;
+    /// Resets the values of a new game; first step of init.
+    void initAllParameter();
+    /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
+    void updateStart(float dt);
+
+    // --- Board (GamePlayBoard.cpp) ---
+    /// Centre of cell (row, col) in layer points.
+    eng::Vec2 positionOfItem(int row, int col);
+    /// Creates, animates, gives a body to and registers a new cell at the empty (row, col).
+    void generateBlock(int row, int col);
+    /// Allocates an empty grid and places the starting cells (only the top row can get any).
+    void initMatrix();
+
+    // --- Aim and launch (GamePlayAim.cpp) ---
+    /// Touch down: removes the tutorial, may start the aim line; always claims the touch.
+    /// `originY` is the listener's copy of aimOrigin's y.
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event, float originY);
+    /// Touch move: redraws the aim line while the point is inside the window and area.
+    void onTouchMoved(eng::Touch* touch, eng::Event* event, float originY);
+    /// Touch up: inside the window and area records the target and requests the volley.
+    void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
+    float aimAngle(eng::Vec2 p) const;
+    /// True when the angle of `p` is strictly between 10 and 170 degrees.
+    bool isInAimWindow(eng::Vec2 p) const;
+    /// True when `p` lies below the top bar.
+    bool isInAimArea(eng::Vec2 p) const;
+    /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
+    /// node when the layer has none.
+    void drawAimLine(eng::Vec2 p, float originY);
+    /// Removes every child named "sportLine".
+    void removeAimLines();
+    /// Slope `k` and intercept `b` of the line through `s` and `p`; a horizontal distance that
+    /// truncates to 0 gives the near-vertical slope 10000.
+    void getLineFormula(eng::Vec2 s, eng::Vec2 p, float& k, float& b);
+    /// Launch timer (every 0.11 s): shows the count, launches one ball of a requested volley or,
+    /// when idle, refreshes the launcher's skin.
+    void sendBall(float dt);
+    /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
+    void buildTutorial();
+
+    // --- Skins (GamePlaySkin.cpp) ---
+    /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
+    /// per game; harmless to repeat.
+    void updateMonsterSkin();
+
+    // --- Contacts (GamePlayContact.cpp) ---
+    /// Contact-begin handler of the scene's physics world; always true.
+    bool onContactBegin(eng::PhysicsContact& contact);
+    /// A ball touched board cell `cell`: damage a numbered block, or collect a pickup.
+    void hitBoardCell(BlockSprite* cell);
+    /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
+    void ballTouchesWall(eng::Node* ball);
+    /// The last ball of the volley is home: refill the volley and request the board advance.
+    void endVolley();
+
+    // --- Turn advance and loss (GamePlayTurn.cpp) ---
+    /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
+    /// volley is over. `dt` is not used.
+    void dropBlock(float dt);
+    /// End-of-turn reset, run at the end of every advance.
+    void updateAllParameter();
+    /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
+    void gameOver();
+
+    // --- Score and coins (GamePlayScore.cpp) ---
+    /// One contact's points (+1, +2 with skin 15), the score label and the milestones.
+    void updateCurrentScores();
+    /// Adds `delta` coins, saves the balance and queues the coin-label refresh.
+    void updateCurrentCoins(int delta);
+    /// Re-reads the balance from the saved progress and queues the coin-label refresh.
+    void updateCurrentCoinsFromShop();
+
+    // --- Bottom buttons and rewards (GamePlayButtons.cpp) ---
+    /// Ad button: asks for three extra balls (reward kind 0).
+    void watchGotBall();
+    /// Ad button: asks for five coins (reward kind 1).
+    void watchGotCoins();
+    /// Skill button: asks for a use of the row-clearing skill (reward kind 2).
+    void watchGotSkill();
+    /// Listener of "reward_user_main": grants the bonus of the latest request.
+    void rewardAfterWatchAdFromMain();
+    /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
+    void continueFromGameOver();
+    /// Pause button: click and push the pause screen.
+    void gamePause();
+    /// Shop button: click, and the shop when no volley is under way.
+    void purchase();
+
+    // --- Speed-up and recall (GamePlayButtons.cpp) ---
+    /// Volley check, every 1.0 s: offers speed-up and recall at the sixth second, recalls by
+    /// itself when the balls stay low and do not rise. `dt` is not used.
+    void showRetriveBallAndSpeedy(float dt);
+    /// Speed-up button: doubles every flying ball's velocity, once per volley.
+    void upgradeSpeed();
+    /// Recall button (and the automatic recall): drops every ball straight home.
+    void retriveAllBall();
+
+    // --- Row-clearing skill (GamePlayButtons.cpp) ---
+    /// Offers the skill with a 5 s countdown (restarts the countdown when already offered).
+    void showSkillButton();
+    /// Countdown tick every 1.0 s, and called by each launch: withdraws the offer during a
+    /// volley or when the countdown has run out. `dt` is not used.
+    void hideSkillButton(float dt);
+    /// The skill: removes every cell of the three lowest rows and the offer.
+    void useSkill();
+
+    // ===== State (initial values as a new game has them; init/initAllParameter set them) =====
+
+    // Board and geometry
+    int columns = 7;
+    int rows = 7;
+    /// The grid, row-major (row * columns + col); null is an empty cell. The cells are owned by
+    /// blockBatch; this only refers to them.
+    std::vector<BlockSprite*> blockMatrix;
+    /// Lower-left origin of the grid.
+    eng::Vec2 boardOrigin;
+    /// Parent of every BlockSprite (z 1).
+    eng::SpriteBatchNode* blockBatch = nullptr;
+    /// Smallest y of any cell; the visible height after each reset.
+    float lowestBlockY = 0.f;
+    /// Visible size of the view, used by all layout.
+    eng::Size visibleSize;
+    /// Window size in points, used to centre the grid.
+    eng::Size winSize;
+    /// The scene's physics world (set by createScene).
+    eng::PhysicsWorld* physicsWorld = nullptr;
+    /// Invisible node carrying the wall body.
+    eng::Sprite* wallNode = nullptr;
+
+    // Balls and volley
+    /// Balls the player owns.
+    int ballTotal = 1;
+    /// Balls in the current volley.
+    int volleyBalls = 1;
+    /// Balls of the current volley not yet launched (shown as "x" + number).
+    int ballsLeft = 1;
+    /// Balls of the current volley back home.
+    int ballsReturned = 0;
+    /// Launch speed in points per second.
+    int ballSpeed = 500;
+    /// Balls in flight, in launch order (children of this layer).
+    std::vector<eng::Sprite*> balls;
+    /// One recorded y per ball, compared with `balls` by index.
+    std::vector<float> ballHeights;
+    /// A volley was released and its balls are being launched.
+    bool fireRequested = false;
+    /// The volley is over and the board must advance.
+    bool turnOver = false;
+    /// The balls are being called back; ball-cell contacts are ignored.
+    bool recalling = false;
+
+    // Aim and touch
+    /// 1 while the player may aim and fire; 0 from a volley's first launch until the advance.
+    int readyToAim = 1;
+    /// The next touch-down may start a new aim line.
+    bool aimArmed = true;
+    /// Fixed reference of the aim-angle test: (launcher x, launcher top).
+    eng::Vec2 aimOrigin;
+    /// Touch point at release; every ball of the volley is aimed at it.
+    eng::Vec2 aimTarget;
+    /// The dotted aim line, named "sportLine".
+    eng::DrawNode* aimLine = nullptr;
+    /// One-by-one listener that swallows touches.
+    eng::EventListenerTouchOneByOne* touchListener = nullptr;
+    /// The saved "showTutorial": the tutorial was built before.
+    bool tutorialShown = false;
+
+    // Head-up display and nodes
+    eng::Sprite* titleBar = nullptr;
+    eng::Sprite* launcher = nullptr;
+    eng::Sprite* redLine = nullptr;
+    /// Private scheduler that runs only the red line's animation; its time scale is the warning
+    /// level.
+    eng::RefPtr<eng::Scheduler> redLineScheduler;
+    /// Action manager driven by redLineScheduler; the red line's actions run on it.
+    eng::RefPtr<eng::ActionManager> redLineActions;
+    eng::Label* scoreLabel = nullptr;
+    eng::Label* bestScoreLabel = nullptr;
+    eng::Label* coinLabel = nullptr;
+    eng::Label* ballCountLabel = nullptr;
+
+    // Scores and coins
+    int score = 0;
+    /// Saved "bestScore" at set-up.
+    int bestScore = 0;
+    /// Coin balance, kept in step with the saved "currentCoin".
+    int coins = 0;
+
+    // Members of the other concerns
+    /// One flag per skin 1..6: its first application this game is done.
+    std::array<bool, 6> skinBonusGiven{};
+    /// Bonus of the latest ad request: 0 balls, 1 coins, 2 skill.
+    int pendingReward = 0;
+    /// Volley checks since the last launch of the volley.
+    int retrieveTicks = 0;
+    bool ballsBelowBlocks = false;
+    bool ballsNotRising = false;
+    /// Seconds left on the skill offer.
+    int skillCountdown = 0;
+    eng::Label* skillCountdownLabel = nullptr;
+    eng::EventListenerCustom* rewardMainListener = nullptr;
+    eng::EventListenerCustom* skillRewardListener = nullptr;
+
+    /// True while this layer exists; tasks queued for later hold a copy and check it, so they
+    /// never touch a destroyed layer.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+
+    GamePlay() = default;
+};
