@@ -1,0 +1,8 @@
+#pragma once
+// The native method the ad bridge calls when a rewarded ad ends.
+
+/// Turns the end of a rewarded ad of `kind` into its game action: with `result` of 1 or more,
+/// kinds 0 and 1 dispatch "reward_user_main", 2 "reward_use_skill", 4 "reward_user_shop", and 3
+/// grants the continue (sets Macros::continueGranted, clicks, pops the running scene). A result
+/// of 0 or less, or an unknown kind, does nothing. Must be called on the main thread.
+void jniRewardResult(int kind, int result);
