@@ -20,6 +20,11 @@ uint32_t Random::systemSeed() {
 }
 
 uint32_t Random::next() {
+    if (!scripted_.empty()) {
+        const uint32_t draw = scripted_.front();
+        scripted_.pop_front();
+        return draw;
+    }
     uint64_t old = state_;
     state_ = old * kMultiplier + kIncrement;
     auto xorshifted = static_cast<uint32_t>(((old >> 18u) ^ old) >> 27u);
@@ -33,8 +38,13 @@ int Random::uniform(int n) {
     return static_cast<int>(next() % static_cast<uint32_t>(n));
 }
 
+void Random::script(std::vector<uint32_t> draws) {
+    scripted_.insert(scripted_.end(), draws.begin(), draws.end());
+}
+
 void Random::reseed(uint32_t seed) {
     seed_ = seed;
+    scripted_.clear();
     // The reference seeding: step once, add the seed, step again, so nearby seeds diverge at once.
     state_ = 0;
     next();

@@ -4,6 +4,8 @@
 // one instance in services().random; seed it with a fixed number and a run repeats exactly.
 
 #include <cstdint>
+#include <deque>
+#include <vector>
 
 namespace eng {
 
@@ -22,11 +24,15 @@ class Random {
     int uniform(int n);
     /// The seed the current sequence started from.
     uint32_t seed() const { return seed_; }
-    /// Restarts the sequence belonging to `seed`.
+    /// Restarts the sequence belonging to `seed` (dropping any scripted draws).
     void reseed(uint32_t seed);
+    /// Makes the next draws return `draws` in order before the sequence goes on where it was;
+    /// lets a test choose exactly what the game rolls.
+    void script(std::vector<uint32_t> draws);
 
   private:
     uint64_t state_ = 0;
+    std::deque<uint32_t> scripted_;
     uint32_t seed_ = 0;
 };
 
