@@ -2,6 +2,7 @@
 // A node that shows one picture: a sprite frame (a rectangle of a texture, possibly stored
 // turned and trimmed) drawn as a textured quad tinted by the displayed colour and opacity. The
 // content size is the frame's untrimmed size in points, so trimming never moves the picture.
+// Unlike a plain node, a sprite is anchored at its centre by default.
 //
 // The create functions return autoreleased sprites, or null with one log line when the file or
 // frame is missing: a caller that may meet a missing asset must check for null before use.
@@ -76,7 +77,7 @@ class Sprite : public Node {
     void draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
   protected:
-    Sprite() = default;
+    Sprite();
 
   private:
     RefPtr<SpriteFrame> frame_;

@@ -25,8 +25,6 @@ class SpriteBatchNode : public Node {
 
     /// The batch's texture.
     Texture2D* getTexture() const { return texture_.get(); }
-    /// Device calls the last visit made (1 when every child shares the texture; 0 when empty).
-    int getDrawCallsLastVisit() const { return drawCalls_; }
 
     void visit(RenderDevice& device, const Affine& parentToWorld, uint8_t parentOpacity) override;
 
@@ -40,7 +38,6 @@ class SpriteBatchNode : public Node {
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
     BlendMode pendingBlend_ = BlendMode::Alpha;
-    int drawCalls_ = 0;
     bool warnedForeign_ = false;
 };
 

@@ -1,0 +1,117 @@
+#include "engine/render/TextureCache.h"
+
+#include <future>
+#include <optional>
+
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/device/RenderDevice.h"
+#include "engine/platform/AssetPaths.h"
+#include "engine/platform/Log.h"
+#include "engine/render/ImageDecoder.h"
+
+namespace eng {
+
+namespace {
+
+struct Decoded {
+    std::optional<Image> image;
+    std::string error;
+};
+
+}  // namespace
+
+TextureCache::TextureCache(RenderDevice& device, AssetPaths& assets, float contentScale)
+    : device_(device),
+      assets_(assets),
+      contentScale_(contentScale),
+      self_(std::make_shared<TextureCache*>(this)) {}
+
+TextureCache::~TextureCache() {
+    *self_ = nullptr;
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (Texture2D* cached = getTextureForKey(name))
+        return cached;
+    std::optional<Image> image = ImageDecoder::decodeFile(assets_, name);
+    if (!image)
+        return nullptr;
+    return upload(*image, name);
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    if (Texture2D* cached = getTextureForKey(key))
+        return cached;
+    return upload(image, key);
+}
+
+Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
+    DeviceTexture* deviceTexture = device_.createTexture(image);
+    if (!deviceTexture) {
+        Log::error("texture %s: upload failed", key.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D(deviceTexture, contentScale_, key);
+    deviceTexture->release();
+    textures_[key] = RefPtr<Texture2D>(texture);
+    texture->release();
+    return texture;
+}
+
+Scheduler* TextureCache::deliveryScheduler() const {
+    if (scheduler_)
+        return scheduler_;
+    Director* director = services().director;
+    return director ? director->getScheduler() : nullptr;
+}
+
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
+    std::shared_future<Decoded> work;
+    if (!getTextureForKey(name)) {
+        // The worker only reads and decodes; uploading must stay on the main thread. It keeps
+        // its own copy of the asset root, since it may outlive the cache.
+        work = std::async(std::launch::async, [assets = assets_, name]() mutable {
+                   Decoded d;
+                   d.image = ImageDecoder::decodeFile(assets, name, &d.error);
+                   return d;
+               }).share();
+    }
+    auto complete = [self = self_, name, work, done = std::move(done)] {
+        TextureCache* cache = *self;
+        Texture2D* texture = nullptr;
+        if (cache) {
+            texture = cache->getTextureForKey(name);
+            if (!texture && work.valid()) {
+                const Decoded& d = work.get();
+                if (d.image) {
+                    texture = cache->upload(*d.image, name);
+                } else {
+                    Log::error("%s", d.error.c_str());
+                }
+            }
+        }
+        if (done)
+            done(texture);
+    };
+    Scheduler* scheduler = deliveryScheduler();
+    if (!scheduler) {
+        // Without a running scheduler there is no "next update": finish now.
+        Log::warn("texture %s: no scheduler for an asynchronous load; loading now", name.c_str());
+        complete();
+        return;
+    }
+    scheduler->performFunctionInMainThread(std::move(complete));
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+}  // namespace eng
