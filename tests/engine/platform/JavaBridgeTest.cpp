@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/platform/JavaBridge.h"
+#include "tests/engine/platform/LogCapture.h"
+
+namespace eng {
+namespace {
+
+using testing::LogCapture;
+
+const char* const kClass = "org/tessavil/game/ADBridge";
+
+TEST(JavaBridge, NothingRegisteredIsAMissingClass) {
+    LogCapture log;
+    JavaBridge java;
+    JavaCall v = java.callStaticVoid(kClass, "requestInterstitial", "()V");
+    JavaCall b = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0);
+    EXPECT_EQ(v.lookup, JavaLookup::MissingClass);
+    EXPECT_EQ(b.lookup, JavaLookup::MissingClass);
+    EXPECT_FALSE(b.value);
+    EXPECT_FALSE(b.found());
+    ASSERT_EQ(log.tagged("java").size(), 2u);
+    EXPECT_NE(log.tagged("java")[0].find("class"), std::string::npos);
+}
+
+TEST(JavaBridge, AKnownClassWithoutThatMethodIsAMissingMethod) {
+    LogCapture log;
+    JavaBridge java;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
+    struct Case {
+        const char* cls;
+        const char* method;
+        const char* signature;
+        bool asBool;
+        JavaLookup expected;
+    };
+    const Case cases[] = {
+        {kClass, "requestRewardAD", "(I)Z", true, JavaLookup::Found},
+        {kClass, "requestInterstitial", "()V", false, JavaLookup::MissingMethod},
+        {kClass, "requestRewardAD", "(J)Z", true, JavaLookup::MissingMethod},
+        {kClass, "requestRewardAD", "(I)Z", false, JavaLookup::MissingMethod},
+        {kClass, "requestrewardad", "(I)Z", true, JavaLookup::MissingMethod},
+        {"org/tessavil/game/Other", "requestRewardAD", "(I)Z", true, JavaLookup::MissingClass},
+        {"org/tessavil/game/ADBridge2", "requestRewardAD", "(I)Z", true, JavaLookup::MissingClass},
+        {"org/tessavil/game", "requestRewardAD", "(I)Z", true, JavaLookup::MissingClass},
+    };
+    for (const auto& c : cases) {
+        JavaCall call = c.asBool ? java.callStaticBool(c.cls, c.method, c.signature, 1)
+                                 : java.callStaticVoid(c.cls, c.method, c.signature);
+        EXPECT_EQ(call.lookup, c.expected) << c.cls << " " << c.method << c.signature;
+        EXPECT_EQ(c.asBool ? java.lookupBool(c.cls, c.method, c.signature)
+                           : java.lookupVoid(c.cls, c.method, c.signature),
+                  c.expected);
+        if (!call.found()) {
+            EXPECT_FALSE(call.value);
+        }
+    }
+}
+
+TEST(JavaBridge, HandlersAreCalledWithTheirArgumentAndTheirResultReturned) {
+    JavaBridge java;
+    std::vector<int> kinds;
+    int interstitials = 0;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [&](int kind) {
+        kinds.push_back(kind);
+        return kind != 3;
+    });
+    java.registerVoid(kClass, "requestInterstitial", "()V", [&] { ++interstitials; });
+
+    for (int kind = 0; kind <= 4; ++kind) {
+        JavaCall call = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", kind);
+        EXPECT_TRUE(call.found());
+        EXPECT_EQ(call.value, kind != 3) << kind;
+    }
+    EXPECT_TRUE(java.callStaticVoid(kClass, "requestInterstitial", "()V").found());
+    EXPECT_EQ(kinds, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(interstitials, 1);
+}
+
+TEST(JavaBridge, RegisteringAgainReplacesTheHandler) {
+    JavaBridge java;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return false; });
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
+    EXPECT_TRUE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0).value);
+    // Same key as a void method now: the boolean one is gone.
+    java.registerVoid(kClass, "requestRewardAD", "(I)Z", [] {});
+    EXPECT_EQ(java.lookupBool(kClass, "requestRewardAD", "(I)Z"), JavaLookup::MissingMethod);
+}
+
+TEST(JavaBridge, UnregisteringTheLastMethodMakesTheClassMissing) {
+    JavaBridge java;
+    java.registerVoid(kClass, "requestInterstitial", "()V", [] {});
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
+    EXPECT_TRUE(java.unregister(kClass, "requestRewardAD", "(I)Z"));
+    EXPECT_FALSE(java.unregister(kClass, "requestRewardAD", "(I)Z"));
+    EXPECT_EQ(java.lookupBool(kClass, "requestRewardAD", "(I)Z"), JavaLookup::MissingMethod);
+    java.clear();
+    EXPECT_EQ(java.lookupVoid(kClass, "requestInterstitial", "()V"), JavaLookup::MissingClass);
+}
+
+TEST(JavaBridge, AHandlerMayUnregisterItselfWhileRunning) {
+    JavaBridge java;
+    int calls = 0;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [&](int kind) {
+        ++calls;
+        java.unregister(kClass, "requestRewardAD", "(I)Z");
+        return kind == 2;
+    });
+    EXPECT_TRUE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 2).value);
+    EXPECT_FALSE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 2).found());
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(JavaBridge, AnEmptyHandlerCountsAsFoundAndReturnsFalse) {
+    JavaBridge java;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", nullptr);
+    JavaCall call = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0);
+    EXPECT_TRUE(call.found());
+    EXPECT_FALSE(call.value);
+}
+
+}  // namespace
+}  // namespace eng
