@@ -193,7 +193,8 @@ class Node : public Ref {
     Action* getActionByTag(int tag) const;
     /// Number of actions this node runs.
     int getNumberOfRunningActions() const;
-    /// Uses `manager` (retained) for actions started from now on; running ones stay where they are.
+    /// Uses `manager` (retained) for actions started from now on; actions already running on
+    /// another manager are stopped first.
     void setActionManager(ActionManager* manager);
     /// The manager runAction uses (the Director's unless replaced).
     ActionManager* getActionManager() const;
@@ -222,7 +223,8 @@ class Node : public Ref {
     virtual void update(float dt);
     /// The scheduler timers go to (the Director's unless replaced).
     Scheduler* getScheduler() const;
-    /// Uses `scheduler` (retained) for timers made from now on.
+    /// Uses `scheduler` (retained) for timers made from now on; timers made on another scheduler
+    /// are removed first.
     void setScheduler(Scheduler* scheduler);
     /// Pauses this node's timers, actions and listeners.
     void pause();
@@ -243,7 +245,6 @@ class Node : public Ref {
     void detachChild(size_t index, bool cleanup);
     void transformChanged();
     void bindEngine() const;
-    uint8_t passedOpacity() const;
 
     Node* parent_ = nullptr;
     std::vector<Node*> children_;

@@ -80,7 +80,6 @@ class Scheduler : public Ref {
     std::shared_ptr<TargetState> stateFor(void* target, bool paused);
     std::shared_ptr<TargetState> findState(void* target) const;
     void runTimer(TargetState& state, const std::shared_ptr<Timer>& timer, double dt);
-    void purge();
     void runMainThreadFunctions();
 
     std::vector<std::shared_ptr<TargetState>> targets_;

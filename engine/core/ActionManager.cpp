@@ -1,0 +1,147 @@
+#include "engine/core/ActionManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Node.h"
+
+namespace eng {
+
+ActionManager* ActionManager::create() {
+    auto* m = new ActionManager();
+    m->autorelease();
+    return m;
+}
+
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
+
+ActionManager::Element* ActionManager::find(Node* target) const {
+    for (const auto& e : elements_)
+        if (e->target == target)
+            return e.get();
+    return nullptr;
+}
+
+void ActionManager::eraseIfEmpty(Node* target) {
+    elements_.erase(
+        std::remove_if(elements_.begin(), elements_.end(),
+                       [&](const auto& e) { return e->target == target && e->actions.empty(); }),
+        elements_.end());
+}
+
+void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    if (!action || !target)
+        return;
+    Element* e = find(target);
+    if (!e) {
+        elements_.push_back(std::make_unique<Element>());
+        e = elements_.back().get();
+        e->target = target;
+        e->paused = paused;
+    }
+    e->actions.emplace_back(action);
+    action->startWithTarget(target);
+}
+
+void ActionManager::removeAction(Action* action) {
+    if (!action)
+        return;
+    for (const auto& e : elements_) {
+        auto it = std::find(e->actions.begin(), e->actions.end(), action);
+        if (it == e->actions.end())
+            continue;
+        RefPtr<Action> keep = *it;
+        Node* target = e->target;
+        e->actions.erase(it);
+        keep->stop();
+        eraseIfEmpty(target);
+        return;
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (Action* a = getActionByTag(tag, target))
+        removeAction(a);
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    Element* e = find(target);
+    if (!e)
+        return;
+    // Detach the list first: stop() of one action may remove others of this target.
+    auto actions = std::move(e->actions);
+    e->actions.clear();
+    eraseIfEmpty(target);
+    for (auto& a : actions) a->stop();
+}
+
+void ActionManager::removeAllActions() {
+    while (!elements_.empty()) removeAllActionsFromTarget(elements_.back()->target);
+}
+
+void ActionManager::pauseTarget(Node* target) {
+    if (Element* e = find(target))
+        e->paused = true;
+}
+
+void ActionManager::resumeTarget(Node* target) {
+    if (Element* e = find(target))
+        e->paused = false;
+}
+
+bool ActionManager::isTargetPaused(Node* target) const {
+    Element* e = find(target);
+    return e && e->paused;
+}
+
+int ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
+    Element* e = find(target);
+    return e ? static_cast<int>(e->actions.size()) : 0;
+}
+
+Action* ActionManager::getActionByTag(int tag, Node* target) const {
+    Element* e = find(target);
+    if (!e)
+        return nullptr;
+    for (const auto& a : e->actions)
+        if (a->getTag() == tag)
+            return a.get();
+    return nullptr;
+}
+
+void ActionManager::update(float dt) {
+    // Steps may remove actions, nodes and whole elements: work from a snapshot and look the
+    // element up again after every step.
+    std::vector<Node*> targets;
+    targets.reserve(elements_.size());
+    for (const auto& e : elements_) targets.push_back(e->target);
+    for (Node* target : targets) {
+        Element* e = find(target);
+        if (!e || e->paused)
+            continue;
+        RefPtr<Node> keepTarget(target);
+        auto actions = e->actions;
+        for (auto& action : actions) {
+            e = find(target);
+            if (!e || e->paused)
+                break;
+            if (std::find(e->actions.begin(), e->actions.end(), action) == e->actions.end())
+                continue;
+            action->step(dt);
+            if (!action->isDone())
+                continue;
+            e = find(target);
+            if (!e)
+                break;
+            auto it = std::find(e->actions.begin(), e->actions.end(), action);
+            if (it == e->actions.end())
+                continue;
+            e->actions.erase(it);
+            action->stop();
+            eraseIfEmpty(target);
+        }
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,248 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+
+#include "engine/base/Services.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/TransitionFade.h"
+
+namespace eng {
+
+namespace {
+
+template <class T>
+RefPtr<T> adopt(T* fresh) {
+    RefPtr<T> p(fresh);
+    fresh->release();
+    return p;
+}
+
+TransitionFade* asTransition(Scene* scene) {
+    return dynamic_cast<TransitionFade*>(scene);
+}
+
+}  // namespace
+
+Director* Director::getInstance() {
+    return services().director;
+}
+
+Director::Director()
+    : scheduler_(adopt(new Scheduler())),
+      actionManager_(adopt(new ActionManager())),
+      dispatcher_(adopt(new EventDispatcher())) {
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate(actions, Scheduler::kPrioritySystem, false,
+                               [actions](float dt) { actions->update(dt); });
+}
+
+Director::~Director() {
+    end();
+    if (services().director == this)
+        services().director = nullptr;
+}
+
+void Director::setOpenGLView(GLView* view) {
+    view_ = view;
+}
+
+GLView* Director::getOpenGLView() const {
+    return view_.get();
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size(320, 480);
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2();
+}
+
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size(320, 480);
+}
+
+// --- Scene stack ---
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene)
+        return;
+    if (stack_.empty())
+        pushScene(scene);
+    else
+        replaceScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene)
+        return;
+    if (stack_.empty()) {
+        pushScene(scene);
+        return;
+    }
+    removed_.push_back(stack_.back());
+    stack_.back() = scene;
+}
+
+void Director::pushScene(Scene* scene) {
+    if (scene)
+        stack_.emplace_back(scene);
+}
+
+void Director::popScene() {
+    if (stack_.empty())
+        return;
+    removed_.push_back(stack_.back());
+    stack_.pop_back();
+    // Nothing left to show: the loop ends instead of drawing nothing for ever.
+    if (stack_.empty())
+        stopAnimation();
+}
+
+Scene* Director::getRunningScene() const {
+    return running_.get();
+}
+
+std::vector<Scene*> Director::getSceneStack() const {
+    std::vector<Scene*> scenes;
+    scenes.reserve(stack_.size());
+    for (const auto& s : stack_) scenes.push_back(s.get());
+    return scenes;
+}
+
+Scheduler* Director::getScheduler() const {
+    return scheduler_.get();
+}
+
+ActionManager* Director::getActionManager() const {
+    return actionManager_.get();
+}
+
+EventDispatcher* Director::getEventDispatcher() const {
+    return dispatcher_.get();
+}
+
+void Director::setRunning(Scene* scene) {
+    running_ = scene;
+    dispatcher_->setSceneGraphRoot(scene);
+    // Touches would land on a half-faded scene: input waits for the transition to end.
+    dispatcher_->setEnabled(!asTransition(scene));
+}
+
+void Director::applySceneSwitch() {
+    Scene* target = stack_.empty() ? nullptr : stack_.back().get();
+    if (target == running_.get() && removed_.empty())
+        return;
+
+    auto inStack = [this](Scene* s) {
+        return std::any_of(stack_.begin(), stack_.end(), [s](const auto& p) { return p == s; });
+    };
+    // Hold every scene leaving the stack until its hooks have run.
+    auto removed = std::move(removed_);
+    removed_.clear();
+    RefPtr<Scene> old = running_;
+
+    if (target != old.get()) {
+        TransitionFade* fade = asTransition(target);
+        if (old) {
+            old->onExitTransitionStarted();
+            if (fade && !inStack(old.get())) {
+                // The fade keeps drawing the old scene and ends it when it is over.
+                fade->start(old.get());
+            } else {
+                old->onExit();
+                if (!inStack(old.get()))
+                    old->cleanup();
+            }
+        } else if (fade) {
+            fade->start(nullptr);
+        }
+        setRunning(target);
+        if (target) {
+            target->onEnter();
+            target->onEnterTransitionFinished();
+        }
+    }
+    for (auto& scene : removed) {
+        if (scene == old || scene == target || inStack(scene.get()))
+            continue;
+        // Scenes covered earlier and now dropped (pop then replace): already exited, never
+        // entered again, only cleaned up.
+        if (scene->isRunning()) {
+            scene->onExitTransitionStarted();
+            scene->onExit();
+        }
+        scene->cleanup();
+    }
+}
+
+void Director::finishTransition() {
+    RefPtr<Scene> fadeScene = running_;
+    auto* fade = asTransition(fadeScene.get());
+    RefPtr<Scene> out = fade->getOutScene();
+    RefPtr<Scene> in = fade->finish();
+    if (out) {
+        if (out->isRunning())
+            out->onExit();
+        bool kept = std::any_of(stack_.begin(), stack_.end(),
+                                [&](const auto& p) { return p == out.get(); });
+        if (!kept)
+            out->cleanup();
+    }
+    for (auto& s : stack_)
+        if (s == fadeScene.get())
+            s = in;
+    setRunning(in.get());
+    fadeScene->onExitTransitionStarted();
+    fadeScene->onExit();
+    fadeScene->cleanup();
+    if (in)
+        in->onEnterTransitionFinished();
+}
+
+// --- Frame ---
+
+void Director::tick(float dt) {
+    ++totalFrames_;
+    applySceneSwitch();
+    scheduler_->update(dt);
+    if (auto* fade = asTransition(running_.get()); fade && fade->isFinished())
+        finishTransition();
+    if (running_)
+        running_->stepPhysics(dt);
+}
+
+void Director::render(RenderDevice& device) {
+    if (running_)
+        running_->visit(device, Affine::identity(), 255);
+}
+
+void Director::end() {
+    RefPtr<Scene> running = running_;
+    if (running && running->isRunning()) {
+        running->onExitTransitionStarted();
+        running->onExit();
+    }
+    setRunning(nullptr);
+    auto stack = std::move(stack_);
+    auto removed = std::move(removed_);
+    stack_.clear();
+    removed_.clear();
+    for (auto& s : stack) s->cleanup();
+    for (auto& s : removed) s->cleanup();
+    if (running)
+        running->cleanup();
+    dispatcher_->removeAllEventListeners();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    // The director stays usable after end(): its action manager keeps being driven.
+    ActionManager* actions = actionManager_.get();
+    scheduler_->scheduleUpdate(actions, Scheduler::kPrioritySystem, false,
+                               [actions](float dt) { actions->update(dt); });
+}
+
+}  // namespace eng
