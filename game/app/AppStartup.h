@@ -9,3 +9,7 @@ void appStartupEntry();
 
 /// The AppEntry the last appStartupEntry() made (owned by the start-up entry), or null.
 AppEntry* appEntryInstance();
+
+/// Deletes the AppEntry (its destructor shuts the audio engine down). For platform glue that
+/// stops the engine before the process ends; the next appStartupEntry() starts afresh.
+void appShutdownEntry();

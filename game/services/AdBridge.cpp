@@ -1,0 +1,21 @@
+#include "game/services/AdBridge.h"
+
+#include "engine/base/Services.h"
+#include "engine/platform/JavaBridge.h"
+
+void AdBridge::requestInterstitial() {
+    eng::JavaBridge* java = eng::services().java;
+    if (java == nullptr) {
+        return;
+    }
+    java->callStaticVoid(className, "requestInterstitial", "()V");
+}
+
+bool AdBridge::requestRewardAD(int kind) {
+    eng::JavaBridge* java = eng::services().java;
+    if (java == nullptr) {
+        return false;
+    }
+    // A missing method reports found == false with value false, so one test covers both.
+    return java->callStaticBool(className, "requestRewardAD", "(I)Z", kind).value;
+}
