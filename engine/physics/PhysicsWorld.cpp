@@ -1,0 +1,149 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/physics/EventPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContactRouter.h"
+
+namespace eng {
+
+namespace {
+
+// Box2D's recommended iteration counts; the balls' single contact points converge at once.
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// A stalled frame must not turn into thousands of steps.
+constexpr int kMaxSubsteps = 64;
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene* owner)
+    : owner_(owner),
+      world_(std::make_unique<b2World>(b2Vec2(0.f, 0.f))),
+      router_(std::make_unique<PhysicsContactRouter>(*this)) {
+    world_->SetContactFilter(router_.get());
+    world_->SetContactListener(router_.get());
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (PhysicsBody* body : members_) body->forgetWorld();
+    members_.clear();
+    pendingApply_.clear();
+    listeners_.clear();
+    world_.reset();
+}
+
+void PhysicsWorld::setGravity(Vec2 gravity) {
+    gravity_ = gravity;
+    world_->SetGravity(b2Vec2(gravity.x / kPointsPerMeter, gravity.y / kPointsPerMeter));
+}
+
+void PhysicsWorld::setSubstepTime(float seconds) {
+    if (seconds > 0.f)
+        substep_ = seconds;
+}
+
+void PhysicsWorld::step(float dt) {
+    if (locked_ || dt <= 0.f)
+        return;
+    locked_ = true;
+    listenersGathered_ = false;
+    world_->Step(dt, kVelocityIterations, kPositionIterations);
+    locked_ = false;
+    listeners_.clear();
+    flushPending();
+    syncDynamicNodes();
+}
+
+void PhysicsWorld::update(float dt) {
+    float total = dt * speed_;
+    if (!(total > 0.f))
+        return;
+    // The small allowance keeps 1/60 from becoming five steps of 1/240 through rounding.
+    int steps = static_cast<int>(std::ceil(total / substep_ - 1e-3f));
+    steps = std::clamp(steps, 1, kMaxSubsteps);
+    float h = total / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) step(h);
+}
+
+void PhysicsWorld::addMember(PhysicsBody* body) {
+    body->memberIndex_ = members_.size();
+    members_.push_back(body);
+}
+
+void PhysicsWorld::removeMember(PhysicsBody* body) {
+    size_t index = body->memberIndex_;
+    if (index >= members_.size() || members_[index] != body)
+        return;
+    members_[index] = members_.back();
+    members_[index]->memberIndex_ = index;
+    members_.pop_back();
+}
+
+void PhysicsWorld::destroyLater(b2Body* body) {
+    pendingDestroy_.push_back(body);
+}
+
+void PhysicsWorld::applyLater(PhysicsBody* body) {
+    if (body->queued_)
+        return;
+    body->queued_ = true;
+    pendingApply_.emplace_back(body);
+}
+
+void PhysicsWorld::flushPending() {
+    // Destroying reports the end of touching contacts; their fixtures name no shape any more.
+    for (b2Body* body : pendingDestroy_) world_->DestroyBody(body);
+    pendingDestroy_.clear();
+    std::vector<RefPtr<PhysicsBody>> bodies;
+    bodies.swap(pendingApply_);
+    for (auto& body : bodies) body->applyPending();
+}
+
+void PhysicsWorld::syncDynamicNodes() {
+    // Siblings share a parent; its inverse world transform is computed once per run of them.
+    Node* lastParent = nullptr;
+    Affine toParent;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody)
+            continue;
+        auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
+        if (!body || !body->node_)
+            continue;
+        Node* parent = body->node_->getParent();
+        if (parent != lastParent) {
+            lastParent = parent;
+            toParent = parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
+        }
+        body->syncNode(toParent);
+    }
+}
+
+const std::vector<RefPtr<EventListenerPhysicsContact>>& PhysicsWorld::contactListeners() {
+    if (listenersGathered_)
+        return listeners_;
+    listenersGathered_ = true;
+    listeners_.clear();
+    EventDispatcher* dispatcher = dispatcher_;
+    if (!dispatcher) {
+        Director* director = Director::getInstance();
+        dispatcher = director ? director->getEventDispatcher() : nullptr;
+    }
+    if (!dispatcher)
+        return listeners_;
+    EventPhysicsContact gather(this);
+    dispatcher->dispatchEvent(&gather);
+    for (EventListenerPhysicsContact* listener : gather.listeners()) {
+        listeners_.emplace_back(listener);
+    }
+    return listeners_;
+}
+
+}  // namespace eng

@@ -1,0 +1,118 @@
+#pragma once
+// The physics world of one scene, wrapping a Box2D world. Distances are in points (32 points
+// make one Box2D metre, which keeps fast balls well under Box2D's per-step travel limit),
+// velocities in points per second, gravity in points per second squared.
+//
+// While a step runs, Box2D bodies cannot be created, destroyed or retyped: such changes made from
+// contact callbacks are queued and applied right after the step, before dynamic nodes are moved
+// to their bodies.
+//
+// Contact-begin reports go to the EventListenerPhysicsContact listeners registered on the
+// dispatcher (the Director's by default). The listeners are gathered through the dispatcher at
+// the first report of each step, in its order and with its rules; within the step a listener
+// that was removed or disabled meanwhile is skipped, and one added meanwhile joins at the next
+// step.
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+class b2Body;
+class b2World;
+
+namespace eng {
+
+class EventDispatcher;
+class EventListenerPhysicsContact;
+class Node;
+class PhysicsBody;
+class PhysicsContactRouter;
+class Scene;
+
+class PhysicsWorld {
+  public:
+    /// Points per Box2D metre.
+    static constexpr float kPointsPerMeter = 32.f;
+    /// Debug-draw mask value that draws nothing.
+    static constexpr int kDebugDrawNone = 0;
+    /// Debug-draw mask value that draws shapes.
+    static constexpr int kDebugDrawShape = 1;
+
+    /// A world for the scene `owner` (which owns the world), with zero gravity and auto step on.
+    explicit PhysicsWorld(Scene* owner);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The scene that owns the world.
+    Scene* getScene() const { return owner_; }
+
+    /// Gravity in points per second squared; may be changed at any time.
+    void setGravity(Vec2 gravity);
+    /// See setGravity.
+    Vec2 getGravity() const { return gravity_; }
+    /// Multiplies the time the automatic stepping simulates (1 by default; manual steps ignore it).
+    void setSpeed(float speed) { speed_ = speed; }
+    /// See setSpeed.
+    float getSpeed() const { return speed_; }
+    /// When on (the default), the owning scene steps the world every frame.
+    void setAutoStep(bool autoStep) { autoStep_ = autoStep; }
+    /// See setAutoStep.
+    bool isAutoStep() const { return autoStep_; }
+    /// Longest single step the automatic stepping takes, in seconds (1/240 by default).
+    void setSubstepTime(float seconds);
+    /// See setSubstepTime.
+    float getSubstepTime() const { return substep_; }
+    /// Which debug overlays to draw (kDebugDrawNone by default). Drawing itself is not provided;
+    /// the mask is kept for the game's set-up.
+    void setDebugDrawMask(int mask) { debugDrawMask_ = mask; }
+    /// See setDebugDrawMask.
+    int getDebugDrawMask() const { return debugDrawMask_; }
+    /// Where contact listeners are looked up; null (the default) means the Director's.
+    void setEventDispatcher(EventDispatcher* dispatcher) { dispatcher_ = dispatcher; }
+
+    /// Simulates `dt` seconds in one Box2D step; must not be called from a contact callback.
+    void step(float dt);
+    /// The automatic stepping: `dt` times the speed, in equal steps no longer than the substep.
+    void update(float dt);
+    /// True while a step runs (contact callbacks see true).
+    bool isLocked() const { return locked_; }
+    /// Number of bodies in the world.
+    size_t getBodyCount() const { return members_.size(); }
+
+  private:
+    friend class PhysicsBody;
+    friend class PhysicsContactRouter;
+
+    void addMember(PhysicsBody* body);
+    void removeMember(PhysicsBody* body);
+    /// Destroys `body` after the current step (its fixtures no longer name any shape).
+    void destroyLater(b2Body* body);
+    /// Runs `body`'s queued changes after the current step.
+    void applyLater(PhysicsBody* body);
+    void flushPending();
+    void syncDynamicNodes();
+    /// The contact listeners for this step, gathered on first use.
+    const std::vector<RefPtr<EventListenerPhysicsContact>>& contactListeners();
+
+    Scene* owner_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<PhysicsContactRouter> router_;
+    Vec2 gravity_;
+    float speed_ = 1.f;
+    float substep_ = 1.f / 240.f;
+    bool autoStep_ = true;
+    int debugDrawMask_ = kDebugDrawNone;
+    EventDispatcher* dispatcher_ = nullptr;
+    bool locked_ = false;
+
+    std::vector<PhysicsBody*> members_;
+    std::vector<b2Body*> pendingDestroy_;
+    std::vector<RefPtr<PhysicsBody>> pendingApply_;
+    std::vector<RefPtr<EventListenerPhysicsContact>> listeners_;
+    bool listenersGathered_ = false;
+};
+
+}  // namespace eng
