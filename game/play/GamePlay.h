@@ -79,6 +79,10 @@ class GamePlay : public eng::Layer {
     /// Ball frame; null for values outside the table.
     static const char* ballFrame(int monsterCurrent);
 
+    /// A sprite of the sprite-sheet frame `frameName`; an empty sprite (the engine has logged
+    /// the missing frame) when there is no such frame, so callers never get null.
+    static eng::Sprite* spriteFromFrame(const std::string& frameName);
+
     // --- Scene and lifecycle (GamePlay.cpp) ---
     /// A new physics scene holding a freshly set-up play layer; null when the layer cannot
     /// initialise.
@@ -122,6 +126,9 @@ class GamePlay : public eng::Layer {
     bool isInAimWindow(eng::Vec2 p) const;
     /// True when `p` lies below the top bar.
     bool isInAimArea(eng::Vec2 p) const;
+    /// The 20 dot centres of the aim line from (W/2, originY) through `p`: the tenth is `p`
+    /// itself, the last 1.9 times as far out.
+    std::array<eng::Vec2, kAimDots> aimLinePoints(eng::Vec2 p, float originY);
     /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
     /// node when the layer has none.
     void drawAimLine(eng::Vec2 p, float originY);
