@@ -54,7 +54,9 @@ TTF_Font* FontCache::open(const std::string& file, int pixelSize) {
         if (assets)
             read = assets->readBytes(file);
         if (!read || read->empty()) {
-            Log::print(Log::Level::Warn, "font", "cannot read font \"%s\"", file.c_str());
+            // An empty name asks for whichever font is loaded; only real names are reported.
+            if (!file.empty())
+                Log::print(Log::Level::Warn, "font", "cannot read font \"%s\"", file.c_str());
             failed_.insert(file);
             return nullptr;
         }

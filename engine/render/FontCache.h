@@ -23,7 +23,8 @@ class FontCache {
 
     /// The face of asset `file` at `pixelSize` pixels, owned by the cache. When the file cannot be
     /// read or is not a font, logs one line (once per file) and returns a face of any other font
-    /// that did load, at the same size; null when there is none. Main thread only.
+    /// that did load, at the same size; null when there is none. An empty `file` silently asks
+    /// for any loaded font. Main thread only.
     TTF_Font* font(const std::string& file, int pixelSize);
     /// True when `file` was read and opened as a font at least once.
     bool isLoaded(const std::string& file) const { return bytes_.count(file) != 0; }

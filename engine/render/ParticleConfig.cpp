@@ -1,6 +1,7 @@
 #include "engine/render/ParticleConfig.h"
 
 #include <plist/plist.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,85 @@ namespace {
 
 // Far above anything the game's effects need; guards the particle pool against a corrupt count.
 constexpr int kMaxParticlesLimit = 20000;
+// An embedded particle picture is a few kilobytes; this bounds what damaged data can inflate to.
+constexpr size_t kMaxImageBytes = size_t{16} << 20;
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
+    uint32_t bits = 0;
+    int count = 0;
+    bool padding = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t')
+            continue;  // property-list editors wrap long values
+        if (c == '=') {
+            padding = true;
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0 || padding)
+            return false;
+        bits = (bits << 6) | static_cast<uint32_t>(v);
+        if (++count == 4) {
+            out.push_back(static_cast<uint8_t>(bits >> 16));
+            out.push_back(static_cast<uint8_t>(bits >> 8));
+            out.push_back(static_cast<uint8_t>(bits));
+            bits = 0;
+            count = 0;
+        }
+    }
+    if (count == 1)
+        return false;
+    if (count == 2)
+        out.push_back(static_cast<uint8_t>(bits >> 4));
+    if (count == 3) {
+        out.push_back(static_cast<uint8_t>(bits >> 10));
+        out.push_back(static_cast<uint8_t>(bits >> 2));
+    }
+    return true;
+}
+
+bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+    z_stream zs{};
+    // 15 + 32: accept both gzip and zlib headers.
+    if (inflateInit2(&zs, 15 + 32) != Z_OK)
+        return false;
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END)
+            break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+        if (out.size() > kMaxImageBytes) {
+            rc = Z_MEM_ERROR;
+            break;
+        }
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            rc = Z_DATA_ERROR;  // input ended before the stream did
+            break;
+        }
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END;
+}
 
 struct PlistDeleter {
     void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
@@ -92,6 +172,25 @@ class Reader {
 };
 
 }  // namespace
+
+std::optional<std::vector<uint8_t>> ParticleConfig::decodeImageData(const std::string& base64,
+                                                                    std::string& error) {
+    std::vector<uint8_t> raw;
+    if (!decodeBase64(base64, raw) || raw.empty()) {
+        error = "embedded image is not base64";
+        return std::nullopt;
+    }
+    const bool gzip = raw.size() >= 2 && raw[0] == 0x1f && raw[1] == 0x8b;
+    const bool zlib = raw.size() >= 2 && (raw[0] & 0x0f) == 8 && ((raw[0] << 8) | raw[1]) % 31 == 0;
+    if (!gzip && !zlib)
+        return raw;
+    std::vector<uint8_t> inflated;
+    if (!inflateAny(raw, inflated)) {
+        error = "embedded image is damaged (cannot inflate)";
+        return std::nullopt;
+    }
+    return inflated;
+}
 
 float ParticleConfig::emissionRate() const {
     return life > 0.f ? static_cast<float>(maxParticles) / life : 0.f;

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
@@ -50,6 +52,11 @@ struct ParticleConfig {
     /// Parses a property list (XML or binary) from memory. Returns false and a one-line reason in
     /// `error` when the data is not a particle definition; `out` is left untouched then.
     static bool parse(const uint8_t* data, size_t size, ParticleConfig& out, std::string& error);
+    /// The picture bytes of an embedded "textureImageData" value: base64, then inflated when
+    /// gzip or zlib compressed (raw bytes pass through). Nothing, with a reason in `error`, when
+    /// the value is not valid base64 or the compressed data is damaged.
+    static std::optional<std::vector<uint8_t>> decodeImageData(const std::string& base64,
+                                                               std::string& error);
 };
 
 }  // namespace eng

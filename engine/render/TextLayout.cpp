@@ -125,9 +125,9 @@ Image TextLayout::render(TTF_Font* font, const std::vector<std::string>& lines, 
     }
 
     int top = 0;
-    if (v == TextVAlignment::Center)
+    if (v == TextVAlignment::CENTER)
         top = (image.height - blockHeight) / 2;
-    if (v == TextVAlignment::Bottom)
+    if (v == TextVAlignment::BOTTOM)
         top = image.height - blockHeight;
 
     const SDL_Color white{255, 255, 255, 255};
@@ -145,9 +145,9 @@ Image TextLayout::render(TTF_Font* font, const std::vector<std::string>& lines, 
 
         int left = 0;
         const int width = lineWidth(font, line);
-        if (h == TextHAlignment::Center)
+        if (h == TextHAlignment::CENTER)
             left = (image.width - width) / 2;
-        if (h == TextHAlignment::Right)
+        if (h == TextHAlignment::RIGHT)
             left = image.width - width;
         const int y0 = top + lineSkip * static_cast<int>(n);
 

@@ -1,0 +1,170 @@
+#include "engine/render/Label.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Services.h"
+#include "engine/platform/Log.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            Size dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createNode<Label>(text, fontFile, fontSize, dimensions, hAlign, vAlign);
+}
+
+Label::Label(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
+             TextHAlignment hAlign, TextVAlignment vAlign)
+    : text_(text),
+      fontFile_(fontFile),
+      fontSize_(fontSize),
+      dimensions_(dimensions),
+      hAlign_(hAlign),
+      vAlign_(vAlign) {}
+
+bool Label::init() {
+    if (!Node::init())
+        return false;
+    setAnchorPoint({0.5f, 0.5f});
+    relayout();
+    return true;
+}
+
+float Label::renderScale() {
+    TextureCache* textures = services().textures;
+    return textures ? textures->getContentScale() : 2.f;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_)
+        return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontFile(const std::string& fontFile) {
+    if (fontFile == fontFile_)
+        return;
+    fontFile_ = fontFile;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_)
+        return;
+    fontSize_ = size;
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment h) {
+    setAlignment(h, vAlign_);
+}
+
+void Label::setAlignment(TextHAlignment h, TextVAlignment v) {
+    if (h == hAlign_ && v == vAlign_)
+        return;
+    hAlign_ = h;
+    vAlign_ = v;
+    pictureStale_ = true;
+}
+
+void Label::setDimensions(float width, float height) {
+    Size box(std::max(0.f, width), std::max(0.f, height));
+    if (box == dimensions_)
+        return;
+    dimensions_ = box;
+    relayout();
+}
+
+void Label::setMaxLineWidth(float width) {
+    width = std::max(0.f, width);
+    if (width == maxLineWidth_)
+        return;
+    maxLineWidth_ = width;
+    relayout();
+}
+
+void Label::relayout() {
+    pictureStale_ = true;
+    lines_.clear();
+    const float scale = renderScale();
+    FontCache* fonts = services().fonts;
+    const int pixelSize = static_cast<int>(std::lround(fontSize_ * scale));
+    TTF_Font* font = fonts ? fonts->font(fontFile_, pixelSize) : nullptr;
+    if (!fonts && !reportedNoFonts_) {
+        Log::print(Log::Level::Warn, "label", "no font cache: \"%s\" cannot be drawn",
+                   fontFile_.c_str());
+        reportedNoFonts_ = true;
+    }
+    hasFont_ = font != nullptr;
+
+    const float wrapPoints = dimensions_.width > 0.f ? dimensions_.width : maxLineWidth_;
+    const int wrapPixels = static_cast<int>(std::lround(wrapPoints * scale));
+    int widest = 0;
+    int height = 0;
+    if (font) {
+        lines_ = TextLayout::wrap(font, text_, wrapPixels);
+        for (const std::string& line : lines_)
+            widest = std::max(widest, TextLayout::lineWidth(font, line));
+        height = std::max(1, TTF_FontLineSkip(font)) * static_cast<int>(lines_.size());
+    }
+    Size size(widest / scale, height / scale);
+    if (dimensions_.width > 0.f)
+        size.width = dimensions_.width;
+    if (dimensions_.height > 0.f)
+        size.height = dimensions_.height;
+    if (!font)
+        size = dimensions_;
+    setContentSize(size);
+}
+
+void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displayedOpacity) {
+    const Size size = getContentSize();
+    if (!hasFont_ || lines_.empty() || size.width <= 0.f || size.height <= 0.f)
+        return;
+
+    if (pictureStale_ || textureDevice_ != &device) {
+        texture_ = nullptr;
+        textureDevice_ = &device;
+        pictureStale_ = false;
+        const float scale = renderScale();
+        TTF_Font* font = services().fonts
+                             ? services().fonts->font(
+                                   fontFile_, static_cast<int>(std::lround(fontSize_ * scale)))
+                             : nullptr;
+        if (!font)
+            return;
+        const int boxW = static_cast<int>(std::lround(size.width * scale));
+        const int boxH = static_cast<int>(std::lround(size.height * scale));
+        Image picture = TextLayout::render(font, lines_, boxW, boxH, hAlign_, vAlign_);
+        ++renderCount_;
+        if (picture.empty())
+            return;
+        if (DeviceTexture* made = device.createTexture(picture)) {
+            texture_ = made;
+            made->release();  // the RefPtr holds the reference now
+        }
+    }
+    if (!texture_)
+        return;
+
+    const Color3B tint = getDisplayedColor();
+    auto channel = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+    const Color4B color{channel(textColor_.r, tint.r), channel(textColor_.g, tint.g),
+                        channel(textColor_.b, tint.b), channel(textColor_.a, displayedOpacity)};
+    if (color.a == 0)
+        return;
+    // Image rows run top to bottom, design points bottom to top.
+    const Vertex quad[4] = {
+        {nodeToWorld.apply({0.f, 0.f}), color, 0.f, 1.f},
+        {nodeToWorld.apply({size.width, 0.f}), color, 1.f, 1.f},
+        {nodeToWorld.apply({size.width, size.height}), color, 1.f, 0.f},
+        {nodeToWorld.apply({0.f, size.height}), color, 0.f, 0.f},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    device.drawTriangles(texture_.get(), quad, 4, kIndices, 6, BlendMode::Alpha);
+}
+
+}  // namespace eng

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/render/ParticleEmitter.h"
+
+namespace eng {
+namespace {
+
+constexpr float kFrame = 1.f / 60.f;
+
+ParticleConfig burst() {
+    ParticleConfig c;
+    c.maxParticles = 30;
+    c.duration = 0.5f;
+    c.life = 1.f;  // 30 particles a second
+    c.startSize = 6.f;
+    c.speed = 100.f;
+    c.angle = 90.f;
+    c.angleVariance = 45.f;
+    c.startColor = {1, 0, 0, 1};
+    c.finishColor = {0, 0, 1, 0};
+    return c;
+}
+
+void run(ParticleEmitter& e, int frames, Vec2 origin = {}) {
+    for (int i = 0; i < frames; ++i) e.update(kFrame, origin);
+}
+
+TEST(ParticleEmitter, FiniteBurstEmitsForItsDurationThenDiesOut) {
+    ParticleEmitter e(burst());
+    run(e, 15);  // 0.25 s
+    EXPECT_TRUE(e.isActive());
+    EXPECT_NEAR(e.particleCount(), 7, 1);
+
+    run(e, 16);  // past 0.5 s: the emitter stops
+    EXPECT_FALSE(e.isActive());
+    const int atStop = e.particleCount();
+    EXPECT_NEAR(atStop, 15, 1);
+
+    run(e, 30);  // no new particles once stopped
+    EXPECT_LT(e.particleCount(), atStop);
+    run(e, 31);  // every particle has outlived its one second
+    EXPECT_EQ(e.particleCount(), 0);
+    EXPECT_FALSE(e.isActive());
+}
+
+TEST(ParticleEmitter, EndlessEmitterNeverExceedsItsPoolAndStopHaltsIt) {
+    ParticleConfig c = burst();
+    c.duration = -1.f;
+    c.maxParticles = 12;
+    c.life = 0.1f;
+    c.lifeVariance = 0.f;
+    c.startSize = 2.f;
+    ParticleEmitter e(c);
+    c.life = 10.f;  // the emitter keeps its own copy
+    int most = 0;
+    for (int i = 0; i < 600; ++i) {
+        e.update(kFrame, {});
+        most = std::max(most, e.particleCount());
+    }
+    EXPECT_TRUE(e.isActive());
+    EXPECT_LE(most, 12);
+    EXPECT_GE(most, 5);
+
+    e.stop();
+    run(e, 10);
+    EXPECT_EQ(e.particleCount(), 0);
+
+    e.reset();
+    EXPECT_TRUE(e.isActive());
+    run(e, 3);
+    EXPECT_GT(e.particleCount(), 0);
+}
+
+TEST(ParticleEmitter, ASeededRunRepeatsExactlyAndResetReplaysIt) {
+    ParticleEmitter a(burst()), b(burst());
+    run(a, 20, {5, 5});
+    run(b, 20, {5, 5});
+    ASSERT_EQ(a.particleCount(), b.particleCount());
+    std::vector<Vec2> first;
+    for (size_t i = 0; i < a.particles().size(); ++i) {
+        EXPECT_EQ(a.particles()[i].pos, b.particles()[i].pos);
+        first.push_back(a.particles()[i].pos);
+    }
+    a.reset();
+    EXPECT_EQ(a.particleCount(), 0);
+    EXPECT_FLOAT_EQ(a.elapsed(), 0.f);
+    run(a, 20, {5, 5});
+    ASSERT_EQ(static_cast<size_t>(a.particleCount()), first.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(a.particles()[i].pos, first[i]);
+
+    ParticleEmitter other(burst(), 12345);
+    run(other, 20, {5, 5});
+    EXPECT_NE(other.particles().front().pos, first.front());
+}
+
+TEST(ParticleEmitter, GravityBendsThePathAndColourSizeAndSpinEaseToTheirEnds) {
+    ParticleConfig c = burst();
+    c.maxParticles = 1;
+    c.angleVariance = 0.f;
+    c.gravity = {0.f, -400.f};
+    c.finishSize = 2.f;
+    c.finishSpin = 90.f;
+    ParticleEmitter e(c);
+    e.update(kFrame, {40, 50});
+    ASSERT_EQ(e.particleCount(), 1);
+    const Particle born = e.particles()[0];
+    EXPECT_EQ(born.origin, (Vec2{40, 50}));
+    EXPECT_GT(born.velocity.y, 0.f);
+
+    run(e, 29);  // half its life
+    const Particle& p = e.particles()[0];
+    EXPECT_LT(p.velocity.y, 0.f);  // 100 up minus 400 * 0.5 down
+    EXPECT_NEAR(p.velocity.x, 0.f, 1e-3f);
+    EXPECT_NEAR(p.color.r, 0.5f, 0.05f);
+    EXPECT_NEAR(p.color.b, 0.5f, 0.05f);
+    EXPECT_NEAR(p.color.a, 0.5f, 0.05f);
+    EXPECT_NEAR(p.size, 4.f, 0.2f);
+    EXPECT_NEAR(p.rotation, 45.f, 2.f);
+    EXPECT_EQ(p.origin, (Vec2{40, 50}));  // born there, wherever the emitter went since
+}
+
+TEST(ParticleEmitter, NegativeFinishSizeKeepsTheStartSize) {
+    ParticleConfig c = burst();
+    c.startSizeVariance = 3.f;
+    c.finishSize = -1.f;
+    ParticleEmitter e(c);
+    run(e, 5);
+    ASSERT_GT(e.particleCount(), 0);
+    const float size = e.particles()[0].size;
+    run(e, 20);
+    EXPECT_FLOAT_EQ(e.particles()[0].size, size);
+}
+
+TEST(ParticleEmitter, RadiusEmitterCirclesInwardsFromMaxToMinRadius) {
+    ParticleConfig c = burst();
+    c.emitterType = EmitterType::Radius;
+    c.maxParticles = 1;
+    c.maxRadius = 50.f;
+    c.minRadius = 10.f;
+    c.rotatePerSecond = 180.f;
+    c.angleVariance = 0.f;
+    ParticleEmitter e(c);
+    e.update(kFrame, {});
+    ASSERT_EQ(e.particleCount(), 1);
+    EXPECT_NEAR(e.particles()[0].pos.length(), 50.f, 1.f);
+    run(e, 29);
+    const Particle& p = e.particles()[0];
+    EXPECT_NEAR(p.pos.length(), 30.f, 1.5f);
+    // Started straight up (90 degrees) and turned 90 more: now on the left.
+    EXPECT_LT(p.pos.x, -25.f);
+    EXPECT_NEAR(p.pos.y, 0.f, 3.f);
+}
+
+}  // namespace
+}  // namespace eng

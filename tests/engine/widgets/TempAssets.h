@@ -1,0 +1,56 @@
+#pragma once
+// A throw-away asset root for widget tests: a temp directory holding the DejaVu font under
+// "fonts/" and copies of the widget fixtures, installed as services().assets while it lives.
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/base/Services.h"
+#include "engine/platform/AssetPaths.h"
+
+namespace eng::test {
+
+inline constexpr const char* kTestFont = "fonts/Test.ttf";
+
+class TempAssets {
+public:
+    TempAssets() {
+        std::random_device rd;
+        root_ = std::filesystem::temp_directory_path() /
+                ("tess_widgets_" + std::to_string(rd()) + std::to_string(rd()));
+        std::filesystem::create_directories(root_ / "fonts");
+        std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                   root_ / kTestFont);
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::string(TESS_TEST_DATA) + "/widgets")) {
+            std::filesystem::copy_file(entry.path(), root_ / entry.path().filename());
+        }
+        paths_ = std::make_unique<AssetPaths>(root_.string());
+        previous_ = services().assets;
+        services().assets = paths_.get();
+    }
+    ~TempAssets() {
+        services().assets = previous_;
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    TempAssets(const TempAssets&) = delete;
+    TempAssets& operator=(const TempAssets&) = delete;
+
+    /// Writes `contents` to `name` under the root.
+    void write(const std::string& name, const std::string& contents) const {
+        std::filesystem::create_directories((root_ / name).parent_path());
+        std::ofstream(root_ / name, std::ios::binary) << contents;
+    }
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<AssetPaths> paths_;
+    AssetPaths* previous_ = nullptr;
+};
+
+}  // namespace eng::test
