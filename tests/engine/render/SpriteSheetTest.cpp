@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/ImageDecoder.h"
+#include "tests/engine/render/RenderTestEnv.h"
+
+namespace eng::test {
+namespace {
+
+constexpr Color4B kPink{255, 0, 255, 255};
+
+// The texture that sheet.plist describes: 32 x 32 pixels with the frames where it says.
+Image sheetPicture() {
+    Image sheet = solidImage(32, 32, {0, 0, 0, 0});
+    blit(sheet, quadrantImage(16, 16, kRed, kGreen, kBlue, kWhite), 0, 0);
+    blit(sheet, rotatedClockwise(quadrantImage(16, 8, kRed, kGreen, kBlue, kWhite)), 16, 0);
+    blit(sheet, solidImage(8, 8, kGreen), 0, 16);
+    blit(sheet, solidImage(8, 8, kPink), 24, 0);
+    return sheet;
+}
+
+class SpriteSheet : public ::testing::Test {
+  protected:
+    void installSheet(const std::string& plistName = "sheet.plist") {
+        env.write(plistName, fixture("sheet.plist"));
+        env.write("sheet.pvr.ccz", makePvrCcz(sheetPicture()));
+    }
+    RenderEnv env;
+};
+
+TEST_F(SpriteSheet, ReadsRectanglesRotationOffsetsAndSourceSizesOfEveryFrame) {
+    installSheet();
+    ASSERT_TRUE(env.frames().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_TRUE(env.frames().isSpriteFramesWithFileLoaded("sheet.plist"));
+
+    struct Expected {
+        const char* name;
+        Rect rect;
+        bool rotated;
+        Vec2 offset;
+        Size source;
+    };
+    const Expected table[] = {
+        {"plain.png", {0, 0, 16, 16}, false, {0, 0}, {16, 16}},
+        {"turned.png", {16, 0, 16, 8}, true, {0, 0}, {16, 8}},
+        {"trimmed.png", {0, 16, 8, 8}, false, {2, -1}, {16, 12}},
+        {"pink_100 .png", {24, 0, 8, 8}, false, {0, 0}, {8, 8}},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        SpriteFrame* f = env.frames().getSpriteFrameByName(e.name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->getRectInPixels(), e.rect);
+        EXPECT_EQ(f->isRotated(), e.rotated);
+        EXPECT_EQ(f->getOffsetInPixels(), e.offset);
+        EXPECT_EQ(f->getOriginalSizeInPixels(), e.source);
+        // Design points are pixels over the content scale of 2.
+        EXPECT_EQ(f->getOriginalSize(), e.source / 2);
+        EXPECT_EQ(f->getOffset(), e.offset / 2);
+        EXPECT_EQ(f->getName(), e.name);
+    }
+    // All frames share the one texture the metadata names.
+    EXPECT_EQ(env.frames().findSpriteFrame("plain.png")->getTexture(),
+              env.textures().getTextureForKey("sheet.pvr.ccz"));
+    EXPECT_TRUE(env.lines().empty());
+}
+
+TEST_F(SpriteSheet, SheetInASubfolderFindsItsTextureBesideIt) {
+    env.write("sheets/sheet.plist", fixture("sheet.plist"));
+    env.write("sheets/sheet.pvr.ccz", makePvrCcz(sheetPicture()));
+    ASSERT_TRUE(env.frames().addSpriteFramesWithFile("sheets/sheet.plist"));
+    EXPECT_NE(env.textures().getTextureForKey("sheets/sheet.pvr.ccz"), nullptr);
+}
+
+TEST_F(SpriteSheet, PvrCczRoundTripKeepsEveryPixelAndGivesSizeInPoints) {
+    Image picture = sheetPicture();
+    setPixel(picture, 31, 31, {1, 2, 3, 4});  // an odd pixel in the last place
+    env.write("pic.pvr.ccz", makePvrCcz(picture));
+
+    std::optional<Image> decoded = ImageDecoder::decodeFile(env.assets(), "pic.pvr.ccz");
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->width, 32);
+    EXPECT_EQ(decoded->height, 32);
+    EXPECT_EQ(decoded->rgba, picture.rgba);
+
+    Texture2D* texture = env.textures().addImage("pic.pvr.ccz");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getContentSize(), (Size{16, 16}));
+    EXPECT_EQ(texture->getContentSizeInPixels(), (Size{32, 32}));
+    // Cached: the second request gives the same texture.
+    EXPECT_EQ(env.textures().addImage("pic.pvr.ccz"), texture);
+}
+
+// Damaged ".pvr.ccz" files: each one is refused with a message, never a crash.
+TEST_F(SpriteSheet, DamagedPvrCczIsRefusedWithAReason) {
+    const std::vector<uint8_t> good = makePvrCcz(sheetPicture());
+    auto changed = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = good;
+        b[at] = value;
+        return b;
+    };
+    auto truncated = [&](size_t size) {
+        return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(size));
+    };
+    // The ccz header claims 4 bytes more than the PVR inside holds.
+    std::vector<uint8_t> wrongLength = good;
+    wrongLength[15] = static_cast<uint8_t>(wrongLength[15] + 4);
+    const std::vector<uint8_t> otherFormat =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[8] = 7; });
+    const std::vector<uint8_t> premultiplied =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[4] = 2; });
+    const std::vector<uint8_t> hugeSide =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[30] = 0x10; });
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", {}, "too short"},
+        {"bad magic", changed(0, 'X'), "bad magic"},
+        {"unknown compression", changed(5, 9), "compression"},
+        {"unknown version", changed(7, 3), "version"},
+        {"header only", truncated(16), "truncated"},
+        {"cut in the pixels", truncated(good.size() / 2), "truncated"},
+        {"garbage stream", changed(20, static_cast<uint8_t>(good[20] ^ 0xff)), ""},
+        {"declared length lies", wrongLength, "length"},
+        {"other pixel format", otherFormat, "RGBA8888"},
+        {"premultiplied flag", premultiplied, "flags"},
+        {"width beyond the limit", hugeSide, "out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(ImageDecoder::decodePvrCcz(c.bytes, "bad.pvr.ccz", &error));
+        EXPECT_NE(error.find("bad.pvr.ccz"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST_F(SpriteSheet, SheetWithDamagedTextureAddsNoFramesAndSaysWhy) {
+    env.write("sheet.plist", fixture("sheet.plist"));
+    std::vector<uint8_t> broken = makePvrCcz(sheetPicture());
+    broken.resize(broken.size() / 2);
+    env.write("sheet.pvr.ccz", broken);
+
+    EXPECT_FALSE(env.frames().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(env.frames().findSpriteFrame("plain.png"), nullptr);
+    EXPECT_FALSE(env.frames().isSpriteFramesWithFileLoaded("sheet.plist"));
+    EXPECT_EQ(env.linesWith("sheet.pvr.ccz"), 2) << "the decoder's reason and the sheet's line";
+    EXPECT_EQ(env.linesWith("no frames added"), 1);
+}
+
+TEST_F(SpriteSheet, MissingSheetOrTextureFileIsReportedOnce) {
+    EXPECT_FALSE(env.frames().addSpriteFramesWithFile("nowhere.plist"));
+    EXPECT_EQ(env.linesWith("nowhere.plist"), 1);
+
+    env.write("sheet.plist", fixture("sheet.plist"));  // its texture is not there
+    EXPECT_FALSE(env.frames().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(env.linesWith("sheet.pvr.ccz unavailable"), 1);
+    EXPECT_EQ(env.frames().findSpriteFrame("plain.png"), nullptr);
+}
+
+std::string sheetWith(const std::string& frames, const std::string& format = "2") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>frames</key><dict>" +
+           frames + "</dict><key>metadata</key><dict><key>format</key><integer>" + format +
+           "</integer><key>textureFileName</key><string>sheet.pvr.ccz</string></dict>"
+           "</dict></plist>\n";
+}
+
+std::string frameEntry(const std::string& name, const std::string& body) {
+    return "<key>" + name + "</key><dict>" + body + "</dict>";
+}
+
+const std::string kGoodFrame =
+    frameEntry("good.png", "<key>frame</key><string>{{0,0},{4,4}}</string>");
+
+// A damaged sheet is refused whole: not even its good frames are added.
+TEST_F(SpriteSheet, DamagedPropertyListIsRefusedWholeWithAClearReason) {
+    const std::vector<uint8_t> sheetBytes = fixture("sheet.plist");
+    ASSERT_FALSE(sheetBytes.empty());
+    const std::string fullSheet(sheetBytes.begin(), sheetBytes.end());
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated", fullSheet.substr(0, fullSheet.size() / 2), "not a property list"},
+        {"not a plist", "hello, I am not a sheet", "not a property list"},
+        {"root is an array", "<?xml version=\"1.0\"?><plist version=\"1.0\"><array/></plist>",
+         "not a dictionary"},
+        {"no frames",
+         "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>metadata</key>"
+         "<dict><key>format</key><integer>2</integer></dict></dict></plist>",
+         "\"frames\""},
+        {"old format", sheetWith(kGoodFrame, "1"), "format"},
+        {"frame rect has three numbers",
+         sheetWith(kGoodFrame + frameEntry("bad.png",
+                                           "<key>frame</key><string>{{0,0},{4}}"
+                                           "</string>")),
+         "\"bad.png\""},
+        {"frame rect not numbers",
+         sheetWith(kGoodFrame +
+                   frameEntry("bad.png", "<key>frame</key><string>{{a,b},{c,d}}</string>")),
+         "\"frame\""},
+        {"negative size",
+         sheetWith(kGoodFrame +
+                   frameEntry("bad.png", "<key>frame</key><string>{{0,0},{-4,4}}</string>")),
+         "\"frame\""},
+        {"rotated is a string",
+         sheetWith(kGoodFrame + frameEntry("bad.png",
+                                           "<key>frame</key><string>{{0,0},{4,4}}</string>"
+                                           "<key>rotated</key><string>yes</string>")),
+         "\"rotated\""},
+        {"offset malformed",
+         sheetWith(kGoodFrame + frameEntry("bad.png",
+                                           "<key>frame</key><string>{{0,0},{4,4}}</string>"
+                                           "<key>offset</key><string>{1}</string>")),
+         "\"offset\""},
+        {"source size zero",
+         sheetWith(kGoodFrame + frameEntry("bad.png",
+                                           "<key>frame</key><string>{{0,0},{4,4}}</string>"
+                                           "<key>sourceSize</key><string>{0,4}</string>")),
+         "\"sourceSize\""},
+        {"frame outside the texture",
+         sheetWith(kGoodFrame +
+                   frameEntry("bad.png", "<key>frame</key><string>{{30,0},{4,4}}</string>")),
+         "outside"},
+        {"rotated frame outside the texture",
+         sheetWith(kGoodFrame + frameEntry("bad.png",
+                                           "<key>frame</key><string>{{0,24},{16,4}}</string>"
+                                           "<key>rotated</key><true/>")),
+         "outside"},
+    };
+    env.write("sheet.pvr.ccz", makePvrCcz(sheetPicture()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.clearLines();
+        env.write("bad.plist", bytesOf(c.text));
+        EXPECT_FALSE(env.frames().addSpriteFramesWithFile("bad.plist"));
+        EXPECT_EQ(env.frames().findSpriteFrame("good.png"), nullptr);
+        EXPECT_FALSE(env.frames().isSpriteFramesWithFileLoaded("bad.plist"));
+        ASSERT_EQ(env.lines().size(), 1u);
+        EXPECT_NE(env.lines()[0].find("bad.plist"), std::string::npos) << env.lines()[0];
+        EXPECT_NE(env.lines()[0].find(c.reason), std::string::npos) << env.lines()[0];
+    }
+    // The same cache still takes a good sheet afterwards.
+    env.write("good.plist", bytesOf(sheetWith(kGoodFrame)));
+    EXPECT_TRUE(env.frames().addSpriteFramesWithFile("good.plist"));
+    EXPECT_NE(env.frames().findSpriteFrame("good.png"), nullptr);
+}
+
+TEST_F(SpriteSheet, AMissingFrameNameIsLoggedOnceAndGivesNull) {
+    installSheet();
+    ASSERT_TRUE(env.frames().addSpriteFramesWithFile("sheet.plist"));
+    EXPECT_EQ(env.frames().getSpriteFrameByName("pink_100.png"), nullptr);  // no blank
+    EXPECT_EQ(env.frames().getSpriteFrameByName("pink_100.png"), nullptr);
+    EXPECT_EQ(env.linesWith("\"pink_100.png\" not found"), 1);
+    EXPECT_NE(env.frames().getSpriteFrameByName("pink_100 .png"), nullptr);
+}
+
+}  // namespace
+}  // namespace eng::test
