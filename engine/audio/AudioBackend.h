@@ -18,8 +18,9 @@ class AudioBackend {
     /// Releases every sound and the device; the backend may not be used afterwards.
     virtual void close() = 0;
 
-    /// Loads (and caches by `name`) the music file at `path`; false when it cannot be decoded.
-    virtual bool loadMusic(const std::string& name, const std::string& path) = 0;
+    /// Loads (and caches by `name`) the music file at `path`; false with `why` set when it
+    /// cannot be decoded (the caller logs it).
+    virtual bool loadMusic(const std::string& name, const std::string& path, std::string& why) = 0;
     /// Plays loaded music `name` from its start, looping for ever when `loop`.
     virtual void playMusic(const std::string& name, bool loop) = 0;
     virtual void pauseMusic() = 0;
@@ -31,8 +32,9 @@ class AudioBackend {
     /// Music volume 0..1.
     virtual void setMusicVolume(float volume) = 0;
 
-    /// Loads (and caches by `name`) the effect file at `path`; false when it cannot be decoded.
-    virtual bool loadEffect(const std::string& name, const std::string& path) = 0;
+    /// Loads (and caches by `name`) the effect file at `path`; false with `why` set when it
+    /// cannot be decoded (the caller logs it).
+    virtual bool loadEffect(const std::string& name, const std::string& path, std::string& why) = 0;
     /// Frees the cached effect `name`, stopping it where it plays.
     virtual void unloadEffect(const std::string& name) = 0;
     /// Starts loaded effect `name`; pan -1 (left) .. 1 (right); the audible level is

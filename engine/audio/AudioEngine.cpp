@@ -45,16 +45,21 @@ std::string AudioEngine::pathFor(const std::string& name) {
         return {};
     }
     auto path = assets->resolve(name);
-    if (!path || !assets->exists(name)) {
+    if (!path) {
+        reportBroken(name, "not a name inside the asset directory");
+        return {};
+    }
+    if (!assets->exists(name)) {
         reportBroken(name, "file not found");
         return {};
     }
     return *path;
 }
 
-void AudioEngine::reportBroken(const std::string& name, const char* why) {
+void AudioEngine::reportBroken(const std::string& name, const std::string& why) {
     if (broken_.insert(name).second) {
-        Log::print(Log::Level::Warn, "audio", "cannot use sound '%s': %s", name.c_str(), why);
+        Log::print(Log::Level::Warn, "audio", "cannot use sound '%s': %s", name.c_str(),
+                   why.c_str());
     }
 }
 
@@ -66,8 +71,9 @@ bool AudioEngine::ensureMusic(const std::string& name) {
     std::string path = pathFor(name);
     if (path.empty())
         return false;
-    if (!backend_->loadMusic(name, path)) {
-        reportBroken(name, "cannot be decoded");
+    std::string why;
+    if (!backend_->loadMusic(name, path, why)) {
+        reportBroken(name, "cannot be decoded: " + why);
         return false;
     }
     loadedMusic_.insert(name);
@@ -82,8 +88,9 @@ bool AudioEngine::ensureEffect(const std::string& name) {
     std::string path = pathFor(name);
     if (path.empty())
         return false;
-    if (!backend_->loadEffect(name, path)) {
-        reportBroken(name, "cannot be decoded");
+    std::string why;
+    if (!backend_->loadEffect(name, path, why)) {
+        reportBroken(name, "cannot be decoded: " + why);
         return false;
     }
     loadedEffects_.insert(name);

@@ -67,7 +67,7 @@ class AudioEngine {
     std::string pathFor(const std::string& name);
     bool ensureMusic(const std::string& name);
     bool ensureEffect(const std::string& name);
-    void reportBroken(const std::string& name, const char* why);
+    void reportBroken(const std::string& name, const std::string& why);
 
     std::unique_ptr<AudioBackend> backend_;
     AssetPaths* assets_;

@@ -19,10 +19,13 @@ void RecordingAudioBackend::close() {
     musicName_.clear();
 }
 
-bool RecordingAudioBackend::loadMusic(const std::string& name, const std::string& /*path*/) {
+bool RecordingAudioBackend::loadMusic(const std::string& name, const std::string& /*path*/,
+                                      std::string& why) {
     record({AudioOp::LoadMusic, name});
-    if (failing_.count(name))
+    if (failing_.count(name)) {
+        why = "undecodable (simulated)";
         return false;
+    }
     loaded_.insert(name);
     return true;
 }
@@ -65,10 +68,13 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
     record(call);
 }
 
-bool RecordingAudioBackend::loadEffect(const std::string& name, const std::string& /*path*/) {
+bool RecordingAudioBackend::loadEffect(const std::string& name, const std::string& /*path*/,
+                                       std::string& why) {
     record({AudioOp::LoadEffect, name});
-    if (failing_.count(name))
+    if (failing_.count(name)) {
+        why = "undecodable (simulated)";
         return false;
+    }
     loaded_.insert(name);
     return true;
 }

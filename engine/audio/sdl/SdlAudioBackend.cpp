@@ -61,15 +61,17 @@ void SdlAudioBackend::close() {
     opened_ = false;
 }
 
-bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path) {
-    if (!opened_)
+bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path,
+                                std::string& why) {
+    if (!opened_) {
+        why = "audio is closed";
         return false;
+    }
     if (music_.count(name))
         return true;
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        Log::print(Log::Level::Warn, "audio", "cannot decode '%s': %s", name.c_str(),
-                   Mix_GetError());
+        why = Mix_GetError();
         return false;
     }
     music_[name] = music;
@@ -121,15 +123,17 @@ void SdlAudioBackend::setMusicVolume(float volume) {
         Mix_VolumeMusic(mixerVolume(volume));
 }
 
-bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& path) {
-    if (!opened_)
+bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& path,
+                                 std::string& why) {
+    if (!opened_) {
+        why = "audio is closed";
         return false;
+    }
     if (chunks_.count(name))
         return true;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk) {
-        Log::print(Log::Level::Warn, "audio", "cannot decode '%s': %s", name.c_str(),
-                   Mix_GetError());
+        why = Mix_GetError();
         return false;
     }
     chunks_[name] = chunk;

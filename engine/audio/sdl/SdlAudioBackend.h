@@ -26,7 +26,7 @@ class SdlAudioBackend : public AudioBackend {
     bool open(std::string& why) override;
     void close() override;
 
-    bool loadMusic(const std::string& name, const std::string& path) override;
+    bool loadMusic(const std::string& name, const std::string& path, std::string& why) override;
     void playMusic(const std::string& name, bool loop) override;
     void pauseMusic() override;
     void resumeMusic() override;
@@ -34,7 +34,7 @@ class SdlAudioBackend : public AudioBackend {
     bool isMusicPlaying() const override;
     void setMusicVolume(float volume) override;
 
-    bool loadEffect(const std::string& name, const std::string& path) override;
+    bool loadEffect(const std::string& name, const std::string& path, std::string& why) override;
     void unloadEffect(const std::string& name) override;
     unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain,
                         float effectsVolume) override;

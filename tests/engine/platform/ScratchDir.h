@@ -36,8 +36,10 @@ class ScratchDir {
         std::ofstream(file, std::ios::binary) << bytes;
     }
     /// Contents of `name`, or empty when it cannot be read.
-    std::string read(const std::string& name) const {
-        std::ifstream in(std::filesystem::path(path_) / name, std::ios::binary);
+    std::string read(const std::string& name) const { return readFile(path_ + "/" + name); }
+    /// Contents of the file at `path` anywhere, or empty when it cannot be read.
+    static std::string readFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     bool exists(const std::string& name) const {

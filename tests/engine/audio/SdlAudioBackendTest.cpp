@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#include "engine/platform/AssetPaths.h"
+#include "tests/engine/platform/LogCapture.h"
+#include "tests/engine/platform/ScratchDir.h"
+
+namespace eng {
+namespace {
+
+using testing::LogCapture;
+using testing::ScratchDir;
+
+// A mono 16-bit WAV of `samples` samples of a square wave.
+std::string wavFile(uint32_t samples) {
+    auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
+    };
+    auto u16 = [](uint16_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8)};
+    };
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i) data += u16((i / 50) % 2 ? 0x2000 : 0xe000);
+    return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
+           u16(1) + u32(22050) + u32(44100) + u16(2) + u16(16) + "data" +
+           u32(static_cast<uint32_t>(data.size())) + data;
+}
+
+// Every test runs on the dummy driver (silent, but real mixing) unless it picks another.
+class SdlAudioBackendTest : public ::testing::Test {
+  protected:
+    SdlAudioBackendTest() {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        assetDir.write("audio/click2.wav", wavFile(2205));
+        assetDir.write("audio/game_bgm.wav", wavFile(22050 * 2));
+        assetDir.write("audio/broken.mp3", "ID3 but nothing after it");
+        std::string tone = ScratchDir::readFile(std::string(TESS_TEST_DATA) + "/audio/tone.mp3");
+        EXPECT_FALSE(tone.empty()) << "missing test data audio/tone.mp3";
+        assetDir.write("audio/tone.mp3", tone);
+    }
+
+    ScratchDir assetDir;
+    AssetPaths assets{assetDir.path()};
+    LogCapture log;
+};
+
+TEST_F(SdlAudioBackendTest, TheDummyDriverOpensOrReportsWhyNot) {
+    SdlAudioBackend backend;
+    std::string why;
+    bool opened = backend.open(why);
+    if (!opened) {
+        EXPECT_FALSE(why.empty());
+        GTEST_SKIP() << "no dummy audio driver here: " << why;
+    }
+    EXPECT_TRUE(why.empty());
+    std::string again;
+    EXPECT_TRUE(backend.open(again)) << "opening twice is harmless";
+    backend.close();
+    backend.close();
+}
+
+TEST_F(SdlAudioBackendTest, AnUnknownDriverMeansSilenceAndOneLine) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    EXPECT_FALSE(audio.isAvailable());
+    audio.playBackgroundMusic("audio/game_bgm.wav", true);
+    EXPECT_EQ(audio.playEffect("audio/click2.wav"), 0u);
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_EQ(log.tagged("audio").size(), 1u);
+}
+
+TEST_F(SdlAudioBackendTest, MusicPausesResumesAndStops) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    audio.playBackgroundMusic("audio/game_bgm.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.resumeBackgroundMusic();
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    audio.playBackgroundMusic("audio/game_bgm.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "stopping kept the data";
+    audio.stopBackgroundMusic(true);
+    audio.playBackgroundMusic("audio/game_bgm.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "released data is loaded again";
+    EXPECT_TRUE(log.tagged("audio").empty());
+}
+
+TEST_F(SdlAudioBackendTest, Mp3MusicAndEffectsDecode) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    audio.playBackgroundMusic("audio/tone.mp3", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_NE(audio.playEffect("audio/tone.mp3"), 0u);
+    EXPECT_TRUE(log.tagged("audio").empty());
+}
+
+TEST_F(SdlAudioBackendTest, EffectsPlayWithTheirSettingsAndStop) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    audio.preloadEffect("audio/click2.wav");
+    unsigned looped = audio.playEffect("audio/click2.wav", true, 1.f, -1.f, 0.5f);
+    audio.setEffectsVolume(0.f);
+    unsigned silent = audio.playEffect("audio/click2.wav", false, 1.f, 1.f, 1.f);
+    EXPECT_NE(looped, 0u);
+    EXPECT_NE(silent, 0u) << "volume 0 still starts the effect";
+    EXPECT_NE(looped, silent);
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+    audio.stopEffect(looped);
+    audio.stopEffect(12345);  // unknown ids are ignored
+    audio.unloadEffect("audio/click2.wav");
+    EXPECT_NE(audio.playEffect("audio/click2.wav"), 0u);
+    audio.stopAllEffects();
+    EXPECT_TRUE(log.tagged("audio").empty());
+}
+
+TEST_F(SdlAudioBackendTest, MoreEffectsThanChannelsAreDroppedNotFailed) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    int started = 0;
+    for (int i = 0; i < SdlAudioBackend::kChannels + 5; ++i) {
+        if (audio.playEffect("audio/click2.wav", true) != 0)
+            ++started;
+    }
+    EXPECT_EQ(started, SdlAudioBackend::kChannels);
+}
+
+TEST_F(SdlAudioBackendTest, AFileThatDoesNotDecodeIsLoggedOnce) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(audio.playEffect("audio/broken.mp3"), 0u);
+        audio.playBackgroundMusic("audio/broken.mp3", true);
+    }
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    std::vector<std::string> lines = log.tagged("audio");
+    EXPECT_EQ(lines.size(), 1u);
+}
+
+}  // namespace
+}  // namespace eng
