@@ -33,6 +33,7 @@ void ParticleEmitter::reset() {
     particles_.clear();
     state_ = seed_;
     emitCounter_ = 0.f;
+    emittedSinceReset_ = false;
     elapsed_ = 0.f;
     active_ = true;
 }
@@ -99,7 +100,13 @@ void ParticleEmitter::update(float dt, Vec2 origin) {
         if (rate > 0.f && particles_.size() < cap) {
             const float interval = 1.f / rate;
             emitCounter_ += dt;
-            while (particles_.size() < cap && emitCounter_ > interval) {
+            if (!emittedSinceReset_) {
+                // The first particle comes out at once, so a short burst shows on its first
+                // frame instead of one emission interval later.
+                emitCounter_ += interval;
+                emittedSinceReset_ = true;
+            }
+            while (particles_.size() < cap && emitCounter_ >= interval) {
                 emit(origin);
                 emitCounter_ -= interval;
             }

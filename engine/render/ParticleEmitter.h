@@ -58,6 +58,7 @@ class ParticleEmitter {
     uint32_t seed_;
     uint32_t state_;
     float emitCounter_ = 0.f;
+    bool emittedSinceReset_ = false;
     float elapsed_ = 0.f;
     bool active_ = true;
 };

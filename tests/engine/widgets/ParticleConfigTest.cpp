@@ -99,9 +99,8 @@ TEST(ParticleConfig, RejectsMalformedDefinitionsWithAReasonAndLeavesTheOutputAlo
         {"zero particles",
          plistDict("<key>maxParticles</key><integer>0</integer><key>particleLifespan</key>"
                    "<real>1</real>")},
-        {"absurd particle count",
-         plistDict("<key>maxParticles</key><integer>900000000</integer>"
-                   "<key>particleLifespan</key><real>1</real>")},
+        {"absurd particle count", plistDict("<key>maxParticles</key><integer>900000000</integer>"
+                                            "<key>particleLifespan</key><real>1</real>")},
         {"negative lifespan",
          plistDict("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key>"
                    "<real>-1</real>")},

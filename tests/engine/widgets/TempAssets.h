@@ -16,7 +16,7 @@ namespace eng::test {
 inline constexpr const char* kTestFont = "fonts/Test.ttf";
 
 class TempAssets {
-public:
+  public:
     TempAssets() {
         std::random_device rd;
         root_ = std::filesystem::temp_directory_path() /
@@ -47,7 +47,7 @@ public:
     }
     const std::filesystem::path& root() const { return root_; }
 
-private:
+  private:
     std::filesystem::path root_;
     std::unique_ptr<AssetPaths> paths_;
     AssetPaths* previous_ = nullptr;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/render/Label.h"
+#include "tests/engine/widgets/WidgetStage.h"
+
+namespace eng {
+namespace {
+
+using test::kTestFont;
+using test::litPixels;
+using test::WidgetStage;
+
+TEST(Label, ContentSizeFollowsTheTextAndABoxOrWrapWidthOverridesIt) {
+    WidgetStage stage;
+    Label* one = Label::createWithTTF("Tap to play", kTestFont, 20);
+    ASSERT_NE(one, nullptr);
+    const Size line = one->getContentSize();
+    EXPECT_GT(line.width, 60.f);
+    EXPECT_NEAR(line.height, 23.f, 3.f);  // about one line of a 20 pt face
+    EXPECT_EQ(one->getAnchorPoint(), (Vec2{0.5f, 0.5f}));
+
+    Label* longer = Label::createWithTTF("Tap to play again", kTestFont, 20);
+    EXPECT_GT(longer->getContentSize().width, line.width);
+    EXPECT_FLOAT_EQ(longer->getContentSize().height, line.height);
+
+    Label* twoLines = Label::createWithTTF("Tap to\nplay", kTestFont, 20);
+    EXPECT_EQ(twoLines->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(twoLines->getContentSize().height, 2 * line.height);
+
+    // A wrap width narrower than the text: more lines, none wider than the limit, and the
+    // label only as wide as its widest line.
+    Label* wrapped = Label::createWithTTF("Tap to play again", kTestFont, 20);
+    wrapped->setMaxLineWidth(70.f);
+    EXPECT_GE(wrapped->getStringNumLines(), 2);
+    EXPECT_LE(wrapped->getContentSize().width, 70.f);
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().height, wrapped->getStringNumLines() * line.height);
+
+    // A box width wraps too, but the label takes the box's width; a box height is kept as is.
+    Label* boxed = Label::createWithTTF("Tap to play again", kTestFont, 20, Size(70, 0));
+    EXPECT_EQ(boxed->getStringNumLines(), wrapped->getStringNumLines());
+    EXPECT_FLOAT_EQ(boxed->getContentSize().width, 70.f);
+    boxed->setDimensions(200, 100);
+    EXPECT_EQ(boxed->getContentSize(), (Size{200, 100}));
+    EXPECT_EQ(boxed->getStringNumLines(), 1);
+
+    // Larger type, larger label; the same text again changes nothing.
+    Label* big = Label::createWithTTF("Tap to play", kTestFont, 40);
+    EXPECT_NEAR(big->getContentSize().width, 2 * line.width, 2.f);
+    const Size before = big->getContentSize();
+    big->setString("Tap to play");
+    EXPECT_EQ(big->getContentSize(), before);
+}
+
+TEST(Label, KeepsBlanksSoPaddedTextTakesTheirWidth) {
+    WidgetStage stage;
+    Label* bare = Label::createWithTTF("+5", kTestFont, 15);
+    Label* padded = Label::createWithTTF("    +5" + std::string(39, ' '), kTestFont, 15);
+    EXPECT_GT(padded->getContentSize().width, 4 * bare->getContentSize().width);
+    EXPECT_EQ(padded->getString().size(), 45u);
+}
+
+TEST(Label, RasterisesOnlyAfterAChangeThatAltersThePicture) {
+    WidgetStage stage;
+    Label* label = Label::createWithTTF("12", kTestFont, 20);
+    label->setPosition(160, 240);
+    stage.scene()->addChild(label);
+    EXPECT_EQ(label->getRenderCount(), 0);  // nothing is drawn before the first frame
+
+    stage.render();
+    EXPECT_EQ(label->getRenderCount(), 1);
+    stage.render();
+    label->setString("12");
+    label->setColor({255, 255, 0});
+    label->setTextColor({255, 127, 0, 255});
+    label->setOpacity(100);
+    label->setPosition(100, 100);
+    label->setScale(2.f);
+    stage.render();
+    EXPECT_EQ(label->getRenderCount(), 1);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"text", [&] { label->setString("13"); }},
+        {"font size", [&] { label->setFontSize(30); }},
+        {"wrap width", [&] { label->setMaxLineWidth(10); }},
+        {"box", [&] { label->setDimensions(100, 40); }},
+        {"alignment", [&] { label->setAlignment(TextHAlignment::RIGHT); }},
+    };
+    int expected = 1;
+    for (const Change& change : changes) {
+        change.apply();
+        stage.render();
+        stage.render();
+        EXPECT_EQ(label->getRenderCount(), ++expected) << change.what;
+    }
+}
+
+TEST(Label, DrawsItsGlyphsTintedWhereItStands) {
+    WidgetStage stage;
+    Label* label = Label::createWithTTF("HHHH", kTestFont, 30);
+    label->setTextColor({255, 0, 0, 255});
+    label->setPosition(80, 400);  // pixels: x around 160, y around 160 from the top
+    stage.scene()->addChild(label);
+    Image shot = stage.render();
+    const Size size = label->getContentSize();
+    const int x0 = static_cast<int>((80 - size.width / 2) * 2), x1 = x0 + size.width * 2;
+    const int y0 = static_cast<int>((480 - 400 - size.height / 2) * 2), y1 = y0 + size.height * 2;
+    EXPECT_GT(litPixels(shot, x0, y0, x1, y1), 200);
+    EXPECT_EQ(litPixels(shot, 320, 0, 640, 960), 0);  // nothing on the right half
+    bool red = false;
+    for (int y = y0; y < y1 && !red; ++y)
+        for (int x = x0; x < x1 && !red; ++x) {
+            Color4B c = test::pixelAt(shot, x, y);
+            red = c.r > 200 && c.g < 30 && c.b < 30;
+        }
+    EXPECT_TRUE(red);
+
+    label->setVisible(false);
+    EXPECT_EQ(litPixels(stage.render(), 0, 0, 640, 960), 0);
+}
+
+TEST(Label, AMissingFontLogsOnceAndDrawsNothing) {
+    WidgetStage stage;
+    std::vector<std::string> lines;
+    Log log;
+    log.setSink([&](Log::Level, const std::string& line) { lines.push_back(line); });
+    services().log = &log;
+
+    Label* a = Label::createWithTTF("lost", "fonts/Missing.ttf", 20);
+    Label* b = Label::createWithTTF("also lost", "fonts/Missing.ttf", 20);
+    a->setString("still lost");
+    stage.scene()->addChild(a);
+    stage.scene()->addChild(b);
+    EXPECT_FALSE(a->hasFont());
+    EXPECT_EQ(a->getContentSize(), (Size{0, 0}));
+    EXPECT_EQ(litPixels(stage.render(), 0, 0, 640, 960), 0);
+    EXPECT_EQ(lines.size(), 1u);
+    services().log = nullptr;
+}
+
+}  // namespace
+}  // namespace eng
