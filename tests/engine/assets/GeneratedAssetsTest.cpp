@@ -1,0 +1,474 @@
+// Checks the build's generated assets the way the game will use them: every name it loads
+// exists where it looks, the sheets and particle files parse with the engine's own readers,
+// the pictures have the sizes the layout is built on, and the generator is reproducible.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/device/HeadlessDevice.h"
+#include "engine/platform/AssetPaths.h"
+#include "engine/render/ImageDecoder.h"
+#include "engine/render/ParticleConfig.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> numbered(const std::string& prefix, const std::string& suffix) {
+    std::vector<std::string> out;
+    for (int n = 1; n <= 6; ++n) {
+        out.push_back(prefix + std::to_string(n) + suffix);
+    }
+    return out;
+}
+
+const std::vector<std::string>& blockSheetFrames() {
+    static const std::vector<std::string> names{
+        "lightblue_5.png", "darkblue_10.png", "green_15.png",     "orange_20.png",   "red_30.png",
+        "purple_50.png",   "pink_100 .png",   "bg_ball_game.png", "bg_coin_game.png"};
+    return names;
+}
+
+// Every frame the menus, the play screen and the shop ask for outside the block sheet.
+std::vector<std::string> otherFrames() {
+    std::vector<std::string> names{"game_bg.png",
+                                   "bg_image.png",
+                                   "title_bg.png",
+                                   "best_bg.png",
+                                   "coins_bg.png",
+                                   "black_bg.png",
+                                   "redLine.png",
+                                   "monster1_down.png",
+                                   "monster1_up.png",
+                                   "bg_ball_1.png",
+                                   "ad_1_button.png",
+                                   "ad_2_button.png",
+                                   "shop_button.png",
+                                   "pause_button.png",
+                                   "kill_button.png",
+                                   "tapFast.png",
+                                   "tabBack.png",
+                                   "watch_ball.png",
+                                   "watch_coin.png",
+                                   "AllCleaner.png",
+                                   "fingerDot.png",
+                                   "finger .png",
+                                   "home_image.png",
+                                   "home_play.png",
+                                   "home_shop.png",
+                                   "sound_on.png",
+                                   "sound_off.png",
+                                   "pause_bg.png",
+                                   "result_bg.png",
+                                   "title_best.png",
+                                   "button_continue_10s.png",
+                                   "button_continue_0s.png",
+                                   "button_replay.png",
+                                   "banenr_shop.png",
+                                   "button_Item_blue.png",
+                                   "button_Item_dark.png",
+                                   "button_coins_dark.png",
+                                   "button_coins_green.png",
+                                   "button_back.png"};
+    for (int n = 1; n <= 7; ++n) {
+        names.push_back("block_" + std::to_string(n) + ".png");
+    }
+    for (const char* suffix : {"_down.png", "_up.png", ".png", "_unequip.png", "_equip.png"}) {
+        for (const std::string& name : numbered("card_", suffix)) {
+            names.push_back(name);
+        }
+    }
+    for (const std::string& name : numbered("ball_card_", ".png")) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+const char* const kSheets[] = {"rectange", "home_page", "shop_image"};
+
+// The engine pieces a sheet needs, reading from the build's asset folder.
+class GeneratedAssets : public ::testing::Test {
+  protected:
+    GeneratedAssets()
+        : device_(HeadlessDevice::create(64, 64)),
+          assets_(TESS_ASSET_DIR),
+          textures_(*device_, assets_, 2.f),
+          frames_(assets_, textures_) {}
+    ~GeneratedAssets() override { ReleasePool::instance().drain(); }
+
+    void loadAllSheets() {
+        for (const char* sheet : kSheets) {
+            ASSERT_TRUE(frames_.addSpriteFramesWithFile(std::string(sheet) + ".plist")) << sheet;
+        }
+    }
+    Size sizeOf(const std::string& frame) {
+        SpriteFrame* f = frames_.findSpriteFrame(frame);
+        return f ? f->getOriginalSize() : Size{};
+    }
+
+    std::unique_ptr<HeadlessDevice> device_;
+    AssetPaths assets_;
+    TextureCache textures_;
+    SpriteFrameCache frames_;
+};
+
+TEST_F(GeneratedAssets, EveryFileTheGameLoadsIsPresent) {
+    const char* const files[] = {"rectange.plist",
+                                 "rectange.pvr.ccz",
+                                 "home_page.plist",
+                                 "home_page.pvr.ccz",
+                                 "shop_image.plist",
+                                 "shop_image.pvr.ccz",
+                                 "loading_1.png",
+                                 "loading_2.png",
+                                 "coins_blue.png",
+                                 "background_particle.plist",
+                                 "block_particle2.plist",
+                                 "allClear_particle.plist",
+                                 "item_particle.plist",
+                                 "audio/game_bgm.mp3",
+                                 "audio/click.mp3",
+                                 "audio/click2.mp3",
+                                 "audio/click3.mp3",
+                                 "audio/coin.mp3",
+                                 "audio/block.mp3",
+                                 "audio/game_over.mp3",
+                                 "audio/all_clear.mp3",
+                                 "audio/three_clear.mp3",
+                                 "audio/select.mp3",
+                                 "fonts/MontserratAlternates-Bold.ttf",
+                                 "fonts/MontserratAlternates-Regular.ttf"};
+    for (const char* name : files) {
+        EXPECT_TRUE(assets_.exists(name)) << name;
+    }
+}
+
+TEST_F(GeneratedAssets, BlockSheetHoldsExactlyTheBoardCells) {
+    // Every board cell is a child of one batch of this texture, so nothing else may be needed
+    // from another sheet, and nothing else belongs here.
+    ASSERT_TRUE(frames_.addSpriteFramesWithFile("rectange.plist"));
+    Texture2D* texture = textures_.getTextureForKey("rectange.pvr.ccz");
+    ASSERT_NE(texture, nullptr);
+    for (const std::string& name : blockSheetFrames()) {
+        SpriteFrame* f = frames_.findSpriteFrame(name);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_EQ(f->getTexture(), texture) << name;
+    }
+    for (const std::string& name : otherFrames()) {
+        EXPECT_EQ(frames_.findSpriteFrame(name), nullptr) << name << " should not be in rectange";
+    }
+}
+
+TEST_F(GeneratedAssets, EveryOtherFrameIsInExactlyOneOfTheLoadingScreensSheets) {
+    std::map<std::string, std::set<std::string>> sheetsOf;
+    for (const char* sheet : {"home_page", "shop_image"}) {
+        SpriteFrameCache own(assets_, textures_);
+        ASSERT_TRUE(own.addSpriteFramesWithFile(std::string(sheet) + ".plist")) << sheet;
+        for (const std::string& name : otherFrames()) {
+            if (own.findSpriteFrame(name) != nullptr) {
+                sheetsOf[name].insert(sheet);
+            }
+        }
+    }
+    for (const std::string& name : otherFrames()) {
+        EXPECT_EQ(sheetsOf[name].size(), 1u) << name;
+    }
+}
+
+TEST_F(GeneratedAssets, FramesHaveTheSizesTheLayoutIsBuiltOn) {
+    loadAllSheets();
+    // Block frames: one size for all, 41 pt, so seven columns with 5 pt gaps fill 320 pt.
+    for (const std::string& name : blockSheetFrames()) {
+        EXPECT_EQ(sizeOf(name), Size(41, 41)) << name;
+    }
+    struct Range {
+        std::string name;
+        float minW, maxW, minH, maxH;  // design points
+    };
+    std::vector<Range> table{
+        {"title_bg.png", 320, 320, 60, 100},   {"redLine.png", 320, 320, 1, 10},
+        {"black_bg.png", 320, 320, 40, 50},    {"game_bg.png", 320, 320, 569, 2000},
+        {"bg_image.png", 320, 320, 569, 2000}, {"home_play.png", 120, 400, 120, 400}};
+    for (const std::string& ball : numbered("ball_card_", ".png")) {
+        table.push_back({ball, 45, 55, 45, 55});
+    }
+    table.push_back({"bg_ball_1.png", 45, 55, 45, 55});
+    for (const char* stem :
+         {"monster1", "card_1", "card_2", "card_3", "card_4", "card_5", "card_6"}) {
+        for (const char* pose : {"_down.png", "_up.png"}) {
+            table.push_back({std::string(stem) + pose, 40, 60, 40, 60});
+        }
+    }
+    for (const char* button :
+         {"ad_1_button.png", "ad_2_button.png", "shop_button.png", "pause_button.png"}) {
+        table.push_back({button, 30, 80, 40, 50});
+    }
+    for (const char* suffix : {".png", "_unequip.png", "_equip.png"}) {
+        for (const std::string& card : numbered("card_", suffix)) {
+            // Three cards and four 10 pt margins across 320 pt.
+            table.push_back({card, 60, 93, 80, 150});
+        }
+    }
+    for (const Range& r : table) {
+        SCOPED_TRACE(r.name);
+        const Size s = sizeOf(r.name);
+        EXPECT_GE(s.width, r.minW);
+        EXPECT_LE(s.width, r.maxW);
+        EXPECT_GE(s.height, r.minH);
+        EXPECT_LE(s.height, r.maxH);
+    }
+    // The top-bar panels hold the game's number at H - 60, below the bar's centre.
+    const float bar = sizeOf("title_bg.png").height;
+    for (const char* panel : {"best_bg.png", "coins_bg.png"}) {
+        EXPECT_GE(bar / 2 + sizeOf(panel).height / 2, 60.f + 8.f) << panel;
+        EXPECT_LE(sizeOf(panel).height, bar) << panel;
+    }
+    // The skill button's picture leaves room for its countdown text across the middle.
+    EXPECT_GE(sizeOf("kill_button.png").width, 110.f);
+    // Pause and game-over buttons are wide enough for a label 20 pt right of their centre.
+    for (const char* pill :
+         {"button_continue_10s.png", "button_continue_0s.png", "button_replay.png"}) {
+        EXPECT_GE(sizeOf(pill).width / 2, 20.f + 60.f) << pill;
+    }
+    EXPECT_EQ(sizeOf("button_continue_10s.png"), sizeOf("button_continue_0s.png"));
+}
+
+TEST_F(GeneratedAssets, LoosePicturesDecodeAtTheirSizes) {
+    struct Expected {
+        const char* name;
+        int w, h;  // pixels; 0 = any
+    };
+    const Expected table[] = {
+        {"loading_1.png", 640, 1138}, {"loading_2.png", 0, 0}, {"coins_blue.png", 0, 0}};
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        std::string error;
+        auto image = ImageDecoder::decodeFile(assets_, e.name, &error);
+        ASSERT_TRUE(image) << error;
+        if (e.w != 0) {
+            EXPECT_EQ(image->width, e.w);
+            EXPECT_EQ(image->height, e.h);
+        }
+    }
+    // The spinner turns about its centre, so it must be square.
+    auto spinner = ImageDecoder::decodeFile(assets_, "loading_2.png");
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->width, spinner->height);
+}
+
+// CIE L* of an sRGB colour, and the WCAG contrast ratio of white against it.
+double relativeLuminance(const uint8_t* rgb) {
+    double lin[3];
+    for (int i = 0; i < 3; ++i) {
+        const double c = rgb[i] / 255.0;
+        lin[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2];
+}
+double lightness(double y) {
+    return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y;
+}
+
+TEST_F(GeneratedAssets, BlockTiersDifferInLightnessAndCarryAWhiteNumberLegibly) {
+    loadAllSheets();
+    auto sheet = ImageDecoder::decodeFile(assets_, "rectange.pvr.ccz");
+    ASSERT_TRUE(sheet);
+    const std::vector<std::string> tiers(blockSheetFrames().begin(),
+                                         blockSheetFrames().begin() + 7);
+    std::vector<double> luminance;
+    for (const std::string& name : tiers) {
+        const Rect r = frames_.findSpriteFrame(name)->getRectInPixels();
+        // The number sits at the centre, so that is where legibility counts.
+        const int x = static_cast<int>(r.origin.x + r.size.width / 2);
+        const int y = static_cast<int>(r.origin.y + r.size.height / 2);
+        const uint8_t* px = &sheet->rgba[(static_cast<size_t>(y) * sheet->width + x) * 4];
+        EXPECT_EQ(px[3], 255) << name << " is not opaque at its centre";
+        luminance.push_back(relativeLuminance(px));
+        EXPECT_GE(1.05 / (luminance.back() + 0.05), 3.0) << name << ": white number too faint";
+    }
+    for (size_t a = 0; a < tiers.size(); ++a) {
+        for (size_t b = a + 1; b < tiers.size(); ++b) {
+            EXPECT_GE(std::fabs(lightness(luminance[a]) - lightness(luminance[b])), 3.0)
+                << tiers[a] << " and " << tiers[b] << " are too close in lightness";
+        }
+    }
+}
+
+std::vector<uint8_t> gunzip(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out;
+    z_stream zs{};
+    if (inflateInit2(&zs, 31) != Z_OK) {
+        return out;
+    }
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    uint8_t chunk[16384];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        zs.next_out = chunk;
+        zs.avail_out = sizeof chunk;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
+    }
+    inflateEnd(&zs);
+    return rc == Z_STREAM_END ? out : std::vector<uint8_t>{};
+}
+
+std::vector<uint8_t> unbase64(const std::string& text) {
+    std::vector<uint8_t> out;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
+                : c >= 'a' && c <= 'z' ? c - 'a' + 26
+                : c >= '0' && c <= '9' ? c - '0' + 52
+                : c == '+'             ? 62
+                : c == '/'             ? 63
+                                       : -1;
+        if (v < 0) {
+            continue;
+        }
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>(acc >> bits));
+        }
+    }
+    return out;
+}
+
+TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
+    struct Expected {
+        const char* name;
+        bool burst;  // removed when finished, so it must stop emitting
+    };
+    const Expected table[] = {{"background_particle.plist", false},
+                              {"block_particle2.plist", true},
+                              {"allClear_particle.plist", true},
+                              {"item_particle.plist", false}};
+    for (const Expected& e : table) {
+        SCOPED_TRACE(e.name);
+        auto bytes = assets_.readBytes(e.name);
+        ASSERT_TRUE(bytes);
+        ParticleConfig config;
+        std::string error;
+        ASSERT_TRUE(ParticleConfig::parse(bytes->data(), bytes->size(), config, error)) << error;
+        EXPECT_GT(config.life, 0.f);
+        if (e.burst) {
+            EXPECT_GT(config.duration, 0.f);
+            EXPECT_LE(config.duration + config.life + config.lifeVariance, 3.f);
+            // A burst too short for its rate would show nothing.
+            EXPECT_GE(config.emissionRate() * config.duration, 10.f);
+        } else {
+            EXPECT_LT(config.duration, 0.f) << "ambience should run until removed";
+        }
+        // Either way of finding the texture works: the named file and the embedded copy.
+        EXPECT_TRUE(assets_.exists(config.textureFileName)) << config.textureFileName;
+        const std::vector<uint8_t> png = gunzip(unbase64(config.textureImageData));
+        std::string pngError;
+        EXPECT_TRUE(ImageDecoder::decodePng(png, "embedded", &pngError)) << pngError;
+    }
+}
+
+// Seconds of audio in an MPEG-1 layer III file, walking its frame headers; -1 if a header
+// is broken.
+double mp3Seconds(const std::vector<uint8_t>& b) {
+    static const int kKbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                  112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kRates[4] = {44100, 48000, 32000, 0};
+    size_t at = 0;
+    if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3') {
+        at = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
+    }
+    long frames = 0;
+    int rate = 0;
+    while (at + 4 <= b.size()) {
+        if (b[at] != 0xff || (b[at + 1] & 0xfe) != 0xfa) {  // sync, MPEG-1, layer III
+            return -1;
+        }
+        const int kbps = kKbps[b[at + 2] >> 4];
+        rate = kRates[(b[at + 2] >> 2) & 3];
+        if (kbps == 0 || rate == 0) {
+            return -1;
+        }
+        at += static_cast<size_t>(144 * kbps * 1000 / rate + ((b[at + 2] >> 1) & 1));
+        ++frames;
+    }
+    return rate == 0 ? -1 : frames * 1152.0 / rate;
+}
+
+TEST_F(GeneratedAssets, SoundsAreWholeMp3FilesOfSensibleLength) {
+    const char* const effects[] = {"click",     "click2",    "click3",      "coin",  "block",
+                                   "game_over", "all_clear", "three_clear", "select"};
+    for (const char* name : effects) {
+        const double s =
+            mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / "audio" / (std::string(name) + ".mp3")));
+        EXPECT_GT(s, 0.03) << name;
+        EXPECT_LT(s, 2.5) << name;
+    }
+    const double music = mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / "audio/game_bgm.mp3"));
+    EXPECT_GE(music, 18.0);
+    EXPECT_LE(music, 32.0);
+}
+
+// The generator next to the build's asset folder, and the font folder the build gave it.
+fs::path generator() {
+    return fs::path(TESS_ASSET_DIR).parent_path() / "tools/assetgen/assetgen";
+}
+fs::path fontFolder() {
+    return fs::path(TESS_TEST_DATA).parent_path().parent_path() /
+           ".deps/npm/node_modules/@expo-google-fonts/montserrat-alternates";
+}
+
+TEST(AssetGenerator, RebuildsTheSameBytes) {
+    ASSERT_TRUE(fs::exists(generator())) << generator();
+    std::random_device rd;
+    const fs::path out =
+        fs::temp_directory_path() / ("tess_assets_" + std::to_string(rd()) + std::to_string(rd()));
+    const std::string command = "\"" + generator().string() + "\" --out \"" + out.string() +
+                                "\" --fonts \"" + fontFolder().string() + "\" 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(TESS_ASSET_DIR)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path rel = fs::relative(entry.path(), TESS_ASSET_DIR);
+        EXPECT_EQ(readFile(entry.path()), readFile(out / rel)) << rel << " differs between runs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
+TEST(AssetGenerator, RefusesToRunWithoutAnOutputFolder) {
+    ASSERT_TRUE(fs::exists(generator()));
+    const std::string command = "\"" + generator().string() + "\" 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+}  // namespace
+}  // namespace eng
