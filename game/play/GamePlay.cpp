@@ -1,0 +1,350 @@
+// The play scene: building it, the values of a new game, the physics stepping, and what happens
+// when the scene comes on screen and when another scene covers it.
+
+#include "game/play/GamePlay.h"
+
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/ActionManager.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerCustom.h"
+#include "engine/core/EventListenerTouchOneByOne.h"
+#include "engine/core/Scheduler.h"
+#include "engine/physics/EventListenerPhysicsContact.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystemQuad.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatchNode.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/services/Macros.h"
+#include "game/services/SavedKeys.h"
+#include "game/services/SceneEvents.h"
+
+namespace {
+
+constexpr const char* kRegularFont = "fonts/MontserratAlternates-Regular.ttf";
+constexpr const char* kBoldFont = "fonts/MontserratAlternates-Bold.ttf";
+
+// Physics runs at a fixed 1/60 s of simulated time per frame, whatever the frame time.
+constexpr int kStepsPerFrame = 4;
+constexpr float kStepTime = 1.f / 240.f;
+
+// Keys of the layer's own timers.
+constexpr const char* kSendBallKey = "sendBall";
+constexpr const char* kUpdateStartKey = "updateStart";
+constexpr const char* kVolleyCheckKey = "showRetriveBallAndSpeedy";
+
+// A bottom-bar button: the same frame for both states, the pressed one drawn 2 points higher.
+eng::MenuItemSprite* bottomButton(const char* frame, std::function<void()> handler) {
+    eng::Sprite* normal = GamePlay::spriteFromFrame(frame);
+    eng::Sprite* pressed = GamePlay::spriteFromFrame(frame);
+    pressed->setPositionY(2);
+    return eng::MenuItemSprite::create(normal, pressed,
+                                       [handler = std::move(handler)](eng::Ref*) { handler(); });
+}
+
+}  // namespace
+
+eng::Sprite* GamePlay::spriteFromFrame(const std::string& frameName) {
+    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
+    return sprite != nullptr ? sprite : eng::Sprite::create();
+}
+
+eng::Scene* GamePlay::createScene() {
+    eng::PhysicsScene* scene = eng::PhysicsScene::create();
+    eng::PhysicsWorld* world = scene->getPhysicsWorld();
+    world->setDebugDrawMask(eng::PhysicsWorld::kDebugDrawNone);
+    world->setGravity(eng::Vec2(0, 0));
+    GamePlay* layer = GamePlay::create();
+    if (layer == nullptr)
+        return nullptr;
+    layer->physicsWorld = world;
+    scene->addChild(layer);
+    return scene;
+}
+
+GamePlay* GamePlay::create() {
+    return eng::createNode<GamePlay>();
+}
+
+GamePlay::~GamePlay() {
+    *alive = false;
+    // The main scheduler holds a callback into the red line's clock; it must not outlive us.
+    eng::Scheduler* mainScheduler = getScheduler();
+    if (redLineScheduler && mainScheduler != nullptr) {
+        mainScheduler->unscheduleUpdate(redLineScheduler.get());
+    }
+}
+
+void GamePlay::initAllParameter() {
+    eng::KeyValueStore& store = *eng::services().store;
+    store.setBool(SavedKeys::monsterOwned(1), true);
+    store.setInteger(SavedKeys::monsterCurrent, 11);
+
+    eng::Director* director = eng::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    winSize = director->getWinSize();
+
+    rows = 7;
+    columns = 7;
+
+    aimArmed = true;
+    fireRequested = false;
+    turnOver = false;
+    recalling = false;
+    ballsNotRising = false;
+    retrieveTicks = 0;
+    ballSpeed = 500;
+    ballsReturned = 0;
+    ballsLeft = 1;
+    volleyBalls = 1;
+    ballTotal = 1;
+    lowestBlockY = visibleSize.height;
+
+    readyToAim = 1;
+    Macros::getInstance()->ballTotal = ballTotal;
+
+    bestScore = store.getInteger(SavedKeys::bestScore);
+    coins = store.getInteger(SavedKeys::currentCoin);
+    score = 0;
+    tutorialShown = store.getBool(SavedKeys::showTutorial);
+    skinBonusGiven.fill(false);
+}
+
+bool GamePlay::init() {
+    if (!Layer::init())
+        return false;
+    initAllParameter();
+
+    const float W = visibleSize.width;
+    const float H = visibleSize.height;
+
+    eng::services().frames->addSpriteFramesWithFile("rectange.plist");
+    blockBatch = eng::SpriteBatchNode::create("rectange.pvr.ccz", 29);
+    if (blockBatch != nullptr)
+        addChild(blockBatch, 1);
+
+    eng::Sprite* background = spriteFromFrame("game_bg.png");
+    background->setPosition(W / 2, H / 2);
+    addChild(background);
+
+    eng::ParticleSystemQuad* particles =
+        eng::ParticleSystemQuad::create("background_particle.plist");
+    particles->setPosition(W / 2, H / 2 + 150);
+    particles->setScale(0.6f);
+    particles->setBlendAdditive(false);
+    addChild(particles);
+
+    eng::Sprite* backgroundImage = spriteFromFrame("bg_image.png");
+    backgroundImage->setPosition(W / 2, H / 2);
+    backgroundImage->setOpacity(70);
+    addChild(backgroundImage);
+
+    titleBar = spriteFromFrame("title_bg.png");
+    const float titleHeight = titleBar->getContentSize().height;
+    titleBar->setPosition(W / 2, H - titleHeight / 2);
+    addChild(titleBar);
+    const float titleY = titleBar->getPositionY();
+
+    eng::Sprite* bestPanel = spriteFromFrame("best_bg.png");
+    const float bestWidth = bestPanel->getContentSize().width;
+    bestPanel->setPosition(bestWidth / 2, titleY);
+    addChild(bestPanel);
+
+    eng::Sprite* coinPanel = spriteFromFrame("coins_bg.png");
+    const float coinWidth = coinPanel->getContentSize().width;
+    coinPanel->setPosition(W - coinWidth / 2, titleY);
+    addChild(coinPanel);
+
+    ballCountLabel = eng::Label::createWithTTF("x" + std::to_string(ballsLeft), kRegularFont, 15);
+    ballCountLabel->setPosition(W / 2, 60);
+    addChild(ballCountLabel);
+
+    scoreLabel = eng::Label::createWithTTF(std::to_string(score), kBoldFont, 30);
+    scoreLabel->setPosition(W / 2, titleY);
+    addChild(scoreLabel);
+
+    bestScoreLabel = eng::Label::createWithTTF(std::to_string(bestScore), kRegularFont, 20);
+    bestScoreLabel->setPosition(bestWidth / 2, H - 60);
+    addChild(bestScoreLabel);
+
+    coinLabel = eng::Label::createWithTTF(std::to_string(coins), kRegularFont, 20);
+    coinLabel->setPosition(W - coinWidth / 2, H - 60);
+    addChild(coinLabel);
+
+    launcher = spriteFromFrame("card_1_down.png");
+    launcher->setPosition(W / 2, 90);
+    launcher->runAction(eng::RepeatForever::create(eng::Sequence::create({
+        eng::JumpTo::create(0.8f, launcher->getPosition(), 2, 1),
+        eng::ScaleTo::create(0.1f, 1.05f, 0.95f),
+        eng::ScaleTo::create(0.1f, 0.95f, 1.02f),
+        eng::ScaleTo::create(0.1f, 1.f, 1.f),
+    })));
+    updateMonsterSkin();
+    addChild(launcher, 1);
+
+    aimOrigin = eng::Vec2(launcher->getPositionX(),
+                          launcher->getPositionY() + launcher->getContentSize().height / 2);
+
+    redLine = spriteFromFrame("redLine.png");
+    redLine->setPosition(W / 2, launcher->getPositionY());
+    redLine->setScale(1.f, 0.2f);
+    // The red line pulses on a clock of its own, so the warning level can speed up its pulse
+    // without touching anything else in the scene.
+    redLineScheduler = eng::Scheduler::create();
+    eng::Scheduler* lineClock = redLineScheduler.get();
+    getScheduler()->scheduleUpdate(lineClock, 0, false,
+                                   [lineClock](float dt) { lineClock->update(dt); });
+    redLineActions = eng::ActionManager::create();
+    eng::ActionManager* lineActions = redLineActions.get();
+    lineClock->scheduleUpdate(lineActions, 0, false,
+                              [lineActions](float dt) { lineActions->update(dt); });
+    redLine->setActionManager(lineActions);
+    redLine->runAction(eng::RepeatForever::create(eng::Sequence::create({
+        eng::Spawn::create({eng::FadeOut::create(2.f), eng::ScaleTo::create(2.f, 1.f, 0.2f)}),
+        eng::DelayTime::create(0.5f),
+        eng::Spawn::create({eng::FadeIn::create(2.f), eng::ScaleTo::create(2.f, 1.f, 1.f)}),
+    })));
+    addChild(redLine);
+
+    eng::Sprite* bottomStrip = spriteFromFrame("black_bg.png");
+    bottomStrip->setAnchorPoint(eng::Vec2(0, 1));
+    bottomStrip->setPosition(0, bottomStrip->getContentSize().height);
+    addChild(bottomStrip);
+
+    eng::MenuItemSprite* ballsButton = bottomButton("ad_1_button.png", [this] { watchGotBall(); });
+    const eng::Size ad1 = ballsButton->getContentSize();
+    ballsButton->setAnchorPoint(eng::Vec2(0, 1));
+    ballsButton->setPosition(0, ad1.height);
+
+    eng::MenuItemSprite* coinsButton = bottomButton("ad_2_button.png", [this] { watchGotCoins(); });
+    coinsButton->setAnchorPoint(eng::Vec2(0, 1));
+    coinsButton->setPosition(ad1.width + 5, ad1.height);
+
+    eng::MenuItemSprite* pauseButton = bottomButton("pause_button.png", [this] { gamePause(); });
+    eng::MenuItemSprite* shopButton = bottomButton("shop_button.png", [this] { purchase(); });
+    shopButton->setAnchorPoint(eng::Vec2(1, 1));
+    shopButton->setPosition(W - pauseButton->getContentSize().width - 5,
+                            shopButton->getContentSize().height);
+    pauseButton->setAnchorPoint(eng::Vec2(1, 1));
+    pauseButton->setPosition(W, pauseButton->getContentSize().height);
+
+    eng::Menu* bottomMenu = eng::Menu::create();
+    bottomMenu->addChild(ballsButton);
+    bottomMenu->addChild(coinsButton);
+    bottomMenu->addChild(shopButton);
+    bottomMenu->addChild(pauseButton);
+    bottomMenu->setPosition(0, 0);
+    addChild(bottomMenu);
+
+    // The walls span the play area between the top bar and a band of the same height at the
+    // bottom; balls come home by touching them low enough.
+    wallNode = eng::Sprite::create();
+    wallNode->setPosition(W / 2, H / 2);
+    eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(eng::Size(W, H - 2 * titleHeight),
+                                                              eng::PhysicsMaterial(15, 1, 0), 5);
+    walls->setContactTestBitmask(kContactTestAll);
+    walls->setGroup(kGroupWall);
+    wallNode->setPhysicsBody(walls);
+    addChild(wallNode);
+
+    boardOrigin =
+        eng::Vec2((winSize.width - static_cast<float>(columns) * BlockSprite::getContentWidth() -
+                   5.f * static_cast<float>(columns - 1)) /
+                      2,
+                  (winSize.height - static_cast<float>(rows) * BlockSprite::getContentWidth() -
+                   5.f * static_cast<float>(rows - 1)) /
+                      2);
+    initMatrix();
+
+    if (!tutorialShown) {
+        buildTutorial();
+    }
+
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    eng::EventListenerPhysicsContact* contactListener = eng::EventListenerPhysicsContact::create();
+    contactListener->onContactBegin = [this](eng::PhysicsContact& contact) {
+        return onContactBegin(contact);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(contactListener, this);
+
+    touchListener = eng::EventListenerTouchOneByOne::create();
+    touchListener->setSwallowTouches(true);
+    const float originY = aimOrigin.y;
+    touchListener->onTouchBegan = [this, originY](eng::Touch* touch, eng::Event* event) {
+        return onTouchBegan(touch, event, originY);
+    };
+    touchListener->onTouchMoved = [this, originY](eng::Touch* touch, eng::Event* event) {
+        onTouchMoved(touch, event, originY);
+    };
+    touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
+        onTouchEnded(touch, event);
+    };
+
+    schedule([this](float dt) { sendBall(dt); }, kLaunchInterval, kSendBallKey);
+    scheduleOnce([this](float dt) { updateStart(dt); }, 2.0f, kUpdateStartKey);
+    schedule([this](float dt) { showRetriveBallAndSpeedy(dt); }, 1.0f, kVolleyCheckKey);
+
+    dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
+    return true;
+}
+
+void GamePlay::updateStart(float) {
+    if (physicsWorld != nullptr)
+        physicsWorld->setAutoStep(false);
+    scheduleUpdate();
+}
+
+void GamePlay::update(float dt) {
+    if (physicsWorld != nullptr) {
+        for (int i = 0; i < kStepsPerFrame; ++i) physicsWorld->step(kStepTime);
+    }
+    dropBlock(dt);
+}
+
+void GamePlay::onEnterTransitionFinished() {
+    Layer::onEnterTransitionFinished();
+
+    eng::AudioEngine* audio = eng::services().audio;
+    if (Macros::getInstance()->soundOn && audio != nullptr && !audio->isBackgroundMusicPlaying()) {
+        audio->playBackgroundMusic("audio/game_bgm.mp3", true);
+    }
+    removeAimLines();
+    updateCurrentCoinsFromShop();
+
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    // Never two of each: a leftover registration from an unbalanced hook would double rewards.
+    if (rewardMainListener != nullptr)
+        dispatcher->removeEventListener(rewardMainListener);
+    dispatcher->removeCustomEventListeners(SceneEvents::rewardUseSkill);
+    rewardMainListener = eng::EventListenerCustom::create(
+        SceneEvents::rewardUserMain, [this](eng::EventCustom*) { rewardAfterWatchAdFromMain(); });
+    skillRewardListener = eng::EventListenerCustom::create(
+        SceneEvents::rewardUseSkill, [this](eng::EventCustom*) { useSkill(); });
+    dispatcher->addEventListenerWithFixedPriority(rewardMainListener, 1);
+    dispatcher->addEventListenerWithFixedPriority(skillRewardListener, 1);
+
+    if (Macros::getInstance()->continueGranted)
+        continueFromGameOver();
+}
+
+void GamePlay::onExitTransitionStarted() {
+    eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
+    if (rewardMainListener != nullptr)
+        dispatcher->removeEventListener(rewardMainListener);
+    rewardMainListener = nullptr;
+    dispatcher->removeCustomEventListeners(SceneEvents::rewardUseSkill);
+    skillRewardListener = nullptr;
+    Layer::onExitTransitionStarted();
+}
