@@ -12,8 +12,13 @@ using testing::LogCapture;
 
 const char* const kClass = "org/tessavil/game/ADBridge";
 
-TEST(JavaBridge, NothingRegisteredIsAMissingClass) {
+// Missing lookups log at debug level; keep them out of the test output.
+class JavaBridgeTest : public ::testing::Test {
+  protected:
     LogCapture log;
+};
+
+TEST_F(JavaBridgeTest, NothingRegisteredIsAMissingClass) {
     JavaBridge java;
     JavaCall v = java.callStaticVoid(kClass, "requestInterstitial", "()V");
     JavaCall b = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0);
@@ -25,8 +30,7 @@ TEST(JavaBridge, NothingRegisteredIsAMissingClass) {
     EXPECT_NE(log.tagged("java")[0].find("class"), std::string::npos);
 }
 
-TEST(JavaBridge, AKnownClassWithoutThatMethodIsAMissingMethod) {
-    LogCapture log;
+TEST_F(JavaBridgeTest, AKnownClassWithoutThatMethodIsAMissingMethod) {
     JavaBridge java;
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
     struct Case {
@@ -59,7 +63,7 @@ TEST(JavaBridge, AKnownClassWithoutThatMethodIsAMissingMethod) {
     }
 }
 
-TEST(JavaBridge, HandlersAreCalledWithTheirArgumentAndTheirResultReturned) {
+TEST_F(JavaBridgeTest, HandlersAreCalledWithTheirArgumentAndTheirResultReturned) {
     JavaBridge java;
     std::vector<int> kinds;
     int interstitials = 0;
@@ -79,7 +83,7 @@ TEST(JavaBridge, HandlersAreCalledWithTheirArgumentAndTheirResultReturned) {
     EXPECT_EQ(interstitials, 1);
 }
 
-TEST(JavaBridge, RegisteringAgainReplacesTheHandler) {
+TEST_F(JavaBridgeTest, RegisteringAgainReplacesTheHandler) {
     JavaBridge java;
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return false; });
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
@@ -89,7 +93,7 @@ TEST(JavaBridge, RegisteringAgainReplacesTheHandler) {
     EXPECT_EQ(java.lookupBool(kClass, "requestRewardAD", "(I)Z"), JavaLookup::MissingMethod);
 }
 
-TEST(JavaBridge, UnregisteringTheLastMethodMakesTheClassMissing) {
+TEST_F(JavaBridgeTest, UnregisteringTheLastMethodMakesTheClassMissing) {
     JavaBridge java;
     java.registerVoid(kClass, "requestInterstitial", "()V", [] {});
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
@@ -100,7 +104,7 @@ TEST(JavaBridge, UnregisteringTheLastMethodMakesTheClassMissing) {
     EXPECT_EQ(java.lookupVoid(kClass, "requestInterstitial", "()V"), JavaLookup::MissingClass);
 }
 
-TEST(JavaBridge, AHandlerMayUnregisterItselfWhileRunning) {
+TEST_F(JavaBridgeTest, AHandlerMayUnregisterItselfWhileRunning) {
     JavaBridge java;
     int calls = 0;
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [&](int kind) {
@@ -113,7 +117,7 @@ TEST(JavaBridge, AHandlerMayUnregisterItselfWhileRunning) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST(JavaBridge, AnEmptyHandlerCountsAsFoundAndReturnsFalse) {
+TEST_F(JavaBridgeTest, AnEmptyHandlerCountsAsFoundAndReturnsFalse) {
     JavaBridge java;
     java.registerBool(kClass, "requestRewardAD", "(I)Z", nullptr);
     JavaCall call = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0);
