@@ -35,8 +35,11 @@ void MenuItem::setEnabled(bool enabled) {
 }
 
 bool MenuItem::containsWorldPoint(Vec2 worldPoint) const {
-    const Vec2 local = convertToNodeSpace(worldPoint);
-    return Rect({0.f, 0.f}, getContentSize()).contains(local);
+    // An item with no picture has nothing to press.
+    const Size size = getContentSize();
+    if (size.width <= 0.f || size.height <= 0.f)
+        return false;
+    return Rect({0.f, 0.f}, size).contains(convertToNodeSpace(worldPoint));
 }
 
 }  // namespace eng

@@ -59,7 +59,11 @@ void Widget::setSwallowTouches(bool swallow) {
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {
-    return Rect({0.f, 0.f}, getContentSize()).contains(convertToNodeSpace(worldPoint));
+    // A widget with no picture has nothing to press.
+    const Size size = getContentSize();
+    if (size.width <= 0.f || size.height <= 0.f)
+        return false;
+    return Rect({0.f, 0.f}, size).contains(convertToNodeSpace(worldPoint));
 }
 
 void Widget::onPressStateChanged(bool) {}
