@@ -1,0 +1,241 @@
+#include "engine/runtime/Engine.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/headless/RecordingAudioBackend.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#include "engine/base/Ref.h"
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventTouch.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Touch.h"
+#include "engine/device/HeadlessDevice.h"
+#include "engine/device/SdlWindowDevice.h"
+#include "engine/platform/AssetPaths.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Random.h"
+#include "engine/render/FontCache.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
+#include "engine/runtime/Application.h"
+
+namespace eng {
+
+// Touches in flight, by finger id; a Touch keeps its start and previous locations across phases.
+struct Engine::TouchTable {
+    std::vector<std::pair<int, RefPtr<Touch>>> list;
+
+    Touch* find(int id) {
+        for (auto& [touchId, touch] : list) {
+            if (touchId == id) return touch.get();
+        }
+        return nullptr;
+    }
+    void erase(int id) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [id](const auto& entry) { return entry.first == id; }),
+                   list.end());
+    }
+};
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), touches_(std::make_unique<TouchTable>()) {
+    log_ = std::make_unique<Log>();
+    services().log = log_.get();
+
+    if (!config_.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = std::string("no display could be opened (") + SDL_GetError() +
+                     "); run with --headless to play without a window";
+            services().log = nullptr;
+            return;
+        }
+        sdlVideo_ = true;
+        auto window = SdlWindowDevice::create(config_.title, config_.windowWidth,
+                                              config_.windowHeight, true);
+        if (!window) {
+            error_ = std::string("no window could be opened (") + SDL_GetError() +
+                     "); run with --headless to play without a window";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdlVideo_ = false;
+            services().log = nullptr;
+            return;
+        }
+        window_ = window.get();
+        device_ = std::move(window);
+    } else {
+        device_ = HeadlessDevice::create(config_.canvasWidth, config_.canvasHeight);
+        if (!device_) {
+            error_ = "the headless canvas could not be created";
+            services().log = nullptr;
+            return;
+        }
+    }
+
+    assets_ = std::make_unique<AssetPaths>(config_.assetRoot);
+    random_ = std::make_unique<Random>(config_.seed ? *config_.seed : Random::systemSeed());
+    store_ = config_.saveDir.empty() ? std::make_unique<KeyValueStore>()
+                                     : std::make_unique<KeyValueStore>(config_.saveDir);
+    java_ = std::make_unique<JavaBridge>();
+
+    std::unique_ptr<AudioBackend> backend;
+    if (config_.audio) {
+        backend = std::make_unique<SdlAudioBackend>();
+    } else {
+        auto recording = std::make_unique<RecordingAudioBackend>();
+        recording_ = recording.get();
+        backend = std::move(recording);
+    }
+    audio_ = std::make_unique<AudioEngine>(std::move(backend), assets_.get());
+
+    textures_ = std::make_unique<TextureCache>(*device_, *assets_, 2.f);
+    spriteFrames_ = std::make_unique<SpriteFrameCache>(*assets_, *textures_);
+    fonts_ = std::make_unique<FontCache>();
+    director_ = std::make_unique<Director>();
+
+    Services& s = services();
+    s.director = director_.get();
+    s.textures = textures_.get();
+    s.frames = spriteFrames_.get();
+    s.fonts = fonts_.get();
+    s.audio = audio_.get();
+    s.store = store_.get();
+    s.random = random_.get();
+    s.java = java_.get();
+    s.assets = assets_.get();
+    s.device = device_.get();
+    ok_ = true;
+}
+
+Engine::~Engine() {
+    touches_->list.clear();
+    if (director_) {
+        director_->end();
+        ReleasePool::instance().drain();
+    }
+    // Caches hold device textures: they go before the device.
+    director_.reset();
+    fonts_.reset();
+    spriteFrames_.reset();
+    textures_.reset();
+    ReleasePool::instance().drain();
+    if (audio_) audio_->end();
+    audio_.reset();
+    device_.reset();
+    services() = Services{};
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Engine::launch() {
+    Application* app = Application::getInstance();
+    if (!app) {
+        Log::error("no application to launch");
+        return false;
+    }
+    app->initGLContextAttrs();
+    const bool launched = app->applicationDidFinishLaunching();
+    ReleasePool::instance().drain();
+    return launched;
+}
+
+void Engine::enterBackground() {
+    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Engine::enterForeground() {
+    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+void Engine::frame() {
+    if (director_->isAnimating()) {
+        director_->tick(kFrameTime);
+        if (recording_) recording_->advance(kFrameTime);
+        if (config_.renderEveryFrame) render();
+        ++frames_;
+    }
+    ReleasePool::instance().drain();
+}
+
+void Engine::setViewport() {
+    const Size design = director_->getWinSize();
+    const Size out = device_->outputPixels();
+    // Letterbox: the whole design area at the largest scale that fits, centred.
+    const float scale = std::min(out.width / design.width, out.height / design.height);
+    const Vec2 offset((out.width - design.width * scale) / 2.f,
+                      (out.height - design.height * scale) / 2.f);
+    device_->setViewport(design, scale, offset);
+}
+
+void Engine::render() {
+    setViewport();
+    device_->beginFrame(Color4B{0, 0, 0, 255});
+    director_->render(*device_);
+    device_->endFrame();
+    drawn_ = true;
+}
+
+bool Engine::screenshot(const std::string& path) {
+    if (!drawn_) render();
+    Image image = device_->readPixels();
+    if (image.empty()) {
+        Log::error("screenshot: nothing to read back");
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.rgba.data(), image.width, image.height, 32, image.width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::error("screenshot: %s", SDL_GetError());
+        return false;
+    }
+    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
+    if (!saved) Log::error("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+Vec2 Engine::outputToDesign(Vec2 outputPixels) const {
+    const Size design = director_->getWinSize();
+    const Size out = device_->outputPixels();
+    const float scale = std::min(out.width / design.width, out.height / design.height);
+    const float offsetX = (out.width - design.width * scale) / 2.f;
+    const float offsetY = (out.height - design.height * scale) / 2.f;
+    const float x = (outputPixels.x - offsetX) / scale;
+    const float yDown = (outputPixels.y - offsetY) / scale;
+    return Vec2(x, design.height - yDown);
+}
+
+void Engine::dispatchTouch(int phase, int id, Vec2 designPoint) {
+    TouchTable& touches = *touches_;
+    RefPtr<Touch> touch(touches.find(id));
+    const auto kind = static_cast<EventTouch::Phase>(phase);
+    if (kind == EventTouch::Phase::Began) {
+        if (touch) return;  // a second down of the same finger without an up is dropped
+        Touch* fresh = new Touch(id, designPoint);
+        touch = fresh;
+        fresh->release();
+        touches.list.emplace_back(id, touch);
+    } else {
+        if (!touch) return;  // moves and ups of a finger we never saw going down
+        if (kind != EventTouch::Phase::Cancelled) touch->moveTo(designPoint);
+    }
+    if (kind == EventTouch::Phase::Ended || kind == EventTouch::Phase::Cancelled) touches.erase(id);
+    EventTouch event(kind, touch.get());
+    director_->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void Engine::touchDown(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Began), id, p); }
+void Engine::touchMove(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Moved), id, p); }
+void Engine::touchUp(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Ended), id, p); }
+void Engine::touchCancel(int id) { dispatchTouch(int(EventTouch::Phase::Cancelled), id, {}); }
+
+}  // namespace eng

@@ -1,0 +1,121 @@
+#pragma once
+// Owns every engine subsystem for one run of the program and fills services() with them. The
+// program (or a test) creates one Engine, launches the application, then calls frame() once per
+// 1/60 s, feeding input through the touch calls before each frame. One frame runs: pending scene
+// switch, scheduler (timers, updates, actions, main-thread queue), physics of the running scene,
+// drawing, presenting, then the release pool is drained.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/runtime/EngineConfig.h"
+
+namespace eng {
+
+class AssetPaths;
+class AudioEngine;
+class Director;
+class FontCache;
+class JavaBridge;
+class KeyValueStore;
+class Log;
+class Random;
+class RecordingAudioBackend;
+class RenderDevice;
+class SdlWindowDevice;
+class SpriteFrameCache;
+class TextureCache;
+
+class Engine {
+  public:
+    /// Game time of one frame, in seconds.
+    static constexpr float kFrameTime = 1.f / 60.f;
+
+    /// Creates every subsystem from `config`. With a window but no display, ok() is false and
+    /// error() says why; nothing else may be called then.
+    explicit Engine(EngineConfig config);
+    /// Ends the director (scenes exit), then tears the subsystems down and clears services().
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// False when the engine could not start (see error()).
+    bool ok() const { return ok_; }
+    /// Why the engine could not start.
+    const std::string& error() const { return error_; }
+
+    /// Calls the application's initGLContextAttrs and applicationDidFinishLaunching; false when
+    /// there is no application or launching failed.
+    bool launch();
+    /// Forwards the loss of the foreground to the application.
+    void enterBackground();
+    /// Forwards the return to the foreground to the application.
+    void enterForeground();
+
+    /// Runs one frame of kFrameTime game time; nothing advances while the director's animation
+    /// is stopped, but the release pool is still drained.
+    void frame();
+    /// Draws the running scene now (also when renderEveryFrame is off).
+    void render();
+    /// Writes what the last drawn frame shows to a PNG file; false (logged) on failure.
+    bool screenshot(const std::string& path);
+    /// Frames run since start.
+    long frames() const { return frames_; }
+
+    /// A finger (id) goes down at a point of the design space (y up).
+    void touchDown(int id, Vec2 designPoint);
+    /// The finger moves.
+    void touchMove(int id, Vec2 designPoint);
+    /// The finger lifts.
+    void touchUp(int id, Vec2 designPoint);
+    /// The touch is taken away (window lost focus mid-touch).
+    void touchCancel(int id);
+    /// Converts a window position (pixels from the top-left of the output) to design points,
+    /// undoing the letterboxing.
+    Vec2 outputToDesign(Vec2 outputPixels) const;
+
+    /// The subsystems, for the program and for tests.
+    Director& director() { return *director_; }
+    KeyValueStore& store() { return *store_; }
+    JavaBridge& java() { return *java_; }
+    Random& random() { return *random_; }
+    AudioEngine& audio() { return *audio_; }
+    Log& log() { return *log_; }
+    RenderDevice& device() { return *device_; }
+    /// The window device, or null when headless.
+    SdlWindowDevice* window() const { return window_; }
+    /// The recording audio backend, or null when the real device is used.
+    RecordingAudioBackend* recordedAudio() const { return recording_; }
+    const EngineConfig& config() const { return config_; }
+
+  private:
+    struct TouchTable;
+
+    void setViewport();
+    void dispatchTouch(int phase, int id, Vec2 designPoint);
+
+    EngineConfig config_;
+    bool ok_ = false;
+    bool sdlVideo_ = false;
+    std::string error_;
+    long frames_ = 0;
+    bool drawn_ = false;
+    std::unique_ptr<TouchTable> touches_;
+
+    std::unique_ptr<Log> log_;
+    std::unique_ptr<AssetPaths> assets_;
+    std::unique_ptr<Random> random_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<JavaBridge> java_;
+    std::unique_ptr<RenderDevice> device_;
+    SdlWindowDevice* window_ = nullptr;
+    RecordingAudioBackend* recording_ = nullptr;
+    std::unique_ptr<AudioEngine> audio_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<SpriteFrameCache> spriteFrames_;
+    std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<Director> director_;
+};
+
+}  // namespace eng
