@@ -2,11 +2,11 @@
 
 #include <SDL.h>
 
-#include "engine/platform/Log.h"
-
+#include <cmath>
 #include <cstring>
 
 #include "engine/device/SdlTexture.h"
+#include "engine/platform/Log.h"
 
 namespace eng {
 
@@ -153,10 +153,55 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         scratch_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         scratch_[i].tex_coord = {v.u, v.v};
     }
-    if (SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), vertexCount, indices,
-                           indices ? indexCount : 0) == 0) {
+    if (texture && indices)
+        indices = separateTurnedTriangles(indices, indexCount);
+    if (SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
+                           indices, indices ? indexCount : 0) == 0) {
         ++drawCalls_;
     }
+}
+
+const int* SdlRendererDevice::separateTurnedTriangles(const int* indices, int indexCount) {
+    // SDL's software renderer copies two triangles that share an edge and form an upright
+    // rectangle as one rectangle blit, which cannot turn the picture: a sprite rotated by a
+    // quarter turn, or a frame stored turned in its sheet, would come out mirrored. Such a pair
+    // is recognised by its shared vertex indices, so a triangle whose texture runs across the
+    // screen axes gets vertices of its own. Upright pictures keep the fast blit.
+    const int vertexCount = static_cast<int>(scratch_.size());
+    bool copied = false;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const int k[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        if (k[0] < 0 || k[1] < 0 || k[2] < 0 || k[0] >= vertexCount || k[1] >= vertexCount ||
+            k[2] >= vertexCount) {
+            continue;  // SDL rejects the call; nothing to fix
+        }
+        const SDL_Vertex& a = scratch_[k[0]];
+        const SDL_Vertex& b = scratch_[k[1]];
+        const SDL_Vertex& c = scratch_[k[2]];
+        const float x1 = b.position.x - a.position.x, y1 = b.position.y - a.position.y;
+        const float x2 = c.position.x - a.position.x, y2 = c.position.y - a.position.y;
+        const float det = x1 * y2 - x2 * y1;
+        if (det == 0.f)
+            continue;
+        const float u1 = b.tex_coord.x - a.tex_coord.x, u2 = c.tex_coord.x - a.tex_coord.x;
+        const float v1 = b.tex_coord.y - a.tex_coord.y, v2 = c.tex_coord.y - a.tex_coord.y;
+        // How u changes down the screen and v across it; both are zero for upright pictures.
+        const float duDy = (x1 * u2 - x2 * u1) / det;
+        const float dvDx = (v1 * y2 - v2 * y1) / det;
+        constexpr float kEpsilon = 1e-7f;
+        if (std::fabs(duDy) <= kEpsilon && std::fabs(dvDx) <= kEpsilon)
+            continue;
+        if (!copied) {
+            indexScratch_.assign(indices, indices + indexCount);
+            copied = true;
+        }
+        for (int j = 0; j < 3; ++j) {
+            const SDL_Vertex copy = scratch_[k[j]];
+            indexScratch_[t + j] = static_cast<int>(scratch_.size());
+            scratch_.push_back(copy);
+        }
+    }
+    return copied ? indexScratch_.data() : indices;
 }
 
 void SdlRendererDevice::endFrame() {

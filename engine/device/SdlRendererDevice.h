@@ -51,6 +51,7 @@ class SdlRendererDevice : public RenderDevice {
 
   private:
     bool ensureFrameTarget();
+    const int* separateTurnedTriangles(const int* indices, int indexCount);
 
     SDL_Renderer* renderer_;
     bool offscreen_;
@@ -65,6 +66,7 @@ class SdlRendererDevice : public RenderDevice {
     bool warnedForeignTexture_ = false;
     std::unordered_set<SdlTexture*> textures_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<int> indexScratch_;
 };
 
 }  // namespace eng

@@ -9,8 +9,9 @@ namespace eng {
 
 namespace {
 
+// Rounds like Node::visit so a batched sprite looks exactly as it would on its own.
 uint8_t multiplyOpacity(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
+    return static_cast<uint8_t>(a * b / 255);
 }
 
 }  // namespace
