@@ -206,9 +206,9 @@ std::vector<Picture> buttonPictures(const Fonts& fonts) {
         [](cairo_t* cr, double cx, double cy) { icons::pause(cr, cx, cy, 22, kCream); }));
     // The skill button: the game writes its countdown across the middle, so the bomb sits
     // at the left end.
-    out.push_back(paintPicture("kill_button.png", 280, 84, [](cairo_t* cr) {
-        candyPanel(cr, 4, 4, 272, 78, 30, kCoral, 0.5);
-        icons::bomb(cr, 40, 44, 24);
+    out.push_back(paintPicture("kill_button.png", 300, 84, [](cairo_t* cr) {
+        candyPanel(cr, 4, 4, 292, 78, 30, kCoral, 0.5);
+        icons::bomb(cr, 32, 46, 19);
     }));
     const int round = 76;
     auto roundButton = [&](const char* name, Rgb base,

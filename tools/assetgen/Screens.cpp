@@ -32,15 +32,16 @@ Picture pillButton(const char* name, Rgb base, bool disabled,
 // A dialog panel with a ribbon title across its top.
 void dialogPanel(cairo_t* cr, const Fonts& fonts, const char* title, Rgb ribbon) {
     using namespace palette;
+    const double bodyH = kPanelH - 34 - 26;
     softShadow(
-        cr, [](cairo_t* c) { roundedRect(c, 14, 34, kPanelW - 28, kPanelH - 44, 36); }, 18, 0, 8,
+        cr, [&](cairo_t* c) { roundedRect(c, 18, 34, kPanelW - 36, bodyH, 36); }, 14, 0, 6,
         Rgb{0, 0, 0}, 0.55);
-    roundedRect(cr, 14, 34, kPanelW - 28, kPanelH - 44, 36);
-    fillVertical(cr, 34, kPanelH - 10, shade(kTwilight, 0.05), shade(kDusk, -0.1));
+    roundedRect(cr, 18, 34, kPanelW - 36, bodyH, 36);
+    fillVertical(cr, 34, 34 + bodyH, shade(kTwilight, 0.05), shade(kDusk, -0.1));
     setColor(cr, shade(kTwilight, 0.4), 0.9);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    roundedRect(cr, 30, 110, kPanelW - 60, kPanelH - 140, 24);
+    roundedRect(cr, 34, 100, kPanelW - 68, bodyH - 82, 24);
     setColor(cr, kInk, 0.35);
     cairo_fill(cr);
     candyPanel(cr, 90, 6, kPanelW - 180, 76, 30, ribbon, 0.45);
@@ -164,9 +165,12 @@ std::vector<Picture> screenPictures(const Fonts& fonts) {
     }));
     out.push_back(paintPicture("result_bg.png", kPanelW, kPanelH, [&](cairo_t* cr) {
         dialogPanel(cr, fonts, "GAME OVER", kCoral);
-        // A thin rule between the score (above) and the best row (below).
-        roundedRect(cr, 90, 218, kPanelW - 180, 4, 2);
-        setColor(cr, kCream, 0.2);
+        // Stars flank the score, which the game writes 20 pt above the centre.
+        for (int side = -1; side <= 1; side += 2) {
+            starPath(cr, kPanelW / 2.0 + side * 200, 140, 20, 8);
+            starPath(cr, kPanelW / 2.0 + side * 170, 112, 11, 4.5);
+        }
+        setColor(cr, kGold, 0.9);
         cairo_fill(cr);
     }));
     out.push_back(paintPicture("title_best.png", 160, 56, [&](cairo_t* cr) {
@@ -202,14 +206,14 @@ std::vector<Picture> screenPictures(const Fonts& fonts) {
     reward.shadowDy = 3;
     out.push_back(paintPicture("watch_ball.png", 220, 90, [&](cairo_t* cr) {
         softGlow(
-            cr, [](cairo_t* g) { roundedRect(g, 20, 15, 180, 60, 30); }, 24, kMint, 0.4);
+            cr, [](cairo_t* g) { roundedRect(g, 30, 22, 160, 46, 23); }, 16, kMint, 0.35);
         icons::ball(cr, 50, 45, 30, kCream);
         reward.color = kMint;
         drawText(cr, "+3", 140, 45, reward);
     }));
     out.push_back(paintPicture("watch_coin.png", 220, 90, [&](cairo_t* cr) {
         softGlow(
-            cr, [](cairo_t* g) { roundedRect(g, 20, 15, 180, 60, 30); }, 24, kGold, 0.4);
+            cr, [](cairo_t* g) { roundedRect(g, 30, 22, 160, 46, 23); }, 16, kGold, 0.35);
         icons::coin(cr, 50, 45, 30);
         reward.color = kGold;
         drawText(cr, "+5", 140, 45, reward);

@@ -21,16 +21,16 @@ void card(cairo_t* cr, const Fonts& fonts, int skin, CardState state) {
     using namespace palette;
     const Rgb tint = skinColor(skin);
     const bool equipped = state == CardState::Equipped;
-    const double x = 6;
-    const double y = 6;
-    const double w = kCardW - 12;
-    const double h = kCardH - 14;
+    const double x = 10;
+    const double y = 8;
+    const double w = kCardW - 20;
+    const double h = kCardH - 22;
     if (equipped) {
         softGlow(
-            cr, [&](cairo_t* g) { roundedRect(g, x, y, w, h, 24); }, 16, kGold, 0.9);
+            cr, [&](cairo_t* g) { roundedRect(g, x, y, w, h, 24); }, 10, kGold, 0.8);
     }
     softShadow(
-        cr, [&](cairo_t* g) { roundedRect(g, x, y, w, h, 24); }, 10, 0, 5, Rgb{0, 0, 0}, 0.5);
+        cr, [&](cairo_t* g) { roundedRect(g, x, y, w, h, 24); }, 8, 0, 4, Rgb{0, 0, 0}, 0.5);
     roundedRect(cr, x, y, w, h, 24);
     fillVertical(cr, y, y + h, shade(kTwilight, 0.1), shade(kDusk, -0.15));
     setColor(cr, equipped ? kGold : shade(kTwilight, 0.45));
@@ -176,7 +176,8 @@ std::vector<Picture> loosePictures(const Fonts& fonts) {
     out.push_back(paintPicture("loading_2.png", 128, 128, [](cairo_t* cr) {
         for (int i = 0; i < 12; ++i) {
             const double a = -M_PI / 2 + i * 2 * M_PI / 12;
-            const double t = 1.0 - i / 12.0;
+            // Brightest at the leading end of the clockwise turn, fading behind it.
+            const double t = (i + 1) / 12.0;
             circlePath(cr, 64 + std::cos(a) * 46, 64 + std::sin(a) * 46, 5 + 5 * t);
             setColor(cr, mix(kSky, kCream, t), 0.25 + 0.75 * t);
             cairo_fill(cr);
