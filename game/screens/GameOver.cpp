@@ -1,0 +1,156 @@
+#include "game/screens/GameOver.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
+#include "game/screens/ScreenOverlay.h"
+#include "game/services/AdBridge.h"
+#include "game/services/Macros.h"
+#include "game/services/NoticeLabel.h"
+#include "game/services/RewardKind.h"
+#include "game/services/SavedKeys.h"
+
+namespace {
+const char* const kBold = "fonts/MontserratAlternates-Bold.ttf";
+const char* const kRegular = "fonts/MontserratAlternates-Regular.ttf";
+const char* const kCountdownKey = "disableContinuButton";
+}  // namespace
+
+eng::Scene* GameOver::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    ScreenOverlay::addBackground(scene);
+    GameOver* layer = GameOver::create();
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
+
+GameOver* GameOver::create() {
+    return eng::createNode<GameOver>();
+}
+
+GameOver::~GameOver() {
+    removeAllChildrenWithCleanup(true);
+}
+
+bool GameOver::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    countdown = 10;
+
+    // Written back even when unchanged.
+    eng::KeyValueStore* store = eng::services().store;
+    const int lastScore = Macros::getInstance()->lastScore;
+    const int best = std::max(store->getInteger(SavedKeys::bestScore), lastScore);
+    store->setInteger(SavedKeys::bestScore, best);
+
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+
+    eng::Sprite* panel = FrameSprite::create("result_bg.png");
+    panel->setPosition(w / 2, h / 2 + 150);
+    addChild(panel, 0);
+    const float panelY = panel->getPositionY();
+    const float panelHeight = panel->getContentSize().height;
+
+    eng::Label* scoreLabel = eng::Label::createWithTTF(std::to_string(lastScore), kBold, 50);
+    scoreLabel->setColor(eng::Color3B{255, 255, 0});
+    scoreLabel->setPosition(w / 2, panelY + 20);
+    addChild(scoreLabel, 0);
+
+    eng::Label* bestLabel = eng::Label::createWithTTF(std::to_string(best), kRegular, 20);
+    const eng::Size bestSize = bestLabel->getContentSize();
+    eng::Sprite* bestTitle = FrameSprite::create("title_best.png");
+    const eng::Size titleSize = bestTitle->getContentSize();
+    const float titleX = (w - titleSize.width / 2 - bestSize.width / 2 - 20) / 2;
+    bestTitle->setPosition(titleX, panelY - 20);
+    bestLabel->setPosition(titleX + 20 + titleSize.width / 2 + bestSize.width / 2,
+                           panelY - 2 * (bestSize.height - titleSize.height) - 20);
+    addChild(bestTitle, 0);
+    addChild(bestLabel, 0);
+
+    continueButton =
+        ScreenOverlay::makeButton("button_continue_10s.png", "button_continue_0s.png",
+                                  [this](eng::Ref* sender) { continueCallback(sender); });
+    continueButton->setPosition(w / 2, panelY - panelHeight / 2 - 80);
+    const float continueY = continueButton->getPositionY();
+    const float continueHeight = continueButton->getContentSize().height;
+
+    eng::MenuItemSprite* replayButton = ScreenOverlay::makeButton(
+        "button_replay.png", nullptr, [this](eng::Ref* sender) { restartCallBack(sender); });
+    replayButton->setPosition(w / 2, continueY - continueHeight / 2 - 80);
+    const float replayY = replayButton->getPositionY();
+
+    menu = eng::Menu::createWithArray({continueButton, replayButton});
+    menu->setPosition(0, 0);
+    addChild(menu, 0);
+
+    eng::Label* replayLabel = eng::Label::createWithTTF("REPLAY", kBold, 15);
+    replayLabel->setPosition(w / 2 + 20, replayY);
+    addChild(replayLabel, 0);
+
+    continueLabel = eng::Label::createWithTTF("CONTINUE (10s)", kBold, 15);
+    continueLabel->setPosition(w / 2 + 20, continueY);
+    addChild(continueLabel, 0);
+    return true;
+}
+
+void GameOver::onEnterTransitionFinished() {
+    eng::Layer::onEnterTransitionFinished();
+    eng::services().audio->stopBackgroundMusic(false);
+    schedule([this](float dt) { disableContinuButton(dt); }, 1.0f, kCountdownKey);
+    AdBridge::requestInterstitial();
+}
+
+void GameOver::onExitTransitionStarted() {
+    eng::Layer::onExitTransitionStarted();
+}
+
+void GameOver::disableContinuButton(float) {
+    --countdown;
+    if (countdown < 0) {
+        continueButton->setEnabled(false);
+        continueLabel->setString("CONTINUE");
+    } else {
+        continueLabel->setString("CONTINUE (" + std::to_string(countdown) + "s)");
+    }
+}
+
+void GameOver::continueCallback(eng::Ref*) {
+    if (AdBridge::requestRewardAD(RewardKind::Continue)) {
+        // The ad is showing; its result arrives later through jniRewardResult.
+        return;
+    }
+    NoticeLabel::show(this, "AD is not ready");
+}
+
+void GameOver::restartCallBack(eng::Ref*) {
+    eng::services().audio->playEffect("audio/click.mp3", false, 1.f, 0.f, 1.f);
+    replaceCurrent();
+}
+
+void GameOver::replaceCurrent() {
+    eng::services().audio->stopBackgroundMusic(false);
+    eng::Director* director = eng::Director::getInstance();
+    director->popScene();
+    // The lost game is now on top of the stack; a fresh one takes its place in this frame.
+    director->replaceScene(GamePlay::createScene());
+}

@@ -1,0 +1,102 @@
+#include "game/screens/GamePause.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
+#include "game/screens/ScreenOverlay.h"
+
+eng::Scene* GamePause::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (scene == nullptr) {
+        return nullptr;
+    }
+    ScreenOverlay::addBackground(scene);
+    GamePause* layer = GamePause::create();
+    if (layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
+
+GamePause* GamePause::create() {
+    return eng::createNode<GamePause>();
+}
+
+GamePause::~GamePause() {
+    removeAllChildrenWithCleanup(true);
+}
+
+void GamePause::onEnterTransitionFinished() {
+    eng::Layer::onEnterTransitionFinished();
+}
+
+bool GamePause::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
+    const float w = visible.width;
+    const float h = visible.height;
+
+    eng::Sprite* panel = FrameSprite::create("pause_bg.png");
+    panel->setPosition(w / 2, h / 2 + 150);
+    addChild(panel, 0);
+    const float panelY = panel->getPositionY();
+    const float panelHeight = panel->getContentSize().height;
+
+    eng::MenuItemSprite* continueItem = ScreenOverlay::makeButton(
+        "button_continue_10s.png", nullptr, [this](eng::Ref* sender) { resumeCallBack(sender); });
+    continueItem->setPosition(w / 2, panelY - panelHeight / 2 - 80);
+    const float continueY = continueItem->getPositionY();
+    const float continueHeight = continueItem->getContentSize().height;
+
+    eng::MenuItemSprite* replayItem = ScreenOverlay::makeButton(
+        "button_replay.png", nullptr, [this](eng::Ref* sender) { restartCallBack(sender); });
+    replayItem->setPosition(w / 2, continueY - continueHeight / 2 - 80);
+    const float replayY = replayItem->getPositionY();
+
+    menu = eng::Menu::createWithArray({continueItem, replayItem});
+    menu->setPosition(0, 0);
+    addChild(menu, 0);
+
+    eng::Label* replayLabel =
+        eng::Label::createWithTTF("REPLAY", "fonts/MontserratAlternates-Bold.ttf", 20);
+    replayLabel->setPosition(w / 2 + 20, replayY);
+    addChild(replayLabel, 0);
+
+    eng::Label* continueLabel =
+        eng::Label::createWithTTF("CONTINUE", "fonts/MontserratAlternates-Bold.ttf", 20);
+    continueLabel->setPosition(w / 2 + 20, continueY);
+    addChild(continueLabel, 0);
+    return true;
+}
+
+void GamePause::resumeCallBack(eng::Ref*) {
+    popCurrent();
+}
+
+void GamePause::popCurrent() {
+    // Gone before the pop takes effect, so a second press in the same frame finds no button.
+    if (menu != nullptr) {
+        removeChild(menu, true);
+        menu = nullptr;
+    }
+    eng::services().audio->playEffect("audio/click3.mp3", false, 1.f, 0.f, 1.f);
+    eng::Director::getInstance()->popScene();
+}
+
+void GamePause::restartCallBack(eng::Ref*) {
+    eng::services().audio->playEffect("audio/click3.mp3", false, 1.f, 0.f, 1.f);
+    eng::Director* director = eng::Director::getInstance();
+    director->popScene();
+    // The paused game is now on top of the stack; a fresh one takes its place in this frame.
+    director->replaceScene(GamePlay::createScene());
+}
