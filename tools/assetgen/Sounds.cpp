@@ -255,7 +255,7 @@ std::vector<Effect> effects() {
     }
     {
         // Two bright bell notes, the second held.
-        Buffer b(0.45);
+        Buffer b(0.52);
         Voice a = blip(midiHz(83), midiHz(83), 0.08, 0.45, 0.08);
         a.harmonics = {1.0, 0.0, 0.3, 0.0, 0.1};
         play(b, 0, a);

@@ -2,9 +2,12 @@
 // exists where it looks, the sheets and particle files parse with the engine's own readers,
 // the pictures have the sizes the layout is built on, and the generator is reproducible.
 
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -431,6 +434,72 @@ TEST_F(GeneratedAssets, SoundsAreWholeMp3FilesOfSensibleLength) {
     const double music = mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / "audio/game_bgm.mp3"));
     EXPECT_GE(music, 18.0);
     EXPECT_LE(music, 32.0);
+}
+
+// Decoded through the audio library the game plays them with: mono 16-bit at 44.1 kHz.
+class DecodedSounds : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                  Mix_OpenAudio(44100, AUDIO_S16SYS, 1, 1024) == 0;
+    }
+    static void TearDownTestSuite() {
+        if (opened_) {
+            Mix_CloseAudio();
+        }
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    static std::vector<int16_t> decode(const std::string& name) {
+        const std::string path = std::string(TESS_ASSET_DIR) + "/audio/" + name;
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (chunk == nullptr) {
+            return {};
+        }
+        const auto* begin = reinterpret_cast<const int16_t*>(chunk->abuf);
+        std::vector<int16_t> samples(begin, begin + chunk->alen / 2);
+        Mix_FreeChunk(chunk);
+        return samples;
+    }
+    static bool opened_;
+};
+bool DecodedSounds::opened_ = false;
+
+TEST_F(DecodedSounds, EffectsDecodeAndFadeOutWithoutAClick) {
+    ASSERT_TRUE(opened_) << Mix_GetError();
+    for (const char* name : {"click.mp3", "click2.mp3", "click3.mp3", "coin.mp3", "block.mp3",
+                             "game_over.mp3", "all_clear.mp3", "three_clear.mp3", "select.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::vector<int16_t> s = decode(name);
+        ASSERT_GT(s.size(), 1000u) << Mix_GetError();
+        int peak = 0;
+        for (int16_t v : s) {
+            peak = std::max(peak, std::abs(static_cast<int>(v)));
+        }
+        EXPECT_GT(peak, 8000) << "too quiet to hear";
+        EXPECT_LT(peak, 32700) << "clipped";
+        EXPECT_LT(std::abs(static_cast<int>(s.back())), 600) << "ends on a jump";
+    }
+}
+
+TEST_F(DecodedSounds, MusicLoopsWithoutASeam) {
+    ASSERT_TRUE(opened_) << Mix_GetError();
+    const std::vector<int16_t> s = decode("game_bgm.mp3");
+    ASSERT_GT(s.size(), 44100u * 18) << Mix_GetError();
+    // Going from the last sample back to the first must look like any other step of the track,
+    // not like the jump of a gap or a cut waveform.
+    double meanStep = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        meanStep += std::abs(s[i] - s[i - 1]);
+    }
+    meanStep /= static_cast<double>(s.size() - 1);
+    EXPECT_LE(std::abs(s.front() - s.back()), 5 * meanStep);
+    // The game streams it as music rather than loading it as an effect.
+    Mix_Music* music = Mix_LoadMUS((std::string(TESS_ASSET_DIR) + "/audio/game_bgm.mp3").c_str());
+    EXPECT_NE(music, nullptr) << Mix_GetError();
+    if (music != nullptr) {
+        Mix_FreeMusic(music);
+    }
 }
 
 // The generator next to the build's asset folder, and the font folder the build gave it.
