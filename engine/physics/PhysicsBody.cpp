@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "engine/core/Node.h"
@@ -68,8 +69,12 @@ Vec2 PhysicsBody::getVelocity() const {
 
 void PhysicsBody::setVelocity(Vec2 velocity) {
     velocity_ = velocity;
-    if (b2body_)
-        b2body_->SetLinearVelocity(toMeters(velocity));
+    if (!b2body_)
+        return;
+    b2Vec2 v = toMeters(velocity);
+    b2body_->SetLinearVelocity(v);
+    // A speed the game sets during a step is the one to keep.
+    stepStartSpeedSq_ = v.LengthSquared();
 }
 
 Vec2 PhysicsBody::getPosition() const {
@@ -249,7 +254,13 @@ void PhysicsBody::createB2Body() {
     b2body_ = world_->world_->CreateBody(&def);
 
     float scale = node_->getScaleX();
-    for (auto& shape : shapes_) shape->createFixtures(b2body_, scale);
+    elastic_ = !shapes_.empty();
+    for (auto& shape : shapes_) {
+        shape->createFixtures(b2body_, scale);
+        const PhysicsMaterial& m = shape->getMaterial();
+        if (m.restitution < 1.f || m.friction != 0.f)
+            elastic_ = false;
+    }
     applyMass();
     appliedPosition_ = position;
     appliedAngle_ = angle;
@@ -314,6 +325,26 @@ void PhysicsBody::refilter() {
         return;
     }
     for (b2Fixture* f = b2body_->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+}
+
+void PhysicsBody::keepElasticSpeed(bool gravityActs) {
+    if (!elastic_ || (gravityActs && gravityEnabled_))
+        return;
+    b2Vec2 v = b2body_->GetLinearVelocity();
+    float speedSq = v.LengthSquared();
+    if (speedSq == 0.f || stepStartSpeedSq_ == 0.f)
+        return;
+    float ratio = stepStartSpeedSq_ / speedSq;
+    if (std::fabs(ratio - 1.f) < 1e-6f)
+        return;
+    // Trading speed with another moving body is real physics; leave such bodies alone.
+    for (b2ContactEdge* edge = b2body_->GetContactList(); edge; edge = edge->next) {
+        if (edge->other->GetType() == b2_dynamicBody && edge->contact->IsTouching() &&
+            edge->contact->IsEnabled()) {
+            return;
+        }
+    }
+    b2body_->SetLinearVelocity(std::sqrt(ratio) * v);
 }
 
 void PhysicsBody::syncNode(const Affine& parentToWorldInverse) {

@@ -3,6 +3,10 @@
 // and leaves it when the node exits or the body is detached. A static body follows its node
 // (setPosition, move actions); a dynamic body moves by itself and its node follows it after every
 // step. Dynamic bodies never rotate, never sleep and keep continuous collision against statics.
+// A dynamic body whose shapes are all perfectly elastic and frictionless keeps its speed through
+// bounces off static bodies when gravity does not act on it: Box2D's solver gains a little energy
+// whenever a ball touches two faces at once (two block corners across a narrow gap), which over
+// a minute of bouncing adds up to more than a tenth of the speed.
 //
 // Filtering (masks are 32 bits wide): two bodies collide when
 //   (categoryA & collisionB) && (categoryB & collisionA), unless both share a negative group
@@ -127,6 +131,8 @@ class PhysicsBody : public NodeBody {
     void nodePlacement(Vec2& position, float& angle) const;
     /// Called when the world goes away first.
     void forgetWorld();
+    /// Restores the speed the body had before the step when it only met statics elastically.
+    void keepElasticSpeed(bool gravityActs);
 
     std::vector<RefPtr<PhysicsShape>> shapes_;
     Node* node_ = nullptr;
@@ -142,7 +148,9 @@ class PhysicsBody : public NodeBody {
     uint32_t contactTest_ = 0u;
     int group_ = 0;
 
-    bool syncingNode_ = false;  // the node is being moved by the body: do not echo it back
+    bool elastic_ = false;          // every shape has restitution 1 and no friction
+    float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second before the step
+    bool syncingNode_ = false;      // the node is being moved by the body: do not echo it back
     bool pendingCreate_ = false;
     bool pendingTransform_ = false;
     bool pendingType_ = false;

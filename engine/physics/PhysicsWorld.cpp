@@ -53,6 +53,13 @@ void PhysicsWorld::setSubstepTime(float seconds) {
 void PhysicsWorld::step(float dt) {
     if (locked_ || dt <= 0.f)
         return;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody)
+            continue;
+        if (auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer)) {
+            body->stepStartSpeedSq_ = b->GetLinearVelocity().LengthSquared();
+        }
+    }
     locked_ = true;
     listenersGathered_ = false;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -111,12 +118,14 @@ void PhysicsWorld::syncDynamicNodes() {
     // Siblings share a parent; its inverse world transform is computed once per run of them.
     Node* lastParent = nullptr;
     Affine toParent;
+    const bool gravityActs = gravity_.x != 0.f || gravity_.y != 0.f;
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() != b2_dynamicBody)
             continue;
         auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
         if (!body || !body->node_)
             continue;
+        body->keepElasticSpeed(gravityActs);
         Node* parent = body->node_->getParent();
         if (parent != lastParent) {
             lastParent = parent;

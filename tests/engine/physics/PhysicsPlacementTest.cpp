@@ -1,0 +1,110 @@
+// Bodies and nodes keep each other in place; the scene steps its world when asked to.
+
+#include <string>
+
+#include "engine/core/Actions.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsFixture, StaticBodyFollowsItsNodesMoveAction) {
+    Node* board = Node::create();
+    board->setPosition(10, 20);
+    layer_->addChild(board);
+    Node* block = addCell({100, 300}, kBlock, {41, 41}, board);
+    EXPECT_EQ(bodyOf(block)->getPosition(), Vec2(110, 320));
+
+    block->runAction(eng::MoveTo::create(0.5f, {200, 250}));
+    for (int frame = 0; frame < 40; ++frame) {
+        director_.tick(1.f / 60.f);
+        Vec2 expected = block->getPosition() + Vec2(10, 20);
+        ASSERT_NEAR(bodyOf(block)->getPosition().x, expected.x, 1e-3f) << "frame " << frame;
+        ASSERT_NEAR(bodyOf(block)->getPosition().y, expected.y, 1e-3f) << "frame " << frame;
+    }
+    EXPECT_EQ(block->getPosition(), Vec2(200, 250));
+
+    // A ball meets the block where it is now, not where it was.
+    Node* ball = addBall({210, 100}, {0, 1000});
+    step(60);
+    EXPECT_EQ(beginsBetween(ball, block), 1);
+    EXPECT_LT(bodyOf(ball)->getVelocity().y, 0.f);
+}
+
+TEST_F(PhysicsFixture, DynamicNodeFollowsItsBodyUnderAnOffsetParent) {
+    Node* group = Node::create();
+    group->setPosition(-30, 50);
+    layer_->addChild(group);
+    Node* ball = addBall({100, 100}, {240, 480}, 8.f, group);
+    step(24);  // 0.1 s
+    EXPECT_NEAR(bodyOf(ball)->getPosition().x, 70 + 24.f, 1e-3f);
+    EXPECT_NEAR(bodyOf(ball)->getPosition().y, 150 + 48.f, 1e-3f);
+    EXPECT_NEAR(ball->getPositionX(), 100 + 24.f, 1e-3f);
+    EXPECT_NEAR(ball->getPositionY(), 100 + 48.f, 1e-3f);
+
+    // Moving the node by hand moves the body with it.
+    ball->setPosition(10, 10);
+    EXPECT_EQ(bodyOf(ball)->getPosition(), Vec2(-20, 60));
+}
+
+TEST_F(PhysicsFixture, CircleRadiusTakesTheNodesScale) {
+    addWalls({0, 40, 320, 489});
+    Node* node = Node::create();
+    node->setScale(0.5f);
+    node->setPosition(200, 300);
+    PhysicsBody* body = PhysicsBody::createCircle(16.f, {0.f, 1.f, 0.f});
+    applyMasks(body, kBall);
+    node->setPhysicsBody(body);
+    layer_->addChild(node);
+    body->setVelocity({240, 0});
+
+    float xAtBegin = 0.f;
+    onBegin = [&](PhysicsContact&) {
+        xAtBegin = body->getPosition().x;
+        return true;
+    };
+    step(240);
+    // Touches the right wall (x = 320) with a radius of 8, not 16.
+    EXPECT_NEAR(xAtBegin, 320.f - 8.f, 1.5f);
+}
+
+TEST_F(PhysicsFixture, BodyLeavingAndReenteringTheSceneKeepsItsVelocity) {
+    Node* ball = addBall({100, 100}, {120, -60});
+    const size_t bodies = world()->getBodyCount();
+    eng::RefPtr<Node> keep(ball);
+    ball->removeFromParent();
+    EXPECT_EQ(world()->getBodyCount(), bodies - 1);
+    EXPECT_EQ(bodyOf(ball)->getWorld(), nullptr);
+
+    layer_->addChild(ball);
+    EXPECT_EQ(bodyOf(ball)->getWorld(), world());
+    EXPECT_EQ(bodyOf(ball)->getVelocity(), Vec2(120, -60));
+    step(24);
+    EXPECT_NEAR(ball->getPositionX(), 112.f, 1e-3f);
+}
+
+struct AutoStepCase {
+    std::string name;
+    bool autoStep;
+    float speed;
+    float expectedTravel;  // points in one 1/60 s frame at 600 pt/s
+};
+
+class AutoStepTest : public PhysicsFixture, public ::testing::WithParamInterface<AutoStepCase> {};
+
+TEST_P(AutoStepTest, SceneStepsItsWorldEachFrameOnlyWhenAsked) {
+    Node* ball = addBall({100, 100}, {600, 0});
+    world()->setAutoStep(GetParam().autoStep);
+    world()->setSpeed(GetParam().speed);
+    director_.tick(1.f / 60.f);
+    EXPECT_NEAR(ball->getPositionX() - 100.f, GetParam().expectedTravel, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AutoStepTest,
+                         ::testing::Values(AutoStepCase{"On", true, 1.f, 10.f},
+                                           AutoStepCase{"DoubleSpeed", true, 2.f, 20.f},
+                                           AutoStepCase{"Off", false, 1.f, 0.f}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace physics_test
