@@ -118,6 +118,18 @@ TEST(ParticleSystem, DrawsItsPictureAroundItsPositionAndBlendsAsAsked) {
     EXPECT_EQ(litPixels(shot, 0, 0, 640, 150), 0);
 }
 
+TEST(ParticleSystem, ParticlesStayWhereTheyWereBornWhenTheSystemMoves) {
+    WidgetStage stage;
+    ParticleSystemQuad* burst = addSystem(stage, "burst.plist", {80, 240});
+    stage.step(18);  // 0.3 s: done emitting, particles still alive
+    ASSERT_FALSE(burst->isActive());
+    ASSERT_GT(burst->getParticleCount(), 0);
+    burst->setPosition(240, 240);
+    Image shot = stage.render();
+    EXPECT_GT(litPixels(shot, 60, 280, 260, 500), 20);  // around the old place (160, 480 px)
+    EXPECT_EQ(litPixels(shot, 380, 280, 580, 680), 0);  // nothing follows to the new one
+}
+
 TEST(ParticleSystem, AMissingOrBrokenDefinitionLogsOnceAndShowsNothing) {
     WidgetStage stage;
     for (const char* file : {"broken.plist", "nowhere.plist"}) {
