@@ -146,26 +146,18 @@ void Director::applySceneSwitch() {
     removed_.clear();
     RefPtr<Scene> old = running_;
 
-    if (target != old.get()) {
-        TransitionFade* fade = asTransition(target);
-        if (old) {
-            old->onExitTransitionStarted();
-            if (fade && !inStack(old.get())) {
-                // The fade keeps drawing the old scene and ends it when it is over.
-                fade->start(old.get());
-            } else {
-                old->onExit();
-                if (!inStack(old.get()))
-                    old->cleanup();
-            }
-        } else if (fade) {
-            fade->start(nullptr);
+    if (target != old.get() && old) {
+        old->onExitTransitionStarted();
+        if (asTransition(target) && !inStack(old.get())) {
+            // The fade keeps drawing the old scene and ends it when it is over.
+            asTransition(target)->start(old.get());
+        } else {
+            old->onExit();
+            if (!inStack(old.get()))
+                old->cleanup();
         }
-        setRunning(target);
-        if (target) {
-            target->onEnter();
-            target->onEnterTransitionFinished();
-        }
+    } else if (target != old.get() && asTransition(target)) {
+        asTransition(target)->start(nullptr);
     }
     for (auto& scene : removed) {
         if (scene == old || scene == target || inStack(scene.get()))
@@ -177,6 +169,13 @@ void Director::applySceneSwitch() {
             scene->onExit();
         }
         scene->cleanup();
+    }
+    if (target != old.get()) {
+        setRunning(target);
+        if (target) {
+            target->onEnter();
+            target->onEnterTransitionFinished();
+        }
     }
 }
 
@@ -232,10 +231,15 @@ void Director::end() {
     auto removed = std::move(removed_);
     stack_.clear();
     removed_.clear();
-    for (auto& s : stack) s->cleanup();
-    for (auto& s : removed) s->cleanup();
+    // Each scene once, though it may sit in several of these lists.
+    std::vector<Scene*> scenes;
+    for (auto* list : {&stack, &removed})
+        for (auto& s : *list) scenes.push_back(s.get());
     if (running)
-        running->cleanup();
+        scenes.push_back(running.get());
+    for (size_t i = 0; i < scenes.size(); ++i)
+        if (std::find(scenes.begin(), scenes.begin() + i, scenes[i]) == scenes.begin() + i)
+            scenes[i]->cleanup();
     dispatcher_->removeAllEventListeners();
     actionManager_->removeAllActions();
     scheduler_->unscheduleAll();
