@@ -102,6 +102,8 @@ void AudioEngine::preloadBackgroundMusic(const std::string& name) {
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
+    if (observer_)
+        observer_(name, true);
     if (!ensureMusic(name))
         return;
     if (name == currentMusic_ && backend_->isMusicPlaying())
@@ -151,6 +153,8 @@ void AudioEngine::unloadEffect(const std::string& name) {
 
 unsigned AudioEngine::playEffect(const std::string& name, bool loop, float pitch, float pan,
                                  float gain) {
+    if (observer_)
+        observer_(name, false);
     if (!ensureEffect(name))
         return 0;
     return backend_->playEffect(name, loop, pitch, clampPan(pan), clampUnit(gain), effectsVolume_);

@@ -3,6 +3,7 @@
 // be opened every call is a silent no-op (one line logged). A sound file that is missing or
 // cannot be decoded is logged once by name and its calls do nothing. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -57,6 +58,11 @@ class AudioEngine {
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
 
+    /// Called with each effect or music track the game asks to play (`music` tells which), even
+    /// when there is no device or the file is broken: what a run asked to hear, for dumps.
+    using PlayObserver = std::function<void(const std::string& name, bool music)>;
+    void setPlayObserver(PlayObserver observer) { observer_ = std::move(observer); }
+
     /// Stops everything and closes the device; every later call is a no-op.
     void end();
     /// False when there is no device (or after end()): calls are then silent no-ops.
@@ -75,6 +81,7 @@ class AudioEngine {
     float effectsVolume_ = 1.f;
     float musicVolume_ = 1.f;
     std::string currentMusic_;
+    PlayObserver observer_;
     std::set<std::string> loadedMusic_;
     std::set<std::string> loadedEffects_;
     // Names that failed once: retrying would only repeat the same log line every frame.
