@@ -162,6 +162,19 @@ TEST(Button, TitleKeepsItsTextFontAndPlacementSettings) {
     EXPECT_TRUE(title->hasFont());
 }
 
+TEST(Button, PicturesMayBeSpriteSheetFrames) {
+    WidgetStage stage;
+    Texture2D* sheet = services().textures->addImage("button.png");
+    services().frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 40, 40)), "left.png");
+    services().frames->addSpriteFrame(SpriteFrame::create(sheet, Rect(40, 0, 40, 40)), "right.png");
+    ui::Button* button =
+        ui::Button::create("left.png", "right.png", "", ui::Widget::TextureResType::PLIST);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), (Size{20, 20}));
+    EXPECT_EQ(button->getPressedRenderer()->getSpriteFrameName(), "right.png");
+    EXPECT_EQ(button->getDisabledRenderer(), nullptr);
+}
+
 TEST(Button, AMissingPictureGivesAnEmptyButtonThatTakesNoTouches) {
     WidgetStage stage;
     ui::Button* button = ui::Button::create("no_such.png");
