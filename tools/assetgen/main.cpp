@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Encoding.h"
@@ -112,7 +113,7 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
         const Picture* p = find(name);
         return std::pair<double, double>{p->width() / 2.0, p->height() / 2.0};
     };
-    Picture page("mockups", 3 * 660, 1160);
+    Picture page("mockups", 6 * 660, 1160);
     cairo_t* cr = cairo_create(page.surface());
     cairo_set_source_rgb(cr, 0.3, 0.3, 0.32);
     cairo_paint(cr);
@@ -217,6 +218,39 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     const double R = C - sizeOf("button_continue_10s.png").second / 2 - 80;
     put(2, "button_replay.png", W / 2, R);
     text(2, "REPLAY", W / 2 + 20, R, 15, true);
+    // Shop, skin tab.
+    put(3, "game_bg.png", W / 2, H / 2);
+    put(3, "banenr_shop.png", W / 2, H / 2 + 200);
+    const auto tab = sizeOf("button_Item_blue.png");
+    put(3, "button_Item_blue.png", W / 2 - tab.first / 2 - 10, H / 2 + 100);
+    put(3, "button_coins_dark.png", W / 2 + tab.first / 2 + 10, H / 2 + 100);
+    const auto back = sizeOf("button_back.png");
+    put(3, "button_back.png", back.first / 2 + 10, H - 10 - back.second / 2);
+    const auto card = sizeOf("card_1.png");
+    const char* const cards[] = {"card_1_equip.png", "card_2_unequip.png", "card_3.png",
+                                 "card_4.png",       "card_5_unequip.png", "card_6.png"};
+    for (int i = 0; i < 6; ++i) {
+        const double x = card.first / 2 + 10 + (i % 3) * (card.first + 10);
+        const double y = H / 2 + 50 - card.second / 2 - (i / 3) * (card.second + 20);
+        put(3, cards[i], x, y);
+    }
+    // Shop, coin tab.
+    put(4, "game_bg.png", W / 2, H / 2);
+    put(4, "banenr_shop.png", W / 2, H / 2 + 200);
+    put(4, "button_Item_dark.png", W / 2 - tab.first / 2 - 10, H / 2 + 100);
+    put(4, "button_coins_green.png", W / 2 + tab.first / 2 + 10, H / 2 + 100);
+    put(4, "button_back.png", back.first / 2 + 10, H - 10 - back.second / 2);
+    put(4, "watch_coin.png", W / 2, H / 2 - 120, 0.5, 0.5, 0.8);
+    // Pause, over its dimmed backdrop.
+    put(5, "bg_image.png", W / 2, H / 2, 0.5, 0.5, 1, 70 / 255.0);
+    const double Pp = H / 2 + 150;
+    put(5, "pause_bg.png", W / 2, Pp);
+    const double Cp = Pp - sizeOf("pause_bg.png").second / 2 - 80;
+    put(5, "button_continue_10s.png", W / 2, Cp);
+    text(5, "CONTINUE", W / 2 + 20, Cp, 20, true);
+    const double Rp = Cp - sizeOf("button_continue_10s.png").second / 2 - 80;
+    put(5, "button_replay.png", W / 2, Rp);
+    text(5, "REPLAY", W / 2 + 20, Rp, 20, true);
     cairo_destroy(cr);
     return writeFile(path, pngBytes(page.surface()));
 }
@@ -242,8 +276,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The sounds share nothing with the pictures, so they are synthesised alongside them.
+    bool soundsOk = false;
+    std::thread sounds([&] { soundsOk = writeSounds(outDir); });
+
     Fonts fonts;
     if (!fonts.load(fontDir) || !fonts.install(outDir)) {
+        sounds.join();
         return 1;
     }
 
@@ -264,7 +303,8 @@ int main(int argc, char** argv) {
         ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
     }
     ok = writeParticles(outDir) && ok;
-    ok = writeSounds(outDir) && ok;
+    sounds.join();
+    ok = soundsOk && ok;
     if (!contact.empty()) {
         ok = writeContactSheets(contact, {&blocks, &home, &shop}, loose, fonts) && ok;
         const std::string stem = contact.substr(0, contact.size() - 4);

@@ -533,6 +533,29 @@ TEST(AssetGenerator, RebuildsTheSameBytes) {
     fs::remove_all(out, ec);
 }
 
+TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing) {
+    const fs::path fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    if (!fs::exists(fallback)) {
+        GTEST_SKIP() << "no DejaVu on this machine";
+    }
+    std::random_device rd;
+    const fs::path out =
+        fs::temp_directory_path() / ("tess_assets_" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(out);
+    const fs::path log = out / "stderr.txt";
+    const std::string command = "\"" + generator().string() + "\" --out \"" + (out / "a").string() +
+                                "\" --fonts \"" + (out / "no-such-folder").string() + "\" 2>\"" +
+                                log.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(readFile(out / "a/fonts/MontserratAlternates-Bold.ttf"), readFile(fallback));
+    EXPECT_TRUE(fs::exists(out / "a/rectange.pvr.ccz"));
+    const std::vector<uint8_t> text = readFile(log);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1)
+        << std::string(text.begin(), text.end());
+    std::error_code ec;
+    fs::remove_all(out, ec);
+}
+
 TEST(AssetGenerator, RefusesToRunWithoutAnOutputFolder) {
     ASSERT_TRUE(fs::exists(generator()));
     const std::string command = "\"" + generator().string() + "\" 2>/dev/null";
