@@ -65,10 +65,11 @@ bool MainMenu::init() {
     eng::MenuItemSprite* play =
         pressableItem(FrameSprite::create("home_play.png"), FrameSprite::create("home_play.png"),
                       [this](eng::Ref* sender) { startCallBack(sender); });
+    // Scaled before the pulse starts: a scale-to starts from the scale it finds, and the pulse
+    // must run between 0.5 and 0.6 from its first cycle.
+    play->setScale(0.5f);
     play->runAction(eng::RepeatForever::create(eng::Sequence::create(
         {eng::ScaleTo::create(1.5f, 0.6f), eng::ScaleTo::create(1.5f, 0.5f)})));
-    // The first scale-to starts from here, so the pulse runs between 0.5 and 0.6.
-    play->setScale(0.5f);
     play->setPosition(w / 2, h / 2 - 50);
 
     eng::Label* hint =

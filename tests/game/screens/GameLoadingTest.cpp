@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio/headless/RecordingAudioBackend.h"
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "game/app/AppStartup.h"
+#include "game/screens/GameLoading.h"
+#include "game/screens/MainMenu.h"
+#include "game/services/Macros.h"
+#include "tests/harness/GameHarness.h"
+
+namespace {
+
+class GameLoadingTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Macros::getInstance()->reset(); }
+    void TearDown() override {
+        appShutdownEntry();
+        Macros::getInstance()->reset();
+    }
+    bool sheetLoaded(const char* plist) {
+        return eng::services().frames->isSpriteFramesWithFileLoaded(plist);
+    }
+    bool loadingRuns() { return dynamic_cast<GameLoading*>(game.runningScene()) != nullptr; }
+
+    GameHarness game;
+};
+
+TEST_F(GameLoadingTest, MenuComesOnlyAfterBothSheetsAndSoundOn) {
+    ASSERT_TRUE(game.launchApp());
+    ASSERT_TRUE(loadingRuns());
+    bool menuShown = false;
+    for (int frame = 0; frame < 10 * 60 && !menuShown; ++frame) {
+        if (!loadingRuns()) {
+            // Whatever replaced the loading screen (the fade, then the menu) came after both.
+            EXPECT_TRUE(sheetLoaded("home_page.plist"));
+            EXPECT_TRUE(sheetLoaded("shop_image.plist"));
+            EXPECT_TRUE(Macros::getInstance()->soundOn);
+        }
+        menuShown = dynamic_cast<MainMenu*>(game.runningScene()) != nullptr;
+        game.step();
+    }
+    ASSERT_TRUE(menuShown);
+    // The menu's pictures come from the sheets.
+    EXPECT_NE(eng::services().frames->findSpriteFrame("home_image.png"), nullptr);
+}
+
+TEST_F(GameLoadingTest, PreloadsTheMusicAndTheSevenEffectsInOrderWithoutPlayingThem) {
+    ASSERT_TRUE(game.launchApp());
+    ASSERT_TRUE(game.stepUntil([&] { return Macros::getInstance()->soundOn; }, 600));
+
+    std::vector<std::string> music;
+    std::vector<std::string> effects;
+    for (const eng::AudioCall& call : game.engine().recordedAudio()->calls()) {
+        if (call.op == eng::AudioOp::LoadMusic)
+            music.push_back(call.name);
+        if (call.op == eng::AudioOp::LoadEffect)
+            effects.push_back(call.name);
+    }
+    EXPECT_EQ(music, std::vector<std::string>{"audio/game_bgm.mp3"});
+    EXPECT_EQ(effects,
+              (std::vector<std::string>{"audio/click3.mp3", "audio/coin.mp3", "audio/block.mp3",
+                                        "audio/game_over.mp3", "audio/all_clear.mp3",
+                                        "audio/three_clear.mp3", "audio/select.mp3"}));
+    EXPECT_TRUE(game.musicPlayed().empty());
+    EXPECT_TRUE(game.soundsPlayed().empty());
+}
+
+TEST_F(GameLoadingTest, SpinnerTurnsOnceASecond) {
+    ASSERT_TRUE(game.launchApp());
+    auto* loading = dynamic_cast<GameLoading*>(game.runningScene());
+    ASSERT_NE(loading, nullptr);
+    ASSERT_EQ(loading->getChildrenCount(), 2u);
+    eng::Node* spinner = loading->getChildren().back();
+    const float before = spinner->getRotation();
+    game.step(15);
+    // A quarter of a second: a quarter turn, clockwise.
+    EXPECT_NEAR(spinner->getRotation() - before, 90.f, 1.f);
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/headless/RecordingAudioBackend.h"
+#include "engine/core/Director.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GameOver.h"
+#include "game/services/Macros.h"
+#include "game/services/RewardResult.h"
+#include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/harness/GameHarness.h"
+
+using screens_test::countOf;
+using screens_test::press;
+
+namespace {
+
+const char* const kAdClass = "org/tessavil/game/ADBridge";
+
+class GameOverTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Macros::getInstance()->reset();
+        Macros::getInstance()->soundOn = true;
+        screens_test::prepareScreens(game);
+    }
+    void TearDown() override { Macros::getInstance()->reset(); }
+
+    // A game in progress, as the menu's play button leaves it.
+    GamePlay* startGame() {
+        game.show(GamePlay::createScene());
+        return game.all<GamePlay>().front();
+    }
+    // What a loss does: the score goes to the game-wide state and the screen is pushed.
+    void lose(int score) {
+        Macros::getInstance()->lastScore = score;
+        game.director().pushScene(GameOver::createScene());
+        game.step();
+    }
+    eng::MenuItemSprite* continueButton() { return game.all<eng::MenuItemSprite>().at(0); }
+    eng::MenuItemSprite* replayButton() { return game.all<eng::MenuItemSprite>().at(1); }
+    std::string continueText() { return game.labelTexts().back(); }
+
+    GameHarness game;
+};
+
+struct BestCase {
+    const char* what;
+    bool saved;
+    int savedBest;
+    int lastScore;
+    int best;
+};
+
+void PrintTo(const BestCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class GameOverBest : public GameOverTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(GameOverBest, ShowsScoreAndBestAndWritesTheBestBack) {
+    const BestCase& c = GetParam();
+    if (c.saved) {
+        game.store().setInteger("bestScore", c.savedBest);
+    }
+    startGame();
+    // With the file gone, only a fresh write can bring it back.
+    const std::string file = game.store().filePath();
+    ASSERT_TRUE(std::filesystem::remove(file));
+    lose(c.lastScore);
+
+    EXPECT_EQ(game.labelTexts(),
+              (std::vector<std::string>{std::to_string(c.lastScore), std::to_string(c.best),
+                                        "REPLAY", "CONTINUE (10s)"}));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(eng::KeyValueStore(game.saveDir()).getInteger("bestScore"), c.best);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, GameOverBest,
+                         ::testing::Values(BestCase{"NothingSaved", false, 0, 37, 37},
+                                           BestCase{"NewBest", true, 20, 37, 37},
+                                           BestCase{"LowerScoreKeepsOldBest", true, 50, 7, 50},
+                                           BestCase{"EqualScore", true, 12, 12, 12},
+                                           BestCase{"ZeroScore", false, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(GameOverTest, ContinueOfferCountsDownAndClosesAfterEleventhTick) {
+    int requests = 0;
+    game.java().registerBool(kAdClass, "requestRewardAD", "(I)Z", [&](int) {
+        ++requests;
+        return true;
+    });
+    startGame();
+    lose(5);
+    EXPECT_EQ(continueText(), "CONTINUE (10s)");
+
+    // Half a second past each tick, so a frame of rounding cannot matter.
+    game.stepSeconds(0.5f);
+    EXPECT_EQ(continueText(), "CONTINUE (10s)");
+    game.stepSeconds(1.0f);
+    EXPECT_EQ(continueText(), "CONTINUE (9s)");
+    game.stepSeconds(9.0f);
+    EXPECT_EQ(continueText(), "CONTINUE (0s)");
+    EXPECT_TRUE(continueButton()->isEnabled());
+    press(game, continueButton());
+    EXPECT_EQ(requests, 1);
+
+    game.stepSeconds(1.0f);
+    EXPECT_EQ(continueText(), "CONTINUE");
+    EXPECT_FALSE(continueButton()->isEnabled());
+    press(game, continueButton());
+    EXPECT_EQ(requests, 1);
+
+    // Later ticks keep the closed state.
+    game.stepSeconds(3.0f);
+    EXPECT_EQ(continueText(), "CONTINUE");
+    EXPECT_FALSE(continueButton()->isEnabled());
+}
+
+TEST_F(GameOverTest, ContinueWithoutAdShowsOneNoticePerPressEachFor2Seconds) {
+    startGame();
+    lose(5);
+    for (int i = 0; i < 3; ++i) {
+        press(game, continueButton());
+    }
+    EXPECT_EQ(countOf(game.labelTexts(), "AD is not ready"), 3);
+    auto notices = game.findIf<eng::Label>(
+        [](eng::Label* label) { return label->getString() == "AD is not ready"; });
+    ASSERT_NE(notices, nullptr);
+    const eng::Size visible = game.director().getVisibleSize();
+    EXPECT_FLOAT_EQ(notices->getPositionX(), visible.width / 2);
+    EXPECT_FLOAT_EQ(notices->getPositionY(), visible.height / 2);
+    EXPECT_EQ(notices->getColor(), (eng::Color3B{255, 127, 0}));
+    EXPECT_EQ(notices->getLocalZOrder(), 10);
+
+    game.stepSeconds(1.9f);
+    EXPECT_EQ(countOf(game.labelTexts(), "AD is not ready"), 3);
+    game.stepSeconds(0.2f);
+    EXPECT_EQ(countOf(game.labelTexts(), "AD is not ready"), 0);
+    // Nothing else changed: still the game-over screen with its open offer.
+    EXPECT_EQ(game.director().getSceneStackSize(), 2u);
+    EXPECT_TRUE(continueButton()->isEnabled());
+}
+
+TEST_F(GameOverTest, ContinueWithAdAsksForKind3AndTheEarnedRewardReturnsToTheLostGame) {
+    std::vector<int> kinds;
+    game.java().registerBool(kAdClass, "requestRewardAD", "(I)Z", [&](int kind) {
+        kinds.push_back(kind);
+        return true;
+    });
+    GamePlay* lost = startGame();
+    eng::Scene* lostScene = game.runningScene();
+    lose(5);
+
+    press(game, continueButton());
+    EXPECT_EQ(kinds, std::vector<int>{3});
+    EXPECT_EQ(countOf(game.labelTexts(), "AD is not ready"), 0);
+
+    // A reward after the offer has closed still counts.
+    game.stepSeconds(12.0f);
+    jniRewardResult(3, 1);
+    game.step();
+    EXPECT_EQ(game.runningScene(), lostScene);
+    EXPECT_EQ(game.all<GamePlay>().front(), lost);
+    EXPECT_EQ(game.director().getSceneStackSize(), 1u);
+}
+
+TEST_F(GameOverTest, EnteringStopsTheMusicAndAsksOnceForAnInterstitial) {
+    int interstitials = 0;
+    game.java().registerVoid(kAdClass, "requestInterstitial", "()V", [&] { ++interstitials; });
+    startGame();
+    ASSERT_TRUE(game.musicPlaying());
+    lose(5);
+
+    EXPECT_FALSE(game.musicPlaying());
+    EXPECT_EQ(interstitials, 1);
+    game.stepSeconds(3.0f);
+    EXPECT_EQ(interstitials, 1);
+}
+
+TEST_F(GameOverTest, ReplayStartsAFreshGameInPlaceOfTheLostOne) {
+    GamePlay* lost = startGame();
+    lost->score = 420;
+    lost->ballTotal = 9;
+    lose(420);
+
+    press(game, replayButton());
+    game.step();
+    EXPECT_EQ(countOf(game.soundsPlayed(), "audio/click.mp3"), 1);
+    EXPECT_EQ(game.director().getSceneStackSize(), 1u);
+    std::vector<GamePlay*> games = game.all<GamePlay>();
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games.front()->score, 0);
+    EXPECT_EQ(games.front()->ballTotal, 1);
+    EXPECT_TRUE(game.showsText("x1"));
+}
+
+}  // namespace
