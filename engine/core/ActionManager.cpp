@@ -17,17 +17,17 @@ ActionManager::~ActionManager() {
 }
 
 ActionManager::Element* ActionManager::find(Node* target) const {
-    for (const auto& e : elements_)
-        if (e->target == target)
-            return e.get();
-    return nullptr;
+    auto it = index_.find(target);
+    return it == index_.end() ? nullptr : it->second;
 }
 
 void ActionManager::eraseIfEmpty(Node* target) {
-    elements_.erase(
-        std::remove_if(elements_.begin(), elements_.end(),
-                       [&](const auto& e) { return e->target == target && e->actions.empty(); }),
-        elements_.end());
+    Element* e = find(target);
+    if (!e || !e->actions.empty())
+        return;
+    index_.erase(target);
+    elements_.erase(std::find_if(elements_.begin(), elements_.end(),
+                                 [e](const auto& p) { return p.get() == e; }));
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -39,6 +39,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e = elements_.back().get();
         e->target = target;
         e->paused = paused;
+        index_[target] = e;
     }
     e->actions.emplace_back(action);
     action->startWithTarget(target);

@@ -57,7 +57,8 @@ class ActionManager : public Ref {
     Element* find(Node* target) const;
     void eraseIfEmpty(Node* target);
 
-    std::vector<std::unique_ptr<Element>> elements_;
+    std::vector<std::unique_ptr<Element>> elements_;  // in order of first action
+    std::unordered_map<Node*, Element*> index_;
 };
 
 }  // namespace eng

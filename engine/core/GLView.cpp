@@ -12,13 +12,28 @@ GLContextAttrs& contextAttrs() {
     return attrs;
 }
 
+Size& defaultFrame() {
+    static Size frame{405, 720};
+    return frame;
+}
+
 }  // namespace
 
 GLView* GLView::create(const std::string& viewName) {
     auto* view = new GLView(viewName);
+    view->frame_ = defaultFrame();
     view->updateDesign();
     view->autorelease();
     return view;
+}
+
+void GLView::setDefaultFrameSize(Size framePixels) {
+    if (framePixels.width > 0 && framePixels.height > 0)
+        defaultFrame() = framePixels;
+}
+
+Size GLView::getDefaultFrameSize() {
+    return defaultFrame();
 }
 
 void GLView::setFrameSize(float widthPx, float heightPx) {

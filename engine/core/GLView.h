@@ -33,8 +33,13 @@ class GLView : public Ref {
         ExactFit,
     };
 
-    /// An autoreleased view named `viewName` with a 405 x 720 pixel frame.
+    /// An autoreleased view named `viewName` with the default frame size.
     static GLView* create(const std::string& viewName);
+    /// The frame size new views start with (405 x 720 unless the runtime set the size of its
+    /// window or canvas here before the game creates its view).
+    static void setDefaultFrameSize(Size framePixels);
+    /// See setDefaultFrameSize.
+    static Size getDefaultFrameSize();
 
     /// The name given at creation (the window title).
     const std::string& getViewName() const { return viewName_; }

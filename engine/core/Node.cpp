@@ -46,6 +46,8 @@ bool Node::init() {
 }
 
 Node::~Node() {
+    // A node made before the Director existed may still have listeners there.
+    bindEngine();
     if (actionManager_)
         actionManager_->removeAllActionsFromTarget(this);
     if (scheduler_)

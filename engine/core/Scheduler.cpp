@@ -180,8 +180,12 @@ void Scheduler::runTimer(TargetState& state, const std::shared_ptr<Timer>& timer
     timer->elapsed += dt;
     auto finishOne = [&] {
         ++timer->executed;
-        if (timer->repeat != kRepeatForever && timer->executed > timer->repeat && !timer->removed)
-            unschedule(timer->key, state.target);
+        if (timer->repeat == kRepeatForever || timer->executed <= timer->repeat || timer->removed)
+            return;
+        // By identity, not by key: the callback may have scheduled a successor under its key.
+        timer->removed = true;
+        auto& timers = state.timers;
+        timers.erase(std::remove(timers.begin(), timers.end(), timer), timers.end());
     };
     if (timer->useDelay) {
         if (timer->elapsed + kTimeEpsilon < timer->delay)

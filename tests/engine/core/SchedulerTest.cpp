@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,6 +135,21 @@ TEST(SchedulerTest, CallbacksMayUnscheduleOrRescheduleThemselvesAndOthers) {
     EXPECT_EQ(selfCalls, 1);
     EXPECT_EQ(otherCalls, 0);
     EXPECT_EQ(replacedCalls, 2);
+}
+
+TEST(SchedulerTest, AOneShotThatReschedulesItsOwnKeyKeepsTheNewTimer) {
+    SchedulerRun run;
+    std::vector<int> fired;
+    int frame = 0;
+    std::function<void(float)> again = [&](float) {
+        fired.push_back(frame);
+        if (fired.size() < 3)
+            run.scheduler->schedule(again, &run.target, 0, 0, 0.25f, false, "notice");
+    };
+    run.scheduler->schedule(again, &run.target, 0, 0, 0.25f, false, "notice");
+    for (frame = 1; frame <= 120; ++frame) run.frames(1);
+    EXPECT_EQ(fired, (std::vector<int>{15, 30, 45}));
+    EXPECT_FALSE(run.scheduler->isScheduled("notice", &run.target));
 }
 
 TEST(SchedulerTest, FunctionsQueuedFromAnotherThreadRunOnTheMainThreadAtTheNextUpdate) {
