@@ -5,7 +5,8 @@
 #include "Fonts.h"
 #include "Picture.h"
 
-// Each family draws a group of pictures that share a look; main routes them to sheets.
+// Each family draws a group of pictures that share a look; main routes them to sheets. Sizes are
+// pixels, twice the design points the game lays them out in.
 namespace assetgen {
 
 // The board's cells: the seven block tiers and the two pickups ("rectange" sheet).
@@ -18,9 +19,10 @@ std::vector<Picture> launcherPictures();
 std::vector<Picture> ballPictures();
 // Backgrounds and the bars of the play screen.
 std::vector<Picture> hudPictures(const Fonts& fonts);
-// Icon buttons of the play screen and the menu.
+// The play screen's buttons: the bottom bar, the skill offer, speed-up and recall.
 std::vector<Picture> buttonPictures(const Fonts& fonts);
-// Title picture, pause and game-over panels and buttons, effects, rewards and tutorial.
+// Title picture, menu buttons, pause and game-over panels and buttons, rewards, the "all
+// clear" picture, the tutorial and the menu's falling blocks.
 std::vector<Picture> screenPictures(const Fonts& fonts);
 // The shop: banner, tabs, back button and the eighteen skin cards.
 std::vector<Picture> shopPictures(const Fonts& fonts);

@@ -20,9 +20,10 @@ inline constexpr Rgb kCoral = hex(0xff5a6e);  // danger, stop
 inline constexpr Rgb kViolet = hex(0x8a5cf6);
 inline constexpr Rgb kSlate = hex(0x5d6283);  // disabled
 
-// Block tiers 5, 10, 15, 20, 30, 50, 100. Each tier sits on its own lightness step (about 5.5
-// L* apart, from 62 down to 29) as well as its own hue, so the tiers stay apart without colour
-// vision; even the lightest face gives the game's white number a 3:1 contrast.
+// Block tiers 5, 10, 15, 20, 30, 50, 100. Each face has its own hue and its own lightness step
+// (seven steps about 5.5 L* apart between 29 and 62, neighbouring tiers kept far apart), so the
+// tiers stay apart without colour vision. The block's darker core brings even the lightest
+// face to a 3:1 contrast under the game's white number.
 struct Tier {
     const char* frame;
     int value;

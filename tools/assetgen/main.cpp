@@ -252,7 +252,22 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     put(5, "button_replay.png", W / 2, Rp);
     text(5, "REPLAY", W / 2 + 20, Rp, 20, true);
     cairo_destroy(cr);
-    return writeFile(path, pngBytes(page.surface()));
+    bool ok = writeFile(path, pngBytes(page.surface()));
+    // Each screen on its own as well, at full size.
+    const std::string stem = path.substr(0, path.size() - 4);
+    for (int screen = 0; screen < 6; ++screen) {
+        cairo_surface_t* one =
+            cairo_surface_create_for_rectangle(page.surface(), 10 + screen * 660, 10, W * 2, H * 2);
+        cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W * 2, H * 2);
+        cairo_t* c = cairo_create(copy);
+        cairo_set_source_surface(c, one, 0, 0);
+        cairo_paint(c);
+        cairo_destroy(c);
+        ok = writeFile(stem + "_" + std::to_string(screen + 1) + ".png", pngBytes(copy)) && ok;
+        cairo_surface_destroy(copy);
+        cairo_surface_destroy(one);
+    }
+    return ok;
 }
 
 }  // namespace
