@@ -14,7 +14,7 @@ namespace eng {
 
 class DrawNode : public Node {
   public:
-    /// An empty draw node; `defaultLineWidth` (points) is kept for line shapes.
+    /// An empty draw node with a line width of `defaultLineWidth` points (dots ignore it).
     static DrawNode* create(float defaultLineWidth = 2.f);
 
     /// Adds a filled disc centred at `pos` (node space, points) of `radius` points. A radius
@@ -26,9 +26,11 @@ class DrawNode : public Node {
     size_t getDotCount() const { return dots_.size(); }
     /// See create.
     float getLineWidth() const { return lineWidth_; }
+    /// See create.
     void setLineWidth(float width) { lineWidth_ = width; }
     /// Blend mode of every shape (normal alpha by default).
     void setBlendFunc(BlendMode mode) { blend_ = mode; }
+    /// See setBlendFunc.
     BlendMode getBlendFunc() const { return blend_; }
 
     void draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displayedOpacity) override;

@@ -61,12 +61,15 @@ class Sprite : public Node {
 
     /// Mirrors the picture left-right inside the content box (the anchor does not move).
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    /// See setFlippedX.
     bool isFlippedX() const { return flippedX_; }
     /// Mirrors the picture top-bottom inside the content box.
     void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    /// See setFlippedY.
     bool isFlippedY() const { return flippedY_; }
     /// How the picture mixes with what is below it (normal alpha by default).
     void setBlendFunc(BlendMode mode) { blend_ = mode; }
+    /// See setBlendFunc.
     BlendMode getBlendFunc() const { return blend_; }
 
     /// Fills `out` with the quad of the picture mapped by `nodeToWorld` and coloured for
