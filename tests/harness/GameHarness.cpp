@@ -50,6 +50,9 @@ GameHarness::GameHarness(Options options)
 }
 
 GameHarness::~GameHarness() {
+    // The app goes first, while the audio engine its destructor shuts down is still this one's;
+    // left for the next launch it would shut down the next test's audio instead.
+    appShutdownEntry();
     engine_.reset();
     if (ownSaveDir_ && !saveDir_.empty()) {
         std::error_code ignored;
