@@ -9,7 +9,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/app/AppStartup.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
@@ -23,10 +22,7 @@ namespace {
 class AppLifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override { Macros::getInstance()->reset(); }
-    void TearDown() override {
-        appShutdownEntry();
-        Macros::getInstance()->reset();
-    }
+    void TearDown() override { Macros::getInstance()->reset(); }
 
     // Launches like the program and waits for the menu, its fade and its music.
     void reachMenu() {

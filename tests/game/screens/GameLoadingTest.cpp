@@ -7,7 +7,6 @@
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/app/AppStartup.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
@@ -18,10 +17,7 @@ namespace {
 class GameLoadingTest : public ::testing::Test {
   protected:
     void SetUp() override { Macros::getInstance()->reset(); }
-    void TearDown() override {
-        appShutdownEntry();
-        Macros::getInstance()->reset();
-    }
+    void TearDown() override { Macros::getInstance()->reset(); }
     bool sheetLoaded(const char* plist) {
         return eng::services().frames->isSpriteFramesWithFileLoaded(plist);
     }
