@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -318,50 +317,6 @@ TEST_F(GeneratedAssets, BlockTiersDifferInLightnessAndCarryAWhiteNumberLegibly) 
     }
 }
 
-std::vector<uint8_t> gunzip(const std::vector<uint8_t>& in) {
-    std::vector<uint8_t> out;
-    z_stream zs{};
-    if (inflateInit2(&zs, 31) != Z_OK) {
-        return out;
-    }
-    zs.next_in = const_cast<Bytef*>(in.data());
-    zs.avail_in = static_cast<uInt>(in.size());
-    uint8_t chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END ? out : std::vector<uint8_t>{};
-}
-
-std::vector<uint8_t> unbase64(const std::string& text) {
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v = c >= 'A' && c <= 'Z'   ? c - 'A'
-                : c >= 'a' && c <= 'z' ? c - 'a' + 26
-                : c >= '0' && c <= '9' ? c - '0' + 52
-                : c == '+'             ? 62
-                : c == '/'             ? 63
-                                       : -1;
-        if (v < 0) {
-            continue;
-        }
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>(acc >> bits));
-        }
-    }
-    return out;
-}
-
 TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
     struct Expected {
         const char* name;
@@ -389,9 +344,11 @@ TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
         }
         // Either way of finding the texture works: the named file and the embedded copy.
         EXPECT_TRUE(assets_.exists(config.textureFileName)) << config.textureFileName;
-        const std::vector<uint8_t> png = gunzip(unbase64(config.textureImageData));
+        std::string dataError;
+        const auto png = ParticleConfig::decodeImageData(config.textureImageData, dataError);
+        ASSERT_TRUE(png) << dataError;
         std::string pngError;
-        EXPECT_TRUE(ImageDecoder::decodePng(png, "embedded", &pngError)) << pngError;
+        EXPECT_TRUE(ImageDecoder::decodePng(*png, "embedded", &pngError)) << pngError;
     }
 }
 
