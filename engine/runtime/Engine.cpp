@@ -101,6 +101,13 @@ Engine::Engine(EngineConfig config)
     spriteFrames_ = std::make_unique<SpriteFrameCache>(*assets_, *textures_);
     fonts_ = std::make_unique<FontCache>();
     director_ = std::make_unique<Director>();
+    // The view the game creates at launch starts with this frame, so its design resolution
+    // follows the real window or canvas.
+    if (config_.headless) {
+        GLView::setDefaultFrameSize(Size(float(config_.canvasWidth), float(config_.canvasHeight)));
+    } else {
+        GLView::setDefaultFrameSize(Size(float(config_.windowWidth), float(config_.windowHeight)));
+    }
 
     Services& s = services();
     s.director = director_.get();

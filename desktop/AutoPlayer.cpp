@@ -1,0 +1,139 @@
+#include "desktop/AutoPlayer.h"
+
+#include "desktop/InputSink.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/runtime/Engine.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GameOver.h"
+#include "game/services/Macros.h"
+
+namespace {
+
+// The bot's own stream: a fixed offset from the game's seed keeps the two independent.
+constexpr uint32_t kBotSeedOffset = 0x9E3779B9u;
+// Moves between the finger going down and lifting, one per frame, like a quick swipe.
+constexpr int kAimMoves = 4;
+
+template <class T>
+T* findChild(eng::Node* root) {
+    if (!root) return nullptr;
+    if (auto* typed = dynamic_cast<T*>(root)) return typed;
+    for (eng::Node* child : root->getChildren()) {
+        if (T* found = findChild<T>(child)) return found;
+    }
+    return nullptr;
+}
+
+eng::Sprite* findFrame(eng::Node* root, const std::string& frame) {
+    if (!root) return nullptr;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(root);
+        sprite && sprite->isVisible() && sprite->getSpriteFrameName() == frame) {
+        return sprite;
+    }
+    for (eng::Node* child : root->getChildren()) {
+        if (eng::Sprite* found = findFrame(child, frame)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(eng::Engine& engine, InputSink& input, int games, bool printLines,
+                       std::FILE* out)
+    : engine_(engine),
+      input_(input),
+      games_(games),
+      printLines_(printLines),
+      out_(out),
+      aim_(engine.random().seed() + kBotSeedOffset) {}
+
+bool AutoPlayer::tapFrame(const std::string& frameName) {
+    eng::Sprite* sprite = findFrame(engine_.director().getRunningScene(), frameName);
+    if (!sprite) return false;
+    const eng::Size size = sprite->getContentSize();
+    const eng::Vec2 centre =
+        sprite->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
+    input_.touchDown(centre);
+    input_.touchUp(centre);
+    return true;
+}
+
+void AutoPlayer::beforeFrame() {
+    if (finished()) return;
+    if (aimFramesLeft_ > 0) {
+        --aimFramesLeft_;
+        const float t = 1.f - float(aimFramesLeft_) / float(kAimMoves);
+        const eng::Vec2 p = aimStart_ + (aimEnd_ - aimStart_) * t;
+        if (aimFramesLeft_ == 0) {
+            input_.touchUp(p);
+            ++volleys_;
+            wait_ = 10;
+        } else {
+            input_.touchMove(p);
+        }
+        return;
+    }
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    eng::Scene* scene = engine_.director().getRunningScene();
+    if (!scene) return;
+    if (findChild<GameOver>(scene)) {
+        if (!onGameOver_) {
+            onGameOver_ = true;
+            gameLost();
+            wait_ = 90;  // let the player "read" the score before replaying
+            return;
+        }
+        if (!finished() && tapFrame("button_replay.png")) wait_ = 30;
+        return;
+    }
+    onGameOver_ = false;
+    if (GamePlay* play = findChild<GamePlay>(scene)) {
+        // Only the play scene itself, not a screen pushed over it.
+        if (engine_.director().getSceneStack().back() == scene) playTurn(*play);
+        return;
+    }
+    if (tapFrame("home_play.png")) wait_ = 30;
+}
+
+void AutoPlayer::playTurn(GamePlay& play) {
+    if (play.readyToAim != 1 || play.fireRequested || play.turnOver) return;
+    // An angle well inside the 10-170 degree window, a point below the top bar.
+    const float degrees = 20.f + float(aim_.uniform(1401)) / 10.f;
+    const float radians = degrees * std::numbers::pi_v<float> / 180.f;
+    const float reach = 150.f;
+    const eng::Vec2 dir(std::cos(radians), std::sin(radians));
+    aimEnd_ = play.aimOrigin + dir * reach;
+    aimStart_ = play.aimOrigin + dir * (reach * 0.6f);
+    input_.touchDown(aimStart_);
+    aimFramesLeft_ = kAimMoves;
+}
+
+void AutoPlayer::gameLost() {
+    ++played_;
+    const int score = Macros::getInstance()->lastScore;
+    const int balls = Macros::getInstance()->ballTotal;
+    totalScore_ += score;
+    if (score > bestScore_) bestScore_ = score;
+    if (printLines_) {
+        std::fprintf(out_, "game %d: score %d, volleys %d, balls %d\n", played_, score, volleys_,
+                     balls);
+        std::fflush(out_);
+    }
+    volleys_ = 0;
+}
+
+void AutoPlayer::printSummary(std::FILE* out) const {
+    if (!printLines_) return;
+    const long mean = played_ > 0 ? totalScore_ / played_ : 0;
+    std::fprintf(out, "games %d, best score %d, mean score %ld\n", played_, bestScore_, mean);
+}

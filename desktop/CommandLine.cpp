@@ -1,0 +1,95 @@
+#include "desktop/CommandLine.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+const char* CommandLine::usage() {
+    return "Usage: tessavil [options]\n"
+           "\n"
+           "  --headless          run without a window (draws offscreen, no sound device)\n"
+           "  --frames N          stop after N frames of 1/60 s\n"
+           "  --screenshot FILE   save the last frame as a PNG when the run ends\n"
+           "  --seed N            seed the game's random generator (a run then repeats exactly)\n"
+           "  --save-dir DIR      keep the saved progress in DIR instead of the user data folder\n"
+           "  --assets DIR        read the game's assets from DIR\n"
+           "  --autoplay          let a bot aim and fire (and replay after each loss)\n"
+           "  --games N           with --autoplay: stop after N games\n"
+           "  --record FILE       write every input of the run to FILE (see the README)\n"
+           "  --replay FILE       play a recorded or hand-written input file, then run --frames\n"
+           "                      N more frames (0 by default) and exit\n"
+           "  --dump FILE         write the state of the run as JSON when it ends\n"
+           "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
+           "  --help              show this text\n";
+}
+
+CommandLine CommandLine::parse(int argc, char** argv) {
+    CommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                cl.error = std::string(arg) + " needs " + what;
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--gallery") {
+            cl.gallery = true;
+        } else if (arg == "--autoplay") {
+            cl.autoplay = true;
+        } else if (arg == "--frames" || arg == "--games" || arg == "--seed") {
+            const char* v = value("a number");
+            if (!v) return cl;
+            bool ok = false;
+            if (arg == "--frames") ok = parseNumber(v, cl.frames) && cl.frames >= 0;
+            if (arg == "--games") ok = parseNumber(v, cl.games) && cl.games >= 0;
+            if (arg == "--seed") {
+                uint32_t seed = 0;
+                ok = parseNumber(v, seed);
+                if (ok) cl.seed = seed;
+            }
+            if (!ok) {
+                cl.error = std::string(arg) + ": '" + v + "' is not a valid number";
+                return cl;
+            }
+        } else if (arg == "--screenshot" || arg == "--save-dir" || arg == "--assets" ||
+                   arg == "--record" || arg == "--replay" || arg == "--dump") {
+            const bool isDir = arg == "--save-dir" || arg == "--assets";
+            const char* v = value(isDir ? "a directory" : "a file name");
+            if (!v) return cl;
+            if (*v == '\0') {
+                cl.error = std::string(arg) + " needs a non-empty value";
+                return cl;
+            }
+            if (arg == "--screenshot") cl.screenshot = v;
+            if (arg == "--save-dir") cl.saveDir = v;
+            if (arg == "--assets") cl.assetDir = v;
+            if (arg == "--record") cl.record = v;
+            if (arg == "--replay") cl.replay = v;
+            if (arg == "--dump") cl.dump = v;
+        } else {
+            cl.error = "unknown option '" + std::string(arg) + "' (see --help)";
+            return cl;
+        }
+    }
+    if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty())) {
+        cl.error = "--replay cannot be combined with --autoplay or --record";
+    }
+    return cl;
+}

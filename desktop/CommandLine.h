@@ -1,0 +1,33 @@
+#pragma once
+// The program's command line: what to run, with or without a window, and for how long.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    bool gallery = false;
+    bool autoplay = false;
+    /// Stop after this many frames (0: run until the window closes or the games are done).
+    long frames = 0;
+    /// With --autoplay: stop after this many games (0: play on).
+    int games = 0;
+    std::optional<uint32_t> seed;
+    std::string screenshot;
+    /// Input recording to write (--record) or to play back (--replay).
+    std::string record;
+    std::string replay;
+    /// Where to write the state of the run as JSON when it ends.
+    std::string dump;
+    std::string saveDir;
+    std::string assetDir;
+    /// Why parsing failed; empty when it did not.
+    std::string error;
+
+    /// Reads argv; on a bad argument `error` says which and why.
+    static CommandLine parse(int argc, char** argv);
+    /// The --help text.
+    static const char* usage();
+};

@@ -1,0 +1,101 @@
+#include "desktop/DesktopInput.h"
+
+#include <SDL.h>
+
+#include "desktop/InputSink.h"
+#include "engine/device/RenderDevice.h"
+#include "engine/runtime/Engine.h"
+
+namespace {
+
+constexpr long long kMouse = -1;
+
+}  // namespace
+
+DesktopInput::DesktopInput(eng::Engine& engine, InputSink& sink) : engine_(engine), sink_(sink) {
+    // Fingers are handled as fingers; SDL's synthesised mouse events would double them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+}
+
+void DesktopInput::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    if (background) {
+        sink_.cancelTouch();
+        engine_.enterBackground();
+    } else {
+        engine_.enterForeground();
+    }
+}
+
+bool DesktopInput::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        int winW = 1, winH = 1;
+        SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
+        if (w) SDL_GetWindowSize(w, &winW, &winH);
+        const eng::Size out = engine_.device().outputPixels();
+        // Window coordinates to output pixels (they differ on high-density screens).
+        auto toDesign = [&](float x, float y) {
+            return engine_.outputToDesign(
+                eng::Vec2(x * out.width / float(winW), y * out.height / float(winH)));
+        };
+        switch (event.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT &&
+                    event.button.which != SDL_TOUCH_MOUSEID && !sink_.touching()) {
+                    activeFinger_ = kMouse;
+                    sink_.touchDown(toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (activeFinger_ == kMouse && sink_.touching()) {
+                    sink_.touchMove(toDesign(event.motion.x, event.motion.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && activeFinger_ == kMouse &&
+                    sink_.touching()) {
+                    sink_.touchUp(toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const long long finger = static_cast<long long>(event.tfinger.fingerId);
+                const eng::Vec2 p = engine_.outputToDesign(
+                    eng::Vec2(event.tfinger.x * out.width, event.tfinger.y * out.height));
+                if (event.type == SDL_FINGERDOWN && !sink_.touching()) {
+                    activeFinger_ = finger;
+                    sink_.touchDown(p);
+                } else if (finger == activeFinger_ && sink_.touching()) {
+                    if (event.type == SDL_FINGERMOTION) sink_.touchMove(p);
+                    if (event.type == SDL_FINGERUP) sink_.touchUp(p);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) sink_.pressEscape();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        setBackground(true);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        setBackground(false);
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Turns the window's events into the game's input: mouse and fingers become touches, Escape
+// presses the game's pause, focus and minimising become the application's background and
+// foreground hooks.
+
+namespace eng {
+class Engine;
+}
+class InputSink;
+
+class DesktopInput {
+  public:
+    /// Reads events for `engine`'s window (which must exist) and feeds them to `sink`.
+    DesktopInput(eng::Engine& engine, InputSink& sink);
+    /// Handles every pending event; false once the window was closed.
+    bool pump();
+
+  private:
+    void setBackground(bool background);
+
+    eng::Engine& engine_;
+    InputSink& sink_;
+    // The finger (or -1 for the mouse) whose touch is down; others are ignored meanwhile.
+    long long activeFinger_ = 0;
+    bool background_ = false;
+};

@@ -1,0 +1,163 @@
+#include "desktop/InputScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+template <class T>
+bool number(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool coordinate(const std::string& text, float& out) {
+    return number(text, out) && std::isfinite(out);
+}
+
+// Shortest text that reads back as the same float, so a recording replays bit for bit.
+std::string formatFloat(float value) {
+    char buf[32];
+    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+}
+
+}  // namespace
+
+bool InputScript::parse(const std::string& text, InputScript& out, std::string& error) {
+    out = InputScript{};
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    int headerLines = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why;
+        return false;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        const auto w = words(raw);
+        if (w.empty() || w[0][0] == '#') continue;
+        if (headerLines == 0) {
+            int version = 0;
+            if (w.size() != 2 || w[0] != "tessavil-input") {
+                return fail("expected the header 'tessavil-input " + std::to_string(kVersion) +
+                            "'");
+            }
+            if (!number(w[1], version) || version != kVersion) {
+                return fail("unknown format version '" + w[1] + "' (this program reads " +
+                            std::to_string(kVersion) + ")");
+            }
+            ++headerLines;
+            continue;
+        }
+        if (headerLines == 1) {
+            if (w.size() != 2 || w[0] != "seed" || !number(w[1], out.seed)) {
+                return fail("expected 'seed N' with N from 0 to 4294967295");
+            }
+            ++headerLines;
+            continue;
+        }
+        if (headerLines == 2) {
+            float width = 0, height = 0;
+            if (w.size() != 3 || w[0] != "visible" || !coordinate(w[1], width) ||
+                !coordinate(w[2], height) || width <= 0 || height <= 0) {
+                return fail("expected 'visible W H' with a positive width and height");
+            }
+            out.visible = eng::Size(width, height);
+            out.visibleLine = lineNo;
+            ++headerLines;
+            continue;
+        }
+        if (w[0] == "saved") {
+            if (!out.events.empty()) return fail("'saved' lines belong before the first event");
+            int32_t amount = 0;
+            if (w.size() == 4 && w[1] == "i" && number(w[3], amount)) {
+                out.saved.emplace_back(w[2], amount);
+            } else if (w.size() == 4 && w[1] == "b" && (w[3] == "0" || w[3] == "1")) {
+                out.saved.emplace_back(w[2], w[3] == "1");
+            } else {
+                return fail("expected 'saved i KEY NUMBER' or 'saved b KEY 0|1'");
+            }
+            continue;
+        }
+        InputEvent event;
+        if (!number(w[0], event.frame) || event.frame < 0) {
+            return fail("expected a frame number, found '" + w[0] + "'");
+        }
+        if (!out.events.empty() && event.frame < out.events.back().frame) {
+            return fail("frame " + w[0] + " comes after frame " +
+                        std::to_string(out.events.back().frame));
+        }
+        if (w.size() < 2) return fail("expected an event kind after the frame number");
+        const std::string& kind = w[1];
+        if (kind == "key") {
+            if (w.size() != 3 || w[2] != "escape") return fail("expected 'key escape'");
+            event.kind = InputEvent::Kind::Key;
+            event.key = w[2];
+        } else if (kind == "down" || kind == "move" || kind == "up") {
+            event.kind = kind == "down"   ? InputEvent::Kind::Down
+                         : kind == "move" ? InputEvent::Kind::Move
+                                          : InputEvent::Kind::Up;
+            if (w.size() != 4 || !coordinate(w[2], event.point.x) ||
+                !coordinate(w[3], event.point.y)) {
+                return fail("expected '" + kind + " X Y' with two numbers");
+            }
+        } else {
+            return fail("unknown event kind '" + kind + "' (down, move, up or key)");
+        }
+        out.events.push_back(event);
+    }
+    if (headerLines < 3) {
+        ++lineNo;
+        return fail(headerLines == 0   ? "the file is empty: expected the header"
+                    : headerLines == 1 ? "expected 'seed N'"
+                                       : "expected 'visible W H'");
+    }
+    return true;
+}
+
+std::string InputScript::header() const {
+    std::string out = "tessavil-input " + std::to_string(kVersion) + "\nseed " +
+                      std::to_string(seed) + "\nvisible " + formatFloat(visible.width) + " " +
+                      formatFloat(visible.height) + "\n";
+    for (const auto& [key, value] : saved) {
+        // The game's keys are single words; anything else could not be read back.
+        if (key.find_first_of(" \t") != std::string::npos) continue;
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            out += "saved i " + key + " " + std::to_string(*number) + "\n";
+        } else {
+            out += "saved b " + key + (std::get<bool>(value) ? " 1\n" : " 0\n");
+        }
+    }
+    return out;
+}
+
+std::string InputScript::line(const InputEvent& event) {
+    std::string out = std::to_string(event.frame) + " ";
+    switch (event.kind) {
+        case InputEvent::Kind::Down:
+            out += "down";
+            break;
+        case InputEvent::Kind::Move:
+            out += "move";
+            break;
+        case InputEvent::Kind::Up:
+            out += "up";
+            break;
+        case InputEvent::Kind::Key:
+            return out + "key " + event.key + "\n";
+    }
+    return out + " " + formatFloat(event.point.x) + " " + formatFloat(event.point.y) + "\n";
+}

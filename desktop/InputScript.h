@@ -1,0 +1,50 @@
+#pragma once
+// The plain-text input recording of a run, written by --record and read by --replay:
+//
+//     tessavil-input 1          format name and version
+//     seed 5                    the game's random seed
+//     visible 320 569           visible size in design points
+//     saved i bestScore 120     optional: the saved progress the run started from, one key a
+//     saved b monster_1 1       line (i = integer, b = boolean 0/1); absent keys start unset
+//     120 down 160 200          then one event per line: frame, kind, design point
+//     121 move 161.5 210
+//     125 up 161.5 210
+//     300 key escape            (a key has a name instead of a point)
+//
+// Frames count from 0 (the first frame the program runs) and never go down; an event is fed just
+// before its frame runs, in file order. Blank lines and lines starting with '#' are ignored.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+struct InputEvent {
+    enum class Kind { Down, Move, Up, Key };
+    long frame = 0;
+    Kind kind = Kind::Down;
+    eng::Vec2 point;
+    /// The key's name for Kind::Key ("escape").
+    std::string key;
+};
+
+struct InputScript {
+    static constexpr int kVersion = 1;
+    uint32_t seed = 0;
+    eng::Size visible;
+    /// Line of the "visible" header, for messages about it.
+    int visibleLine = 0;
+    /// The saved progress the run started from.
+    std::vector<std::pair<std::string, std::variant<int32_t, bool>>> saved;
+    std::vector<InputEvent> events;
+
+    /// Parses `text`; on failure returns false and sets `error` to "line N: what is wrong".
+    static bool parse(const std::string& text, InputScript& out, std::string& error);
+    /// The header lines (with a trailing newline).
+    std::string header() const;
+    /// One event line (with a trailing newline).
+    static std::string line(const InputEvent& event);
+};

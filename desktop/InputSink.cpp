@@ -1,0 +1,64 @@
+#include "desktop/InputSink.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "desktop/PauseKey.h"
+#include "engine/runtime/Engine.h"
+
+InputSink::~InputSink() {
+    if (file_) std::fclose(file_);
+}
+
+bool InputSink::record(const std::string& path, const InputScript& header, std::string& error) {
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fputs(header.header().c_str(), file_);
+    std::fflush(file_);
+    return true;
+}
+
+void InputSink::cancelTouch() {
+    // Recorded as a release where the finger was, so a replay ends the touch the same way.
+    if (down_) touchUp(last_);
+}
+
+void InputSink::feed(const InputEvent& in) {
+    InputEvent event = in;
+    event.frame = engine_.frames();
+    switch (event.kind) {
+        case InputEvent::Kind::Down:
+            if (down_) return;
+            down_ = true;
+            break;
+        case InputEvent::Kind::Move:
+        case InputEvent::Kind::Up:
+            if (!down_) return;
+            if (event.kind == InputEvent::Kind::Up) down_ = false;
+            break;
+        case InputEvent::Kind::Key:
+            break;
+    }
+    if (event.kind != InputEvent::Kind::Key) last_ = event.point;
+    if (file_) {
+        std::fputs(InputScript::line(event).c_str(), file_);
+        std::fflush(file_);
+    }
+    switch (event.kind) {
+        case InputEvent::Kind::Down:
+            engine_.touchDown(0, event.point);
+            break;
+        case InputEvent::Kind::Move:
+            engine_.touchMove(0, event.point);
+            break;
+        case InputEvent::Kind::Up:
+            engine_.touchUp(0, event.point);
+            break;
+        case InputEvent::Kind::Key:
+            pressPauseKey();
+            break;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The one path every input of the program takes (the window, the bot and a replay): it feeds the
+// engine and, when recording, writes each event with the frame it belongs to. The program is
+// played with one finger: a second touch while one is down is ignored, so a recording always
+// reproduces what the game saw.
+
+#include <cstdio>
+#include <string>
+
+#include "desktop/InputScript.h"
+
+namespace eng {
+class Engine;
+}
+
+class InputSink {
+  public:
+    explicit InputSink(eng::Engine& engine) : engine_(engine) {}
+    ~InputSink();
+
+    /// Starts writing every event to `path` under the given header; false (with `error`) when
+    /// the file cannot be created.
+    bool record(const std::string& path, const InputScript& header, std::string& error);
+    /// Feeds one event to the game now, as part of the coming frame.
+    void feed(const InputEvent& event);
+    void touchDown(eng::Vec2 p) { feed({0, InputEvent::Kind::Down, p, {}}); }
+    void touchMove(eng::Vec2 p) { feed({0, InputEvent::Kind::Move, p, {}}); }
+    void touchUp(eng::Vec2 p) { feed({0, InputEvent::Kind::Up, p, {}}); }
+    /// The window lost the touch (focus gone): lifts a finger that is down, where it is.
+    void cancelTouch();
+    void pressEscape() { feed({0, InputEvent::Kind::Key, {}, "escape"}); }
+    /// True while a finger is down.
+    bool touching() const { return down_; }
+
+  private:
+    eng::Engine& engine_;
+    std::FILE* file_ = nullptr;
+    bool down_ = false;
+    eng::Vec2 last_;
+};

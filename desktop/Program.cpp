@@ -1,0 +1,227 @@
+#include "desktop/Program.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "desktop/AutoPlayer.h"
+#include "desktop/DesktopInput.h"
+#include "desktop/GalleryScene.h"
+#include "desktop/InputScript.h"
+#include "desktop/InputSink.h"
+#include "desktop/StateDump.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/runtime/Engine.h"
+#include "game/app/AppStartup.h"
+#include "game/services/Macros.h"
+
+namespace {
+
+// Design heights a replay can be given: the width is always 320 with the game's fixed-width
+// policy, and the height must make a sensible portrait screen.
+constexpr float kDesignWidth = 320.f;
+constexpr float kMinDesignHeight = 320.f;
+constexpr float kMaxDesignHeight = 1600.f;
+
+std::string defaultSaveDir() {
+    char* path = SDL_GetPrefPath("Tessavil", "Tessavil");
+    if (!path) return {};
+    std::string dir = path;
+    SDL_free(path);
+    return dir;
+}
+
+std::string assetDir(const CommandLine& cl) {
+    if (!cl.assetDir.empty()) return cl.assetDir;
+    if (const char* env = std::getenv("TESSAVIL_ASSETS"); env && *env) return env;
+    return TESS_ASSET_DIR;
+}
+
+void showGallery(eng::Director& director) {
+    director.setOpenGLView(eng::GLView::create("Tessavil"));
+    director.getOpenGLView()->setDesignResolutionSize(320, 480,
+                                                      eng::GLView::ResolutionPolicy::FixedWidth);
+    director.setContentScaleFactor(2.f);
+    director.runWithScene(GalleryScene::create());
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+// Loads and checks a replay file before anything runs, so a refused run saves nothing.
+bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
+    std::string text;
+    if (!readFile(path, text)) {
+        std::fprintf(err, "tessavil: cannot read the replay file %s\n", path.c_str());
+        return false;
+    }
+    std::string why;
+    if (!InputScript::parse(text, script, why)) {
+        std::fprintf(err, "tessavil: %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    const eng::Size v = script.visible;
+    if (v.width != kDesignWidth || v.height != std::floor(v.height) ||
+        v.height < kMinDesignHeight || v.height > kMaxDesignHeight) {
+        std::fprintf(err,
+                     "tessavil: %s: line %d: the visible size %g x %g cannot be honoured (the "
+                     "width is always 320 and the height a whole number from 320 to 1600)\n",
+                     path.c_str(), script.visibleLine, v.width, v.height);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    InputScript replay;
+    const bool replaying = !cl.replay.empty();
+    if (replaying && !loadReplay(cl.replay, replay, err)) return 2;
+
+    eng::EngineConfig config;
+    config.assetRoot = assetDir(cl);
+    config.headless = cl.headless;
+    config.audio = !cl.headless;
+    // Headless runs only draw what a screenshot needs.
+    config.renderEveryFrame = !cl.headless;
+    config.seed = cl.seed;
+    if (replaying) {
+        // A replay never touches the player's progress: it starts from the recorded progress in
+        // memory and the dump shows where it ended.
+        config.seed = replay.seed;
+        const int height = static_cast<int>(replay.visible.height);
+        config.canvasWidth = 640;
+        config.canvasHeight = height * 2;
+        config.windowWidth = 405;
+        config.windowHeight = static_cast<int>(std::floor(height * 405.0 / 320.0));
+    } else {
+        config.saveDir = cl.saveDir.empty() ? defaultSaveDir() : cl.saveDir;
+        if (config.saveDir.empty()) {
+            std::fprintf(err, "tessavil: no user data folder; progress will not be saved\n");
+        }
+    }
+
+    eng::Engine engine(config);
+    if (!engine.ok()) {
+        std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
+        std::fprintf(err, "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+        return 1;
+    }
+    std::vector<std::string> sounds;
+    engine.audio().setPlayObserver([&sounds](const std::string& name, bool music) {
+        sounds.push_back(music ? "music:" + name : name);
+    });
+    for (const auto& [key, value] : replay.saved) {
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            engine.store().setInteger(key, *number);
+        } else {
+            engine.store().setBool(key, std::get<bool>(value));
+        }
+    }
+    // The start-of-run progress, for the recording's header.
+    const auto startingProgress = engine.store().entries();
+
+    Macros::getInstance()->reset();
+    if (cl.gallery) {
+        showGallery(engine.director());
+    } else {
+        appStartupEntry();
+        if (!engine.launch()) {
+            std::fprintf(err, "tessavil: the game could not start\n");
+            return 1;
+        }
+    }
+    if (replaying && engine.director().getVisibleSize() != replay.visible) {
+        const eng::Size got = engine.director().getVisibleSize();
+        std::fprintf(err, "tessavil: %s: line %d: the visible size %g x %g cannot be honoured "
+                     "here (the game got %g x %g)\n", cl.replay.c_str(), replay.visibleLine,
+                     replay.visible.width, replay.visible.height, got.width, got.height);
+        return 2;
+    }
+
+    InputSink input(engine);
+    if (!cl.record.empty()) {
+        InputScript header;
+        header.seed = engine.random().seed();
+        header.visible = engine.director().getVisibleSize();
+        for (const auto& entry : startingProgress) header.saved.push_back(entry);
+        std::string why;
+        if (!input.record(cl.record, header, why)) {
+            std::fprintf(err, "tessavil: %s\n", why.c_str());
+            return 1;
+        }
+    }
+
+    AutoPlayer bot(engine, input, cl.games, cl.headless, out);
+    DesktopInput window(engine, input);
+    const bool botPlays = cl.autoplay && !cl.gallery;
+    size_t nextEvent = 0;
+    const long lastEventFrame = replay.events.empty() ? -1 : replay.events.back().frame;
+    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
+    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    for (;;) {
+        if (engine.window() && !window.pump()) break;
+        if (replaying) {
+            while (nextEvent < replay.events.size() &&
+                   replay.events[nextEvent].frame <= engine.frames()) {
+                input.feed(replay.events[nextEvent++]);
+            }
+            if (nextEvent == replay.events.size() && engine.frames() > lastEventFrame + cl.frames) {
+                break;
+            }
+        }
+        if (botPlays) {
+            bot.beforeFrame();
+            if (bot.finished()) break;
+        }
+        engine.frame();
+        if (!replaying && cl.frames > 0 && engine.frames() >= cl.frames) break;
+        if (engine.director().getSceneStackSize() == 0) break;
+        if (engine.window()) {
+            // Game time is fixed-step; the window only paces it to the wall clock.
+            nextFrame += ticksPerFrame;
+            const Uint64 now = SDL_GetPerformanceCounter();
+            if (nextFrame > now) {
+                SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 /
+                                              SDL_GetPerformanceFrequency()));
+            } else {
+                nextFrame = now;
+            }
+        }
+    }
+    if (botPlays) bot.printSummary(out);
+
+    int status = 0;
+    if (!cl.screenshot.empty()) {
+        if (engine.screenshot(cl.screenshot)) {
+            std::fprintf(out, "screenshot: %s\n", cl.screenshot.c_str());
+        } else {
+            std::fprintf(err, "tessavil: could not write the screenshot %s\n",
+                         cl.screenshot.c_str());
+            status = 1;
+        }
+    }
+    if (!cl.dump.empty()) {
+        std::ofstream dump(cl.dump, std::ios::binary);
+        dump << StateDump::write(engine, sounds);
+        if (!dump) {
+            std::fprintf(err, "tessavil: could not write the dump %s\n", cl.dump.c_str());
+            status = 1;
+        }
+    }
+    return status;
+}

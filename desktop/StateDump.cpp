@@ -1,0 +1,144 @@
+#include "desktop/StateDump.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <variant>
+
+#include "desktop/JsonWriter.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/MenuItem.h"
+#include "engine/ui/Widget.h"
+#include "game/services/Macros.h"
+
+std::string StateDump::typeName(const eng::Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+}
+
+void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
+    json.beginObject();
+    json.key("type");
+    json.value(typeName(node));
+    json.key("name");
+    json.value(node->getName());
+    json.key("tag");
+    json.value(node->getTag());
+    json.key("position");
+    json.beginArray();
+    json.value(double(node->getPositionX()));
+    json.value(double(node->getPositionY()));
+    json.endArray();
+    json.key("zOrder");
+    json.value(node->getLocalZOrder());
+    json.key("visible");
+    json.value(node->isVisible());
+    json.key("opacity");
+    json.value(int(node->getOpacity()));
+    json.key("scale");
+    json.beginArray();
+    json.value(double(node->getScaleX()));
+    json.value(double(node->getScaleY()));
+    json.endArray();
+    json.key("rotation");
+    json.value(double(node->getRotation()));
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
+        json.key("frame");
+        json.value(sprite->getSpriteFrameName());
+    }
+    if (auto* label = dynamic_cast<eng::Label*>(node)) {
+        json.key("text");
+        json.value(label->getString());
+    }
+    if (auto* item = dynamic_cast<eng::MenuItem*>(node)) {
+        json.key("enabled");
+        json.value(item->isEnabled());
+    }
+    if (auto* widget = dynamic_cast<eng::ui::Widget*>(node)) {
+        json.key("enabled");
+        json.value(widget->isEnabled());
+    }
+    json.key("children");
+    json.beginArray();
+    for (eng::Node* child : node->getChildren()) writeNode(json, child);
+    json.endArray();
+    json.endObject();
+}
+
+std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>& sounds) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("frames");
+    json.value(static_cast<long long>(engine.frames()));
+
+    eng::Director& director = engine.director();
+    json.key("sceneStack");
+    json.beginArray();
+    for (eng::Scene* scene : director.getSceneStack()) {
+        // The game's screens are layers on plain scenes: name the scene by its game layer.
+        std::string screen;
+        for (eng::Node* child : scene->getChildren()) {
+            const std::string type = typeName(child);
+            if (type.rfind("eng::", 0) != 0) {
+                screen = type;
+                break;
+            }
+        }
+        json.beginObject();
+        json.key("scene");
+        json.value(typeName(scene));
+        json.key("screen");
+        json.value(screen);
+        json.endObject();
+    }
+    json.endArray();
+
+    json.key("scene");
+    if (eng::Scene* running = director.getRunningScene()) {
+        writeNode(json, running);
+    } else {
+        json.null();
+    }
+
+    const Macros& macros = *Macros::getInstance();
+    json.key("game");
+    json.beginObject();
+    json.key("soundOn");
+    json.value(macros.soundOn);
+    json.key("continueGranted");
+    json.value(macros.continueGranted);
+    json.key("ballTotal");
+    json.value(int(macros.ballTotal));
+    json.key("lastScore");
+    json.value(int(macros.lastScore));
+    json.endObject();
+
+    json.key("saved");
+    json.beginObject();
+    for (const auto& [key, value] : engine.store().entries()) {
+        json.key(key);
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            json.value(int(*number));
+        } else {
+            json.value(std::get<bool>(value));
+        }
+    }
+    json.endObject();
+
+    json.key("sounds");
+    json.beginArray();
+    for (const std::string& sound : sounds) json.value(sound);
+    json.endArray();
+    json.endObject();
+    return json.text();
+}

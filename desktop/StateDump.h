@@ -1,0 +1,30 @@
+#pragma once
+// The state of a run as JSON, written by --dump at the end of a run:
+//   "frames"      frames run
+//   "sceneStack"  the scene stack, bottom to top: each scene's type and its game layer's type
+//   "scene"       the running scene's node tree: for each node its type, name, tag, position,
+//                 zOrder, visible, opacity, scale (x, y), rotation, and where they apply its
+//                 sprite frame, label text and menu item / button enabled state; then its
+//                 children in drawing order
+//   "game"        the game-wide state fields
+//   "saved"       every saved key with its value
+//   "sounds"      the effects and music the run asked to play, in order ("music:" marks music)
+
+#include <string>
+#include <vector>
+
+namespace eng {
+class Engine;
+class Node;
+}  // namespace eng
+class JsonWriter;
+
+class StateDump {
+  public:
+    /// The whole dump of `engine` with the sounds played so far.
+    static std::string write(eng::Engine& engine, const std::vector<std::string>& sounds);
+    /// One node and its subtree, as in the dump's "scene".
+    static void writeNode(JsonWriter& json, eng::Node* node);
+    /// The type of `node` as the code names it ("eng::Sprite", "GamePlay").
+    static std::string typeName(const eng::Node* node);
+};
