@@ -129,10 +129,28 @@ TEST_F(Drawing, PictureStandsUprightOnItsAnchorWithYUp) {
 
 TEST_F(Drawing, RotationTurnsClockwiseAboutTheAnchorAndParentsCompose) {
     Sprite* s = add(quad, {16, 16});
-    s->setRotation(90);
-    // A quarter turn clockwise takes the top-left quarter to the top-right.
-    expectProbes(env, render(),
-                 {{{18, 18}, kRed}, {{18, 14}, kGreen}, {{14, 14}, kWhite}, {{14, 18}, kBlue}});
+    // Which colour ends up in the top-left, top-right, bottom-left and bottom-right quarter.
+    struct Turn {
+        float degrees;
+        Color4B tl, tr, bl, br;
+    };
+    const Turn turns[] = {
+        {90, kBlue, kRed, kWhite, kGreen},  // clockwise: the top-left quarter goes top-right
+        {180, kWhite, kBlue, kGreen, kRed}, {270, kGreen, kWhite, kRed, kBlue},
+        {-90, kGreen, kWhite, kRed, kBlue}, {450, kBlue, kRed, kWhite, kGreen},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.degrees);
+        s->setRotation(t.degrees);
+        expectProbes(env, render(),
+                     {{{14, 18}, t.tl}, {{18, 18}, t.tr}, {{14, 14}, t.bl}, {{18, 14}, t.br}});
+    }
+    // A slanted turn: the quarter centres (2.83 points from the anchor) land on the diagonals'
+    // ends turned by 45 degrees.
+    s->setRotation(45);
+    expectProbes(
+        env, render(),
+        {{{16, 18.8f}, kRed}, {{18.8f, 16}, kGreen}, {{13.2f, 16}, kBlue}, {{16, 13.2f}, kWhite}});
 
     // A parent's move and scale apply to the child: 8 x 8 points become 16 x 16 at (16, 16).
     s->removeFromParent();
