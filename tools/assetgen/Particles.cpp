@@ -16,21 +16,25 @@ namespace {
 // One effect's settings in the particle-file vocabulary; lengths in design points, times in
 // seconds, angles in degrees (90 = up), colours 0..1.
 struct Effect {
-    const char* file;
-    const char* texture;
-    int maxParticles;
-    double duration;  // -1: runs until removed
-    double life, lifeVariance;
-    double startSize, startSizeVariance, finishSize, finishSizeVariance;
-    double angle, angleVariance;
-    double speed, speedVariance;
-    double gravityX, gravityY;
-    double radialAccel, tangentialAccel;
-    double sourceVarianceX, sourceVarianceY;
-    double startColor[4], startColorVariance[4];
-    double finishColor[4], finishColorVariance[4];
-    double rotationStart, rotationStartVariance, rotationEnd, rotationEndVariance;
-    bool additive;
+    const char* file = "";
+    const char* texture = "";
+    int maxParticles = 1;
+    double duration = -1;  // -1: runs until removed
+    double life = 1, lifeVariance = 0;
+    double startSize = 10, startSizeVariance = 0, finishSize = 10, finishSizeVariance = 0;
+    double angle = 90, angleVariance = 0;
+    double speed = 0, speedVariance = 0;
+    double gravityX = 0, gravityY = 0;
+    double radialAccel = 0, tangentialAccel = 0;
+    double sourceVarianceX = 0, sourceVarianceY = 0;
+    Rgb startColor{1, 1, 1};
+    double startAlpha = 1;
+    double startColorVariance[4] = {0, 0, 0, 0};
+    Rgb finishColor{1, 1, 1};
+    double finishAlpha = 0;
+    double finishColorVariance[4] = {0, 0, 0, 0};
+    double rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
+    bool additive = false;
 };
 
 // A soft round glow: bright core fading to nothing.
@@ -73,6 +77,11 @@ void setColour(plist_t dict, const std::string& prefix, const double c[4]) {
     }
 }
 
+void setColour(plist_t dict, const std::string& prefix, Rgb c, double alpha) {
+    const double channels[4] = {c.r, c.g, c.b, alpha};
+    setColour(dict, prefix, channels);
+}
+
 std::string effectXml(const Effect& e, const std::string& textureData) {
     plist_t d = plist_new_dict();
     setReal(d, "angle", e.angle);
@@ -81,7 +90,7 @@ std::string effectXml(const Effect& e, const std::string& textureData) {
     plist_dict_set_item(d, "blendFuncSource", plist_new_uint(770));
     setReal(d, "duration", e.duration);
     plist_dict_set_item(d, "emitterType", plist_new_uint(0));
-    setColour(d, "finishColor", e.finishColor);
+    setColour(d, "finishColor", e.finishColor, e.finishAlpha);
     setColour(d, "finishColorVariance", e.finishColorVariance);
     setReal(d, "finishParticleSize", e.finishSize);
     setReal(d, "finishParticleSizeVariance", e.finishSizeVariance);
@@ -107,7 +116,7 @@ std::string effectXml(const Effect& e, const std::string& textureData) {
     setReal(d, "sourcePositiony", 0);
     setReal(d, "speed", e.speed);
     setReal(d, "speedVariance", e.speedVariance);
-    setColour(d, "startColor", e.startColor);
+    setColour(d, "startColor", e.startColor, e.startAlpha);
     setColour(d, "startColorVariance", e.startColorVariance);
     setReal(d, "startParticleSize", e.startSize);
     setReal(d, "startParticleSizeVariance", e.startSizeVariance);
@@ -128,132 +137,102 @@ std::string effectXml(const Effect& e, const std::string& textureData) {
 
 bool writeParticles(const std::string& outDir) {
     // Colours come from the shared palette so the effects sit in the same world as the art.
-    const Rgb gold = palette::kGold;
-    const Rgb sky = palette::kSky;
-    const Rgb violet = palette::kViolet;
+    // A burst emits maxParticles x duration / life particles (the rate is maxParticles / life).
     const Effect effects[] = {
         // Slow motes rising behind the board; the play scene shows it at scale 0.6 around
         // the upper half of the screen.
-        {"background_particle.plist",
-         "particle_dot.png",
-         60,
-         -1,
-         9.0,
-         3.0,
-         26,
-         14,
-         10,
-         6,
-         90,
-         25,
-         18,
-         8,
-         0,
-         0,
-         0,
-         0,
-         300,
-         420,
-         {sky.r, sky.g, sky.b, 0.22},
-         {0.1, 0.1, 0.1, 0.08},
-         {violet.r, violet.g, violet.b, 0.0},
-         {0, 0, 0, 0},
-         0,
-         0,
-         0,
-         0,
-         false},
+        {.file = "background_particle.plist",
+         .texture = "particle_dot.png",
+         .maxParticles = 60,
+         .duration = -1,
+         .life = 9.0,
+         .lifeVariance = 3.0,
+         .startSize = 30,
+         .startSizeVariance = 16,
+         .finishSize = 12,
+         .finishSizeVariance = 6,
+         .angle = 90,
+         .angleVariance = 25,
+         .speed = 18,
+         .speedVariance = 8,
+         .sourceVarianceX = 300,
+         .sourceVarianceY = 420,
+         .startColor = palette::kSky,
+         .startAlpha = 0.3,
+         .startColorVariance = {0.1, 0.1, 0.1, 0.1},
+         .finishColor = palette::kViolet},
         // A quick puff of chips where a block breaks.
-        {"block_particle2.plist",
-         "particle_dot.png",
-         36,
-         0.2,
-         0.45,
-         0.15,
-         26,
-         10,
-         4,
-         2,
-         90,
-         180,
-         220,
-         80,
-         0,
-         -420,
-         0,
-         0,
-         16,
-         16,
-         {1.0, 0.97, 0.9, 1.0},
-         {0, 0.05, 0.1, 0},
-         {gold.r, gold.g, gold.b, 0.0},
-         {0.1, 0.1, 0.1, 0},
-         0,
-         0,
-         0,
-         0,
-         false},
+        {.file = "block_particle2.plist",
+         .texture = "particle_dot.png",
+         .maxParticles = 60,
+         .duration = 0.2,
+         .life = 0.45,
+         .lifeVariance = 0.15,
+         .startSize = 30,
+         .startSizeVariance = 10,
+         .finishSize = 4,
+         .finishSizeVariance = 2,
+         .angle = 90,
+         .angleVariance = 180,
+         .speed = 240,
+         .speedVariance = 90,
+         .gravityY = -420,
+         .sourceVarianceX = 18,
+         .sourceVarianceY = 18,
+         .startColor = hex(0xfff7e6),
+         .startColorVariance = {0, 0.05, 0.1, 0},
+         .finishColor = palette::kGold,
+         .finishColorVariance = {0.1, 0.1, 0.1, 0}},
         // Confetti and stars bursting from the centre when the board is cleared.
-        {"allClear_particle.plist",
-         "particle_star.png",
-         160,
-         0.35,
-         1.3,
-         0.4,
-         44,
-         20,
-         10,
-         8,
-         90,
-         180,
-         360,
-         140,
-         0,
-         -260,
-         0,
-         0,
-         30,
-         30,
-         {1.0, 0.85, 0.35, 1.0},
-         {0.0, 0.3, 0.6, 0.0},
-         {1.0, 0.5, 0.9, 0.0},
-         {0.2, 0.3, 0.3, 0},
-         0,
-         180,
-         360,
-         180,
-         false},
+        {.file = "allClear_particle.plist",
+         .texture = "particle_star.png",
+         .maxParticles = 360,
+         .duration = 0.35,
+         .life = 1.3,
+         .lifeVariance = 0.4,
+         .startSize = 44,
+         .startSizeVariance = 20,
+         .finishSize = 10,
+         .finishSizeVariance = 8,
+         .angle = 90,
+         .angleVariance = 180,
+         .speed = 380,
+         .speedVariance = 150,
+         .gravityY = -260,
+         .sourceVarianceX = 30,
+         .sourceVarianceY = 30,
+         .startColor = hex(0xffd95a),
+         .startColorVariance = {0.0, 0.3, 0.6, 0.0},
+         .finishColor = hex(0xff80e6),
+         .finishColorVariance = {0.2, 0.3, 0.3, 0},
+         .rotationStartVariance = 180,
+         .rotationEnd = 360,
+         .rotationEndVariance = 180},
         // Gentle twinkles drifting through the shop.
-        {"item_particle.plist",
-         "particle_star.png",
-         40,
-         -1,
-         5.0,
-         2.0,
-         22,
-         12,
-         6,
-         4,
-         90,
-         30,
-         22,
-         10,
-         0,
-         0,
-         0,
-         0,
-         260,
-         460,
-         {gold.r, gold.g, gold.b, 0.55},
-         {0.1, 0.2, 0.3, 0.2},
-         {1.0, 1.0, 1.0, 0.0},
-         {0, 0, 0, 0},
-         0,
-         90,
-         90,
-         90,
-         false},
+        {.file = "item_particle.plist",
+         .texture = "particle_star.png",
+         .maxParticles = 40,
+         .duration = -1,
+         .life = 5.0,
+         .lifeVariance = 2.0,
+         .startSize = 22,
+         .startSizeVariance = 12,
+         .finishSize = 6,
+         .finishSizeVariance = 4,
+         .angle = 90,
+         .angleVariance = 30,
+         .speed = 22,
+         .speedVariance = 10,
+         .sourceVarianceX = 260,
+         .sourceVarianceY = 460,
+         .startColor = palette::kGold,
+         .startAlpha = 0.55,
+         .startColorVariance = {0.1, 0.2, 0.3, 0.2},
+         .rotationStartVariance = 90,
+         .rotationEnd = 90,
+         .rotationEndVariance = 90},
     };
+
     std::map<std::string, Picture> textures;
     textures.emplace("particle_dot.png", softDot());
     textures.emplace("particle_star.png", sparkle());
