@@ -122,6 +122,22 @@ TEST_F(TransitionFadeTest, ReplacedMidFadeBothScenesLeaveWithIt) {
     EXPECT_TRUE(director().getEventDispatcher()->isEnabled());
 }
 
+TEST_F(TransitionFadeTest, ShuttingDownMidFadeEndsAndFreesBothScenes) {
+    director().runWithScene(LoggedScene::create("menu", &log));
+    frames(1);
+    director().replaceScene(TransitionFade::create(0.5f, LoggedScene::create("play", &log)));
+    frames(20);
+    director().end();
+    eng::ReleasePool::instance().drain();
+    for (const char* name : {"menu", "play"}) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        EXPECT_NE(std::find(log.begin(), log.end(), n + ".exit"), log.end());
+        EXPECT_NE(std::find(log.begin(), log.end(), n + ".cleanup"), log.end());
+        EXPECT_NE(std::find(log.begin(), log.end(), n + ".destroyed"), log.end());
+    }
+}
+
 TEST_F(TransitionFadeTest, AZeroLengthFadeSwitchesAtOnce) {
     director().runWithScene(Scene::create());
     frames(1);
