@@ -1,7 +1,7 @@
 #pragma once
 // The event a physics world sends through the EventDispatcher. It is used to collect, once per
-// step and in dispatch order, the contact listeners that may hear this world; the world then
-// calls them directly for each contact of the step (see PhysicsWorld).
+// frame and in dispatch order, the contact listeners that may hear this world; the world then
+// calls them directly for each contact (see PhysicsWorld).
 
 #include <vector>
 

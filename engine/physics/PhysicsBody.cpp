@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "engine/core/Node.h"
@@ -324,7 +325,15 @@ void PhysicsBody::refilter() {
         world_->applyLater(this);
         return;
     }
-    for (b2Fixture* f = b2body_->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    b2Filter filter;
+    filter.groupIndex = fixtureGroup();
+    // Setting the filter data also refilters the fixture's contacts.
+    for (b2Fixture* f = b2body_->GetFixtureList(); f; f = f->GetNext()) f->SetFilterData(filter);
+}
+
+int16_t PhysicsBody::fixtureGroup() const {
+    bool fits = group_ >= INT16_MIN && group_ <= INT16_MAX;
+    return fits ? static_cast<int16_t>(group_) : 0;
 }
 
 void PhysicsBody::keepElasticSpeed(bool gravityActs) {

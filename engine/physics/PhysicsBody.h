@@ -97,6 +97,9 @@ class PhysicsBody : public NodeBody {
     static bool collides(const PhysicsBody& a, const PhysicsBody& b);
     /// True when the two bodies' masks and groups make their contact-begin reported.
     static bool reportsContact(const PhysicsBody& a, const PhysicsBody& b);
+    /// The group as Box2D's 16-bit filter keeps it for a quick first test (0 when it does not
+    /// fit).
+    int16_t fixtureGroup() const;
 
     // NodeBody hooks, called by the node.
     void onAttach(Node* node) override;

@@ -19,6 +19,11 @@ PhysicsShape* shapeOf(b2Fixture* fixture) {
 }  // namespace
 
 bool PhysicsContactRouter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
+    // Most pairs are balls among balls; their shared negative group is settled on the fixtures
+    // Box2D already has at hand.
+    int16_t groupA = fixtureA->GetFilterData().groupIndex;
+    if (groupA < 0 && groupA == fixtureB->GetFilterData().groupIndex)
+        return false;
     PhysicsShape* a = shapeOf(fixtureA);
     PhysicsShape* b = shapeOf(fixtureB);
     if (!a || !b)

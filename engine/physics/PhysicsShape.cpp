@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -55,6 +56,7 @@ void PhysicsShape::createFixtures(b2Body* body, float scale) {
     // elastic.
     def.restitutionThreshold = 0.f;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
+    def.filter.groupIndex = body_->fixtureGroup();
 
     auto addBox = [&](Vec2 centre, float halfWidth, float halfHeight) {
         b2PolygonShape box;

@@ -61,10 +61,9 @@ void PhysicsWorld::step(float dt) {
         }
     }
     locked_ = true;
-    listenersGathered_ = false;
+    ++stepsTaken_;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
     locked_ = false;
-    listeners_.clear();
     flushPending();
     syncDynamicNodes();
 }
@@ -136,15 +135,18 @@ void PhysicsWorld::syncDynamicNodes() {
 }
 
 const std::vector<RefPtr<EventListenerPhysicsContact>>& PhysicsWorld::contactListeners() {
-    if (listenersGathered_)
+    // Asking the dispatcher ranks the whole scene graph, so it is asked once per frame (once per
+    // step when no Director runs).
+    Director* director = Director::getInstance();
+    uint64_t key = director ? director->getTotalFrames() : stepsTaken_;
+    if (listenersGathered_ && key == gatherKey_)
         return listeners_;
     listenersGathered_ = true;
+    gatherKey_ = key;
     listeners_.clear();
     EventDispatcher* dispatcher = dispatcher_;
-    if (!dispatcher) {
-        Director* director = Director::getInstance();
+    if (!dispatcher)
         dispatcher = director ? director->getEventDispatcher() : nullptr;
-    }
     if (!dispatcher)
         return listeners_;
     EventPhysicsContact gather(this);

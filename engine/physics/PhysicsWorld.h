@@ -9,10 +9,11 @@
 //
 // Contact-begin reports go to the EventListenerPhysicsContact listeners registered on the
 // dispatcher (the Director's by default). The listeners are gathered through the dispatcher at
-// the first report of each step, in its order and with its rules; within the step a listener
-// that was removed or disabled meanwhile is skipped, and one added meanwhile joins at the next
-// step.
+// the first report of each frame (of each step when no Director runs), in its order and with its
+// rules; a listener removed, disabled or paused meanwhile is skipped, and one added meanwhile
+// joins at the next frame.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -94,7 +95,7 @@ class PhysicsWorld {
     void applyLater(PhysicsBody* body);
     void flushPending();
     void syncDynamicNodes();
-    /// The contact listeners for this step, gathered on first use.
+    /// The contact listeners for this frame, gathered on first use.
     const std::vector<RefPtr<EventListenerPhysicsContact>>& contactListeners();
 
     Scene* owner_;
@@ -113,6 +114,8 @@ class PhysicsWorld {
     std::vector<RefPtr<PhysicsBody>> pendingApply_;
     std::vector<RefPtr<EventListenerPhysicsContact>> listeners_;
     bool listenersGathered_ = false;
+    uint64_t gatherKey_ = 0;
+    uint64_t stepsTaken_ = 0;
 };
 
 }  // namespace eng
