@@ -136,9 +136,9 @@ void normalise(std::vector<float>& s, double peak) {
     }
 }
 
-// A soft, friendly loop: I-V-vi-IV in C with a pad, a plucked bass, an arpeggio with an echo
-// and light percussion, 90 beats a minute, eight bars. It is mixed into a wrapping buffer so
-// the last bar's tails ring into the first and the loop has no seam.
+// A soft, friendly loop: I-V-vi-IV in C with a pad, a plucked bass, an arpeggio with an echo,
+// light percussion and a bell melody in the second half, 90 beats a minute, eight bars. It is mixed
+// into a wrapping buffer so the last bar's tails ring into the first and the loop has no seam.
 std::vector<float> music() {
     constexpr double kBeat = 60.0 / 90.0;
     constexpr double kBar = 4 * kBeat;
@@ -210,6 +210,26 @@ std::vector<float> music() {
             }
             hiss(b, noise, t0 + (beat + 0.5) * kBeat, 0.07, 0.05, 3000, 3000, 0.025, true);
         }
+    }
+    // A soft bell melody over the second half answers the first: chord tones in half notes,
+    // the last one held into the loop's return.
+    const struct {
+        double beat;  // from the start of bar 5
+        int note;
+        double beats;
+    } melody[] = {{0, 76, 2}, {2, 79, 2},  {4, 74, 2},  {6, 71, 2},
+                  {8, 81, 2}, {10, 77, 2}, {12, 79, 3}, {15, 74, 1}};
+    for (const auto& m : melody) {
+        Voice bell;
+        bell.f0 = bell.f1 = midiHz(m.note);
+        bell.amp = 0.075;
+        bell.attack = 0.015;
+        bell.decay = 0.9;
+        bell.length = m.beats * kBeat;
+        bell.release = 0.25;
+        bell.harmonics = {1.0, 0.0, 0.12, 0.0, 0.04};
+        bell.vibrato = 0.08;
+        play(b, 4 * kBar + m.beat * kBeat, bell);
     }
     normalise(b.s, 0.72);
     return b.s;
