@@ -51,10 +51,10 @@ bool GameLoading::init() {
     spinner->runAction(eng::RepeatForever::create(eng::RotateBy::create(2.0f, 720.0f)));
     addChild(spinner);
 
-    // The scene stays alive until its completion call, whatever happens to the stack meanwhile.
-    eng::RefPtr<GameLoading> self(this);
+    // Nothing replaces the loading scene before its last completion call, so it is alive then.
+    // (Retaining it here would tie it to the scheduler's queue, which the scene itself retains.)
     eng::services().textures->addImageAsync(
-        "home_page.pvr.ccz", [self](eng::Texture2D* texture) { self->loadingCallBack(texture); });
+        "home_page.pvr.ccz", [this](eng::Texture2D* texture) { loadingCallBack(texture); });
     return true;
 }
 
@@ -67,9 +67,8 @@ void GameLoading::loadingCallBack(eng::Texture2D* texture) {
         audio->preloadEffect(effect);
     }
 
-    eng::RefPtr<GameLoading> self(this);
     eng::services().textures->addImageAsync(
-        "shop_image.pvr.ccz", [self](eng::Texture2D* texture) { self->loadingAfter(texture); });
+        "shop_image.pvr.ccz", [this](eng::Texture2D* texture) { loadingAfter(texture); });
 }
 
 void GameLoading::loadingAfter(eng::Texture2D* texture) {
