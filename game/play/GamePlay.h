@@ -72,11 +72,12 @@ class GamePlay : public eng::Layer {
     static constexpr float kVerticalSlope = 10000.f;
 
     // --- Skin table ("monster_current" 0 = none, 11..16 = skins 1..6) ---
-    /// Launcher frame at rest for a "monster_current" value; null for values outside the table.
+    // Values outside the table are never stored; they get the frames of "no skin".
+    /// Launcher frame at rest for a "monster_current" value.
     static const char* launcherRestFrame(int monsterCurrent);
-    /// Launcher frame while firing; null for values outside the table.
+    /// Launcher frame while firing.
     static const char* launcherFiringFrame(int monsterCurrent);
-    /// Ball frame; null for values outside the table.
+    /// Ball frame (new balls and the copy drawn where a ball comes home).
     static const char* ballFrame(int monsterCurrent);
 
     /// A sprite of the sprite-sheet frame `frameName`; an empty sprite (the engine has logged

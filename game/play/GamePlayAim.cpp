@@ -151,10 +151,7 @@ void GamePlay::sendBall(float) {
     ballsLeft -= 1;
     hideSkillButton(0);
 
-    int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-    // Only 0 and 11..16 are ever stored; anything else looks like no skin at all.
-    if (ballFrame(skin) == nullptr)
-        skin = 0;
+    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
     ballSpeed = skin == kFastSkin ? kFastSpeed : kNormalSpeed;
     eng::Sprite* ball = spriteFromFrame(ballFrame(skin));
     launcher->setSpriteFrame(launcherFiringFrame(skin));

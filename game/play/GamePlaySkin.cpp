@@ -38,21 +38,23 @@ const Skin* findSkin(int monsterCurrent) {
 constexpr int kBonusSkin = 12;
 constexpr int kBonusBalls = 2;
 
+const Skin& skinOrNone(int monsterCurrent) {
+    const Skin* skin = findSkin(monsterCurrent);
+    return skin != nullptr ? *skin : kSkins[0];
+}
+
 }  // namespace
 
 const char* GamePlay::launcherRestFrame(int monsterCurrent) {
-    const Skin* skin = findSkin(monsterCurrent);
-    return skin != nullptr ? skin->rest : nullptr;
+    return skinOrNone(monsterCurrent).rest;
 }
 
 const char* GamePlay::launcherFiringFrame(int monsterCurrent) {
-    const Skin* skin = findSkin(monsterCurrent);
-    return skin != nullptr ? skin->firing : nullptr;
+    return skinOrNone(monsterCurrent).firing;
 }
 
 const char* GamePlay::ballFrame(int monsterCurrent) {
-    const Skin* skin = findSkin(monsterCurrent);
-    return skin != nullptr ? skin->ball : nullptr;
+    return skinOrNone(monsterCurrent).ball;
 }
 
 void GamePlay::updateMonsterSkin() {
