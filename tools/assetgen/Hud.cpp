@@ -112,8 +112,12 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
     std::vector<Picture> out;
     out.push_back(paintPicture("game_bg.png", kScreenW, kScreenH,
                                [](cairo_t* cr) { drawBackdrop(cr, kScreenW, kScreenH); }));
-    // A faint lattice of rounded tiles laid over the backdrop at low opacity.
+    // A lattice of rounded tiles on an indigo haze. The play screen lays it over its backdrop at
+    // low opacity; the overlay screens show it dimmed over black, where the haze keeps it blue.
     out.push_back(paintPicture("bg_image.png", kScreenW, kScreenH, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
+        fillVertical(cr, 0, kScreenH, mix(kSky, kViolet, 0.4), kViolet, 0.35);
+        cairo_new_path(cr);
         const double pitch = 92;
         for (int row = 0; row * pitch < kScreenH + pitch; ++row) {
             for (int col = 0; col * pitch < kScreenW + pitch; ++col) {
@@ -121,7 +125,7 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
                 const double y = row * pitch - 20;
                 roundedRect(cr, x + 10, y + 10, pitch - 20, pitch - 20, 18);
                 const double fade = 0.35 + 0.65 * (1.0 - y / kScreenH);
-                setColor(cr, mix(kSky, kViolet, y / kScreenH), 0.22 * fade);
+                setColor(cr, mix(kSky, kViolet, y / kScreenH), 0.3 * fade);
                 cairo_fill_preserve(cr);
                 setColor(cr, kCream, 0.18 * fade);
                 cairo_set_line_width(cr, 2);

@@ -141,6 +141,12 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
         style.color = color;
         drawText(cr, t, 10 + screen * 660 + x * 2, 10 + (H - y) * 2, style);
     };
+    // Overlay screens are scenes of their own: nothing but black under their backdrop.
+    auto black = [&](int screen) {
+        cairo_rectangle(cr, 10 + screen * 660, 10, W * 2, H * 2);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_fill(cr);
+    };
     // Play.
     put(0, "game_bg.png", W / 2, H / 2);
     put(0, "bg_image.png", W / 2, H / 2, 0.5, 0.5, 1, 70 / 255.0);
@@ -203,6 +209,7 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     const auto shop = sizeOf("home_shop.png");
     put(1, "home_shop.png", W - 20 - shop.first / 4, shop.second / 2 + 30, 0.5, 0.5, 0.5);
     // Game over.
+    black(2);
     put(2, "bg_image.png", W / 2, H / 2, 0.5, 0.5, 1, 70 / 255.0);
     const double P = H / 2 + 150;
     const double Hp = sizeOf("result_bg.png").second;
@@ -242,6 +249,7 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     put(4, "button_back.png", back.first / 2 + 10, H - 10 - back.second / 2);
     put(4, "watch_coin.png", W / 2, H / 2 - 120, 0.5, 0.5, 0.8);
     // Pause, over its dimmed backdrop.
+    black(5);
     put(5, "bg_image.png", W / 2, H / 2, 0.5, 0.5, 1, 70 / 255.0);
     const double Pp = H / 2 + 150;
     put(5, "pause_bg.png", W / 2, Pp);
