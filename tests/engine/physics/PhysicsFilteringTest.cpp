@@ -1,6 +1,7 @@
 // How the game's masks and groups pair bodies up: who bounces, who passes, who gets reported.
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -18,6 +19,11 @@ struct PairCase {
     bool bounces;
     int begins;
 };
+
+// Names the case in test listings.
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairingTest : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
 
@@ -98,11 +104,30 @@ TEST_F(PhysicsFixture, BallCrossingAPickupIsReportedOncePerTouch) {
     EXPECT_EQ(beginsBetween(ball, walls), 0);
 }
 
+// Box2D keeps no contact for a pair the filter turned down; a mask change must bring it back
+// even when neither body moves.
+TEST_F(PhysicsFixture, MaskChangeReachesBodiesThatAlreadyOverlap) {
+    Node* block = addCell({160, 300}, kBlock);
+    Node* ball = addBall({160, 300}, {0, 0});
+    applyMasks(bodyOf(ball), Masks{16, 0, 0, -1});  // outside every mask of the block
+    step(10);
+    ASSERT_EQ(beginsBetween(ball, block), 0);
+
+    applyMasks(bodyOf(ball), kBall);
+    step(2);  // the pair is found at the end of one step and touches in the next
+    EXPECT_EQ(beginsBetween(ball, block), 1);
+}
+
 struct FallCase {
     std::string name;
     Masks ballMasks;
     bool passesBlock;
 };
+
+// Names the case in test listings.
+void PrintTo(const FallCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RecallTest : public PhysicsFixture, public ::testing::WithParamInterface<FallCase> {};
 

@@ -1,5 +1,6 @@
 // Bodies and nodes keep each other in place; the scene steps its world when asked to.
 
+#include <ostream>
 #include <string>
 
 #include "engine/core/Actions.h"
@@ -89,6 +90,11 @@ struct AutoStepCase {
     float speed;
     float expectedTravel;  // points in one 1/60 s frame at 600 pt/s
 };
+
+// Names the case in test listings.
+void PrintTo(const AutoStepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AutoStepTest : public PhysicsFixture, public ::testing::WithParamInterface<AutoStepCase> {};
 
