@@ -96,7 +96,7 @@ bool writeContactSheets(const std::string& path, const std::vector<const SpriteS
 // Composes the play screen, the menu and the game-over screen from the frames, at the
 // positions the game uses (320 x 569 points, y up), to judge the pictures together.
 bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>& sheets,
-                  const Fonts& fonts) {
+                  const std::vector<Picture>& loose, const Fonts& fonts) {
     const double W = 320;
     const double H = 569;
     auto find = [&](const std::string& name) -> const Picture* {
@@ -105,6 +105,11 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
                 if (p.name() == name) {
                     return &p;
                 }
+            }
+        }
+        for (const Picture& p : loose) {
+            if (p.name() == name) {
+                return &p;
             }
         }
         return nullptr;
@@ -247,7 +252,9 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     put(4, "button_Item_dark.png", W / 2 - tab.first / 2 - 10, H / 2 + 100);
     put(4, "button_coins_green.png", W / 2 + tab.first / 2 + 10, H / 2 + 100);
     put(4, "button_back.png", back.first / 2 + 10, H - 10 - back.second / 2);
-    put(4, "watch_coin.png", W / 2, H / 2 - 120, 0.5, 0.5, 0.8);
+    put(4, "coins_blue.png", W / 2, H / 2 + 30);
+    text(4, "+5", W / 2 - 64, H / 2 + 30, 15, true);
+    put(4, "watch_coin.png", W / 2, H / 2, 0.5, 0.5, 0.8);
     // Pause, over its dimmed backdrop.
     black(5);
     put(5, "bg_image.png", W / 2, H / 2, 0.5, 0.5, 1, 70 / 255.0);
@@ -331,7 +338,7 @@ int main(int argc, char** argv) {
     if (!contact.empty()) {
         ok = writeContactSheets(contact, {&blocks, &home, &shop}, loose, fonts) && ok;
         const std::string stem = contact.substr(0, contact.size() - 4);
-        ok = writeMockups(stem + "_screens.png", {&blocks, &home, &shop}, fonts) && ok;
+        ok = writeMockups(stem + "_screens.png", {&blocks, &home, &shop}, loose, fonts) && ok;
     }
     return ok ? 0 : 1;
 }
