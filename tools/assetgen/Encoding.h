@@ -12,18 +12,18 @@ namespace assetgen {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Copies a premultiplied ARGB32 surface into straight-alpha RGBA bytes, rows top to bottom.
+/// Copies a premultiplied ARGB32 surface into straight-alpha RGBA bytes, rows top to bottom.
 Bytes straightRgba(cairo_surface_t* surface);
-// Encodes a surface as PNG bytes (straight alpha, as cairo writes it).
+/// Encodes a surface as PNG bytes (straight alpha, as cairo writes it).
 Bytes pngBytes(cairo_surface_t* surface);
-// Wraps w x h straight RGBA pixels in a PVR v3 RGBA8888 file inside a zlib "CCZ!" container.
+/// Wraps w x h straight RGBA pixels in a PVR v3 RGBA8888 file inside a zlib "CCZ!" container.
 Bytes pvrCcz(const Bytes& rgba, int w, int h);
-// A gzip stream of `data` with a zero timestamp.
+/// A gzip stream of `data` with a zero timestamp.
 Bytes gzip(const Bytes& data);
-// Standard base64 with padding and no line breaks.
+/// Standard base64 with padding and no line breaks.
 std::string base64(const Bytes& data);
 
-// Writes `data` to `path`, creating its folders; false (with a message) on failure.
+/// Writes `data` to `path`, creating its folders; false (with a message) on failure.
 bool writeFile(const std::string& path, const Bytes& data);
 bool writeFile(const std::string& path, const std::string& text);
 

@@ -18,10 +18,10 @@ class Fonts {
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
-    // Finds the fonts under npmDir (falling back to DejaVu with one warning) and loads them;
-    // false only when no usable font file exists at all.
+    /// Finds the fonts under npmDir (falling back to DejaVu with one warning) and loads them;
+    /// false only when no usable font file exists at all.
     bool load(const std::string& npmDir);
-    // Copies the chosen files to <outDir>/fonts/ under the names the game loads.
+    /// Copies the chosen files to <outDir>/fonts/ under the names the game loads.
     bool install(const std::string& outDir) const;
 
     cairo_font_face_t* bold() const { return bold_; }
@@ -48,9 +48,9 @@ struct TextStyle {
     double shadowAlpha = 0.35;
 };
 
-// Draws one line of text centred on (cx, cy).
+/// Draws one line of text centred on (cx, cy).
 void drawText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style);
-// The ink width of one line of text in pixels.
+/// The ink width of one line of text in pixels.
 double textWidth(cairo_t* cr, const std::string& text, cairo_font_face_t* face, double size);
 
 }  // namespace assetgen

@@ -6,7 +6,7 @@
 
 namespace assetgen {
 
-// Writes the four particle definitions and the particle textures they name into `outDir`.
+/// Writes the four particle definitions and the particle textures they name into `outDir`.
 bool writeParticles(const std::string& outDir);
 
 }  // namespace assetgen

@@ -11,12 +11,12 @@
 // screens put together from the frames at the positions the game uses.
 namespace assetgen {
 
-// Writes <stem>_1.png, <stem>_2.png, ... (stem = `path` without ".png"): pages of every frame
-// and loose picture, each labelled with its name.
+/// Writes <stem>_1.png, <stem>_2.png, ... (stem = `path` without ".png"): pages of every frame
+/// and loose picture, each labelled with its name.
 bool writeContactSheets(const std::string& path, const std::vector<const SpriteSheet*>& sheets,
                         const std::vector<Picture>& loose, const Fonts& fonts);
-// Writes `path` with six screens side by side (play, menu, game over, shop skins, shop coins,
-// pause) and each screen alone as <stem>_N.png.
+/// Writes `path` with six screens side by side (play, menu, game over, shop skins, shop coins,
+/// pause) and each screen alone as <stem>_N.png.
 bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>& sheets,
                   const std::vector<Picture>& loose, const Fonts& fonts);
 
