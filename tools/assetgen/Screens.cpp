@@ -116,7 +116,7 @@ std::vector<Picture> screenPictures(const Fonts& fonts) {
         icons::ball(cr, 190, 330, 10, kCream);
     }));
 
-    out.push_back(paintPicture("home_play.png", 360, 360, [](cairo_t* cr) {
+    out.push_back(paintPicture("home_play.png", 360, 360, [&](cairo_t* cr) {
         const double c = 180;
         softGlow(
             cr, [&](cairo_t* g) { circlePath(g, c, c, 150); }, 40, kMint, 0.5);
@@ -135,7 +135,14 @@ std::vector<Picture> screenPictures(const Fonts& fonts) {
         cairo_restore(cr);
         cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
         cairo_fill(cr);
-        icons::play(cr, c + 10, c, 80, kCream);
+        icons::play(cr, c + 10, c - 26, 66, kCream);
+        TextStyle word;
+        word.face = fonts.bold();
+        word.size = 54;
+        word.color = kCream;
+        word.shadowDy = 4;
+        word.shadowAlpha = 0.3;
+        drawText(cr, "PLAY", c, c + 78, word);
     }));
 
     auto menuRound = [&](const char* name, Rgb base, const std::function<void(cairo_t*)>& icon) {
