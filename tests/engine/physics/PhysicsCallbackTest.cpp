@@ -17,6 +17,8 @@ TEST_F(PhysicsFixture, HandlerRemovesBothPartiesOfTheContact) {
     Node* ball = addBall({160, 100}, {0, 1500});
     Node* other = addBall({100, 100}, {0, 0});
     const size_t bodies = world()->getBodyCount();
+    // Only the tree owns the nodes now: removing one from it is its last reference.
+    eng::ReleasePool::instance().drain();
 
     bool removed = false;
     onBegin = [&](PhysicsContact& contact) {
