@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,13 @@ TEST_F(GeneratedAssets, BlockSheetHoldsExactlyTheBoardCells) {
     for (const std::string& name : otherFrames()) {
         EXPECT_EQ(frames_.findSpriteFrame(name), nullptr) << name << " should not be in rectange";
     }
+    const std::vector<uint8_t> bytes = readFile(fs::path(TESS_ASSET_DIR) / "rectange.plist");
+    plist_t root = nullptr;
+    plist_from_memory(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<uint32_t>(bytes.size()), &root);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(plist_dict_get_size(plist_dict_get_item(root, "frames")), blockSheetFrames().size());
+    plist_free(root);
 }
 
 TEST_F(GeneratedAssets, EveryOtherFrameIsInExactlyOneOfTheLoadingScreensSheets) {
@@ -315,6 +323,26 @@ TEST_F(GeneratedAssets, BlockTiersDifferInLightnessAndCarryAWhiteNumberLegibly) 
                 << tiers[a] << " and " << tiers[b] << " are too close in lightness";
         }
     }
+}
+
+TEST_F(GeneratedAssets, SheetPixelsAreStoredWithStraightAlpha) {
+    // The tutorial dot is cream with a soft glow: its faint pixels must keep the cream colour.
+    // Pixels stored premultiplied would come out dark and draw a grey fringe.
+    loadAllSheets();
+    auto sheet = ImageDecoder::decodeFile(assets_, "home_page.pvr.ccz");
+    ASSERT_TRUE(sheet);
+    const Rect r = frames_.findSpriteFrame("fingerDot.png")->getRectInPixels();
+    int faint = 0;
+    for (int y = static_cast<int>(r.origin.y); y < r.origin.y + r.size.height; ++y) {
+        for (int x = static_cast<int>(r.origin.x); x < r.origin.x + r.size.width; ++x) {
+            const uint8_t* px = &sheet->rgba[(static_cast<size_t>(y) * sheet->width + x) * 4];
+            if (px[3] > 8 && px[3] < 128) {
+                ++faint;
+                EXPECT_GT(relativeLuminance(px), 0.5) << "at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_GT(faint, 50) << "the glow should leave faint pixels to check";
 }
 
 TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
