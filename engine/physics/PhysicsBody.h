@@ -2,7 +2,9 @@
 // A rigid body carried by a node. The body joins the physics world of the scene its node enters
 // and leaves it when the node exits or the body is detached. A static body follows its node
 // (setPosition, move actions); a dynamic body moves by itself and its node follows it after every
-// step. Dynamic bodies never rotate, never sleep and keep continuous collision against statics.
+// step. The body's origin is the node's position (its anchor point) in the scene; shapes sit at
+// their offsets from it. Dynamic bodies never rotate, never sleep and keep continuous collision
+// against statics.
 // A dynamic body whose shapes are all perfectly elastic and frictionless keeps its speed through
 // bounces off static bodies when gravity does not act on it: Box2D's solver gains a little energy
 // whenever a ball touches two faces at once (two block corners across a narrow gap), which over
@@ -12,8 +14,8 @@
 //   (categoryA & collisionB) && (categoryB & collisionA), unless both share a negative group
 //   (never collide) or a positive group (always collide);
 // their contact-begin is reported when (categoryA & contactTestB) || (categoryB & contactTestA),
-// again never within a shared negative group. Mask changes take effect from the next step even
-// for bodies that already touch.
+// again never within a shared negative group. A mask change applies from the next step to bodies
+// that already touch; a pair it newly allows is found in that step and touches in the one after.
 
 #include <cstdint>
 #include <vector>
