@@ -1,0 +1,304 @@
+// The in-play buttons: pause and shop, the rewarded-ad bonuses and the continue after a loss,
+// the speed-up and recall of a long volley, and the row-clearing skill.
+
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystemQuad.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GamePause.h"
+#include "game/services/AdBridge.h"
+#include "game/services/Macros.h"
+#include "game/services/NoticeLabel.h"
+#include "game/services/RewardKind.h"
+#include "game/services/SavedKeys.h"
+
+namespace {
+
+constexpr const char* kClick = "audio/click3.mp3";
+constexpr const char* kSkillMenu = "skillMenu";
+constexpr const char* kSkillLabel = "skillTimeLabel";
+constexpr const char* kSpeedMenu = "upgradeSpeed";
+constexpr const char* kRecallMenu = "retriveButton";
+constexpr const char* kSkillTickKey = "hideSkillButton";
+
+// The volley check offers speed-up and recall at this tick.
+constexpr int kOfferTick = 6;
+// Speed of a recalled ball and the gravity pulling it down, in points per second (squared).
+constexpr float kRecallSpeed = 1000.f;
+// Seconds the skill is offered for.
+constexpr int kSkillSeconds = 5;
+// Rows a continue or the skill clears, counted from the bottom.
+constexpr int kClearedRows = 3;
+
+void playEffect(const char* name) {
+    if (eng::AudioEngine* audio = eng::services().audio)
+        audio->playEffect(name, false, 1.f, 0.f, 1.f);
+}
+
+void removeChildIfPresent(eng::Node& parent, const char* name) {
+    if (parent.getChildByName(name) != nullptr)
+        parent.removeChildByName(name, true);
+}
+
+// A menu of its own holding one button that shows `frame` in both states.
+eng::Menu* singleButtonMenu(const char* frame, eng::Vec2 centre, std::function<void()> handler) {
+    eng::MenuItemSprite* item = eng::MenuItemSprite::create(
+        GamePlay::spriteFromFrame(frame), GamePlay::spriteFromFrame(frame),
+        [handler = std::move(handler)](eng::Ref*) { handler(); });
+    item->setPosition(centre);
+    eng::Menu* menu = eng::Menu::create();
+    menu->addChild(item);
+    menu->setPosition(0, 0);
+    return menu;
+}
+
+eng::Vec2 ballVelocity(eng::Sprite* ball, eng::PhysicsBody** bodyOut) {
+    auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
+    *bodyOut = body;
+    return body != nullptr ? body->getVelocity() : eng::Vec2();
+}
+
+// The bonus sprite near the launcher that shrinks a little and fades out.
+void showRewardSprite(GamePlay& play, const char* frame, float x) {
+    eng::Sprite* sprite = GamePlay::spriteFromFrame(frame);
+    sprite->setAnchorPoint(eng::Vec2(0, 0.5f));
+    sprite->setScale(0.8f);
+    sprite->setPosition(x, play.launcher->getPositionY());
+    play.addChild(sprite, 0);
+    sprite->runAction(eng::Sequence::create(
+        {eng::Spawn::create({eng::ScaleTo::create(2.f, 0.9f), eng::FadeOut::create(3.f)}),
+         eng::RemoveSelf::create()}));
+}
+
+// Removes every cell of the lowest rows with a burst each; nothing is scored or collected.
+void clearLowestRows(GamePlay& play) {
+    for (int c = 0; c < play.columns; ++c) {
+        for (int r = 0; r < kClearedRows && r < play.rows; ++r) {
+            const size_t index = static_cast<size_t>(r * play.columns + c);
+            if (index >= play.blockMatrix.size())
+                continue;
+            BlockSprite* cell = play.blockMatrix[index];
+            if (cell == nullptr)
+                continue;
+            eng::ParticleSystemQuad* burst =
+                eng::ParticleSystemQuad::create("block_particle2.plist");
+            burst->setAutoRemoveOnFinish(true);
+            burst->setBlendAdditive(false);
+            burst->setPosition(cell->getPosition());
+            burst->setScale(0.5f);
+            play.addChild(burst, 20);
+
+            play.blockMatrix[index] = nullptr;
+            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+                cell->numberLabel->removeFromParent();
+                cell->numberLabel = nullptr;
+            }
+            cell->removeFromParent();
+        }
+    }
+}
+
+// Asks the bridge for a rewarded ad of `kind`; a refusal shows the notice and changes nothing.
+void requestReward(GamePlay& play, int kind) {
+    play.pendingReward = kind;
+    if (AdBridge::requestRewardAD(kind))
+        return;
+    NoticeLabel::show(&play, "Ad is not ready");
+}
+
+}  // namespace
+
+void GamePlay::watchGotBall() {
+    playEffect(kClick);
+    requestReward(*this, RewardKind::ExtraBalls);
+}
+
+void GamePlay::watchGotCoins() {
+    playEffect(kClick);
+    requestReward(*this, RewardKind::PlayCoins);
+}
+
+void GamePlay::watchGotSkill() {
+    requestReward(*this, RewardKind::SkillUse);
+}
+
+void GamePlay::rewardAfterWatchAdFromMain() {
+    switch (pendingReward) {
+        case RewardKind::ExtraBalls:
+            showRewardSprite(*this, "watch_ball.png", 10);
+            ballTotal += 3;
+            // During a volley the extra balls join from the next one.
+            if (readyToAim == 1) {
+                ballsLeft = ballTotal;
+                volleyBalls = ballTotal;
+            }
+            break;
+        case RewardKind::PlayCoins:
+            showRewardSprite(*this, "watch_coin.png", 30);
+            updateCurrentCoins(5);
+            break;
+        case RewardKind::SkillUse:
+            useSkill();
+            break;
+        default:
+            break;
+    }
+}
+
+void GamePlay::continueFromGameOver() {
+    playEffect("audio/three_clear.mp3");
+    clearLowestRows(*this);
+    coins = eng::services().store->getInteger(SavedKeys::currentCoin);
+    if (coinLabel != nullptr)
+        coinLabel->setString(std::to_string(coins));
+    Macros::getInstance()->continueGranted = false;
+}
+
+void GamePlay::gamePause() {
+    playEffect(kClick);
+    if (eng::Scene* pause = GamePause::createScene())
+        eng::Director::getInstance()->pushScene(pause);
+}
+
+void GamePlay::purchase() {
+    playEffect(kClick);
+    // The shop scene is not part of the game yet; until it is, the button only clicks.
+}
+
+void GamePlay::showRetriveBallAndSpeedy(float) {
+    if (ballsLeft != 0)
+        return;
+    retrieveTicks += 1;
+    if (retrieveTicks == kOfferTick) {
+        const float y = launcher->getPositionY() + launcher->getContentSize().height / 2;
+        const float backWidth = spriteFromFrame("tabBack.png")->getContentSize().width;
+        const float fastHeight = spriteFromFrame("tapFast.png")->getContentSize().height;
+        eng::Menu* recall = singleButtonMenu("tabBack.png", eng::Vec2(backWidth / 2 + 10, y),
+                                             [this] { retriveAllBall(); });
+        addChild(recall, 10, kRecallMenu);
+        eng::Menu* speed = singleButtonMenu(
+            "tapFast.png", eng::Vec2(backWidth + 10 + fastHeight, y), [this] { upgradeSpeed(); });
+        addChild(speed, 10, kSpeedMenu);
+    }
+
+    ballsBelowBlocks = true;
+    ballsNotRising = true;
+    const float halfBlock = BlockSprite::getContentHeight() / 2;
+    for (size_t i = 0; i < balls.size(); ++i) {
+        const float y = balls[i]->getPositionY();
+        if (y > lowestBlockY - halfBlock)
+            ballsBelowBlocks = false;
+        // Heights are compared by index: after a ball came home the later ones are compared
+        // with the height one place earlier, until the list is rebuilt below.
+        if (i < ballHeights.size() && y - ballHeights[i] > 0)
+            ballsNotRising = false;
+    }
+
+    std::vector<float>().swap(ballHeights);
+    for (eng::Sprite* ball : balls) ballHeights.push_back(ball->getPositionY());
+
+    if (retrieveTicks % 2 == 0 && ballsBelowBlocks && ballsNotRising)
+        retriveAllBall();
+}
+
+void GamePlay::upgradeSpeed() {
+    playEffect(kClick);
+    if (readyToAim != 1) {
+        for (eng::Sprite* ball : balls) {
+            eng::PhysicsBody* body = nullptr;
+            const eng::Vec2 v = ballVelocity(ball, &body);
+            if (body != nullptr)
+                body->setVelocity(eng::Vec2(v.x * 2, v.y * 2));
+        }
+    }
+    removeChildIfPresent(*this, kSpeedMenu);
+}
+
+void GamePlay::retriveAllBall() {
+    playEffect(kClick);
+    recalling = true;
+    if (readyToAim != 1) {
+        for (eng::Sprite* ball : balls) {
+            eng::PhysicsBody* body = nullptr;
+            ballVelocity(ball, &body);
+            if (body == nullptr)
+                continue;
+            body->setVelocity(eng::Vec2(0, -kRecallSpeed));
+            body->setCategoryBitmask(kRecallCategory);
+            body->setCollisionBitmask(kRecallCollision);
+        }
+        if (physicsWorld != nullptr)
+            physicsWorld->setGravity(eng::Vec2(0, -kRecallSpeed));
+    }
+    removeChildIfPresent(*this, kRecallMenu);
+}
+
+void GamePlay::showSkillButton() {
+    skillCountdown = kSkillSeconds;
+    if (getChildByName(kSkillMenu) != nullptr)
+        return;
+
+    eng::Sprite* normal = spriteFromFrame("kill_button.png");
+    eng::Sprite* pressed = spriteFromFrame("kill_button.png");
+    pressed->setPosition(0, -2);
+    eng::MenuItemSprite* item =
+        eng::MenuItemSprite::create(normal, pressed, [this](eng::Ref*) { watchGotSkill(); });
+    item->setScale(0.8f);
+    item->setPosition(visibleSize.width - item->getContentSize().width / 2,
+                      launcher->getPositionY() + 20);
+    item->runAction(eng::RepeatForever::create(
+        eng::Sequence::create({eng::ScaleTo::create(1.f, 1.0f), eng::ScaleTo::create(1.f, 0.9f)})));
+    eng::Menu* menu = eng::Menu::create();
+    menu->addChild(item);
+    menu->setPosition(0, 0);
+    addChild(menu, 10, kSkillMenu);
+
+    skillCountdownLabel =
+        eng::Label::createWithTTF("kill 3 rows (" + std::to_string(skillCountdown) + ")",
+                                  "fonts/MontserratAlternates-Bold.ttf", 12);
+    skillCountdownLabel->setPosition(item->getPosition());
+    addChild(skillCountdownLabel, 11, kSkillLabel);
+
+    if (!isScheduled(kSkillTickKey))
+        schedule([this](float dt) { hideSkillButton(dt); }, 1.0f, kSkillTickKey);
+}
+
+void GamePlay::hideSkillButton(float) {
+    if (readyToAim == 1) {
+        skillCountdown -= 1;
+        if (skillCountdown >= 0) {
+            if (getChildByName(kSkillLabel) != nullptr && skillCountdownLabel != nullptr)
+                skillCountdownLabel->setString("kill 3 rows (" + std::to_string(skillCountdown) +
+                                               ")");
+            return;
+        }
+    }
+    removeChildIfPresent(*this, kSkillMenu);
+    if (getChildByName(kSkillLabel) != nullptr) {
+        removeChildByName(kSkillLabel, true);
+    }
+    skillCountdownLabel = nullptr;
+    unschedule(kSkillTickKey);
+}
+
+void GamePlay::useSkill() {
+    playEffect("audio/three_clear.mp3");
+    clearLowestRows(*this);
+    removeChildIfPresent(*this, kSkillMenu);
+    if (getChildByName(kSkillLabel) != nullptr) {
+        removeChildByName(kSkillLabel, true);
+    }
+    skillCountdownLabel = nullptr;
+}

@@ -1,0 +1,195 @@
+// Contacts in the play scene: balls wearing down blocks, collecting pickups, steepening flat
+// bounces off the walls and coming home near the bottom, and the end of a volley.
+
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/Actions.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystemQuad.h"
+#include "engine/render/Sprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/services/Macros.h"
+#include "game/services/SavedKeys.h"
+
+namespace {
+
+// The sixth skin takes two off a block per contact.
+constexpr int kDoubleDamageSkin = 16;
+// Vertical speed (points per second) below which a wall bounce is steepened, and by how much.
+constexpr float kSlowBounceLimit = 40.f;
+constexpr float kSlowBounceNudge = 2.f;
+// A ball touching a wall at most this far above the launcher's centre is home.
+constexpr float kHomeMargin = 10.f;
+// Length of each step of a block's bump, and of a destroyed block's closing animation.
+constexpr float kBumpStep = 0.02f;
+constexpr float kClosingTime = 0.06f;
+
+void playEffect(const char* name) {
+    if (eng::AudioEngine* audio = eng::services().audio)
+        audio->playEffect(name, false, 1.f, 0.f, 1.f);
+}
+
+eng::PhysicsBody* bodyOf(eng::PhysicsShape* shape) {
+    return shape != nullptr ? shape->getBody() : nullptr;
+}
+
+eng::FiniteTimeAction* bump() {
+    return eng::Sequence::create({eng::ScaleTo::create(kBumpStep, 1.05f),
+                                  eng::ScaleTo::create(kBumpStep, 0.9f),
+                                  eng::ScaleTo::create(kBumpStep, 1.0f)});
+}
+
+}  // namespace
+
+bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
+    eng::PhysicsBody* bodyA = bodyOf(contact.getShapeA());
+    eng::PhysicsBody* bodyB = bodyOf(contact.getShapeB());
+    if (bodyA == nullptr || bodyB == nullptr)
+        return true;
+    eng::Node* a = bodyA->getNode();
+    eng::Node* b = bodyB->getNode();
+    if (a == nullptr || b == nullptr)
+        return true;
+    const int groupA = bodyA->getGroup();
+    const int groupB = bodyB->getGroup();
+
+    if (!recalling) {
+        if (groupB != kGroupWall && groupA == kGroupCell) {
+            if (auto* cell = dynamic_cast<BlockSprite*>(a))
+                hitBoardCell(cell);
+        }
+        // A pickup collected just now cannot start a recall, but keep the order of the checks.
+        if (!recalling && groupA != kGroupWall && groupB == kGroupCell) {
+            if (auto* cell = dynamic_cast<BlockSprite*>(b))
+                hitBoardCell(cell);
+        }
+    }
+
+    if (groupA != kGroupWall && groupB != kGroupWall)
+        return true;
+    if (groupA == kGroupBall) {
+        ballTouchesWall(a);
+    } else if (groupB == kGroupBall) {
+        ballTouchesWall(b);
+    }
+    return true;
+}
+
+void GamePlay::hitBoardCell(BlockSprite* cell) {
+    const size_t index = static_cast<size_t>(cell->row * columns + cell->col);
+    switch (cell->kind) {
+        case BlockKind::Number: {
+            cell->value -= 1;
+            if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kDoubleDamageSkin)
+                cell->value -= 1;
+
+            if (cell->value > 0) {
+                if (cell->numberLabel != nullptr)
+                    cell->numberLabel->setString(std::to_string(cell->value));
+                cell->runAction(bump());
+                cell->updateTexture(cell->value);
+            } else {
+                // A block hit again while it closes is destroyed (and scored) again; its cell is
+                // already empty by then.
+                eng::ParticleSystemQuad* burst =
+                    eng::ParticleSystemQuad::create("block_particle2.plist");
+                burst->setAutoRemoveOnFinish(true);
+                burst->setBlendAdditive(false);
+                burst->setPosition(cell->getPosition());
+                burst->setScale(0.5f);
+                addChild(burst, 20);
+
+                if (index < blockMatrix.size() && blockMatrix[index] == cell)
+                    blockMatrix[index] = nullptr;
+
+                cell->runAction(eng::Sequence::create({bump(), eng::RemoveSelf::create()}));
+                if (eng::Label* label = cell->numberLabel) {
+                    // The cell forgets its label when the label goes, so a later hit during the
+                    // closing animation never reaches a freed label.
+                    eng::RefPtr<BlockSprite> keep(cell);
+                    label->runAction(eng::Sequence::create(
+                        {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
+                             if (keep->numberLabel != nullptr) {
+                                 keep->numberLabel->removeFromParent();
+                                 keep->numberLabel = nullptr;
+                             }
+                         })}));
+                }
+            }
+            updateCurrentScores();
+            playEffect("audio/block.mp3");
+            break;
+        }
+        case BlockKind::ExtraBall:
+        case BlockKind::Coin: {
+            // A pickup reported twice in one step is collected once.
+            if (cell->getParent() == nullptr)
+                return;
+            if (cell->kind == BlockKind::ExtraBall) {
+                ballTotal += 1;
+            } else {
+                updateCurrentCoins(1);
+            }
+            if (index < blockMatrix.size() && blockMatrix[index] == cell)
+                blockMatrix[index] = nullptr;
+            cell->removeFromParent();
+            playEffect("audio/coin.mp3");
+            break;
+        }
+    }
+}
+
+void GamePlay::ballTouchesWall(eng::Node* ball) {
+    auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
+    if (body != nullptr) {
+        eng::Vec2 v = body->getVelocity();
+        if (v.y > 0 && v.y < kSlowBounceLimit)
+            body->setVelocity(eng::Vec2(v.x, v.y + kSlowBounceNudge));
+        v = body->getVelocity();
+        if (v.y > -kSlowBounceLimit && v.y < 0)
+            body->setVelocity(eng::Vec2(v.x, v.y - kSlowBounceNudge));
+    }
+
+    if (ball->getPositionY() <= launcher->getPositionY() + kHomeMargin) {
+        // A ball touching two walls in one step (a corner) comes home once.
+        if (ball->getParent() == nullptr)
+            return;
+        const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
+        eng::Sprite* ghost = spriteFromFrame(ballFrame(skin));
+        ghost->setScale(0.3f);
+        ghost->setPosition(ball->getPosition());
+        addChild(ghost, 0);
+
+        balls.erase(std::remove(balls.begin(), balls.end(), ball), balls.end());
+        ball->removeFromParent();
+
+        ghost->runAction(eng::Sequence::create(
+            {eng::Spawn::create({eng::ScaleTo::create(0.3f, 1.2f), eng::FadeOut::create(0.2f)}),
+             eng::RemoveSelf::create()}));
+
+        ballsReturned += 1;
+        if (ballsReturned == volleyBalls)
+            endVolley();
+        return;
+    }
+    if (ballsReturned == volleyBalls)
+        endVolley();
+}
+
+void GamePlay::endVolley() {
+    volleyBalls = ballTotal;
+    ballsReturned = 0;
+    ballsLeft = volleyBalls;
+    Macros* shared = Macros::getInstance();
+    shared->ballTotal = ballTotal;
+    if (!shared->continueGranted)
+        turnOver = true;
+}

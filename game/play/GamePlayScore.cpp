@@ -1,0 +1,77 @@
+// Score and coins of a game in progress: the points of each contact, the milestone messages and
+// the coin balance kept in step with the saved progress.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Services.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "game/play/GamePlay.h"
+#include "game/services/SavedKeys.h"
+
+namespace {
+
+// The fifth skin scores two points per contact.
+constexpr int kDoubleScoreSkin = 15;
+
+struct Milestone {
+    int score;
+    const char* message;
+};
+constexpr Milestone kMilestones[] = {
+    {50000, "Oracle Achievement >o<"},
+    {100000, "Super Oracle Achievement ^3^"},
+};
+
+void showMilestone(GamePlay& play, const char* message) {
+    eng::Label* label =
+        eng::Label::createWithTTF(message, "fonts/MontserratAlternates-Bold.ttf", 20);
+    label->setPosition(play.visibleSize.width * 0.5f, play.visibleSize.height * 0.5f);
+    play.addChild(label, 10);
+    label->runAction(
+        eng::Sequence::create({eng::DelayTime::create(3.f), eng::RemoveSelf::create()}));
+}
+
+// The coin label is refreshed at the next scheduler update, with the balance of that moment.
+// The task holds the layer's liveness flag, so a layer destroyed in between is left alone.
+void queueCoinDisplay(GamePlay& play) {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    if (scheduler == nullptr)
+        return;
+    std::shared_ptr<bool> alive = play.alive;
+    GamePlay* layer = &play;
+    scheduler->performFunctionInMainThread([alive, layer] {
+        if (!*alive || layer->coinLabel == nullptr)
+            return;
+        layer->coinLabel->setString(std::to_string(layer->coins));
+    });
+}
+
+}  // namespace
+
+void GamePlay::updateCurrentScores() {
+    score += 1;
+    if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kDoubleScoreSkin)
+        score += 1;
+    if (scoreLabel != nullptr)
+        scoreLabel->setString(std::to_string(score));
+    for (const Milestone& milestone : kMilestones) {
+        if (score == milestone.score)
+            showMilestone(*this, milestone.message);
+    }
+}
+
+void GamePlay::updateCurrentCoins(int delta) {
+    coins += delta;
+    eng::services().store->setInteger(SavedKeys::currentCoin, coins);
+    queueCoinDisplay(*this);
+}
+
+void GamePlay::updateCurrentCoinsFromShop() {
+    coins = eng::services().store->getInteger(SavedKeys::currentCoin);
+    queueCoinDisplay(*this);
+}

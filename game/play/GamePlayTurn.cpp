@@ -1,0 +1,179 @@
+// The board advance after each volley: every cell down one row, the danger warning, the loss,
+// the empty-board celebration, a new top row and the reset for the next aim.
+
+#include <algorithm>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Services.h"
+#include "engine/core/Actions.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Label.h"
+#include "engine/render/ParticleSystemQuad.h"
+#include "engine/render/Sprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GameOver.h"
+#include "game/services/Macros.h"
+
+namespace {
+
+// Children that belong to one aim only; the advance takes them away.
+constexpr const char* kTurnButtons[] = {"skillMenu", "upgradeSpeed", "retriveButton",
+                                        "skillTimeLabel"};
+
+constexpr float kSlideTime = 0.2f;
+
+void playEffect(const char* name) {
+    if (eng::AudioEngine* audio = eng::services().audio)
+        audio->playEffect(name, false, 1.f, 0.f, 1.f);
+}
+
+// Out of ten: how likely each column of a new top row gets a cell, by the ball total.
+int newRowThreshold(int ballTotal) {
+    if (ballTotal == 0)
+        return 0;
+    if (ballTotal <= 50)
+        return 5;
+    if (ballTotal <= 100)
+        return 6;
+    if (ballTotal <= 150)
+        return 7;
+    return 8;
+}
+
+}  // namespace
+
+void GamePlay::dropBlock(float) {
+    if (!turnOver) {
+        // Follows the cells down while they slide after an advance.
+        for (BlockSprite* cell : blockMatrix) {
+            if (cell != nullptr)
+                lowestBlockY = std::min(lowestBlockY, cell->getPositionY());
+        }
+        return;
+    }
+
+    for (const char* name : kTurnButtons) {
+        if (getChildByName(name) != nullptr)
+            removeChildByName(name, true);
+    }
+
+    const float base = boardOrigin.y;
+    int warning = 1;
+    bool lost = false;
+    bool anyCell = false;
+    eng::Scheduler* lineClock = redLineScheduler.get();
+    auto setWarning = [lineClock](float scale) {
+        if (lineClock != nullptr)
+            lineClock->setTimeScale(scale);
+    };
+
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            BlockSprite* cell = blockMatrix[static_cast<size_t>(r * columns + c)];
+            if (cell == nullptr)
+                continue;
+            anyCell = true;
+
+            blockMatrix[static_cast<size_t>(r * columns + c)] = nullptr;
+            // Nothing lies below row 0: a cell there leaves the board below.
+            if (r > 0)
+                blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = cell;
+            cell->setRow(r - 1);
+
+            cell->setPosition(positionOfItem(r, c));
+            const eng::Vec2 target = positionOfItem(r - 1, c);
+            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+                cell->numberLabel->setPosition(cell->getPosition());
+                cell->numberLabel->runAction(eng::MoveTo::create(kSlideTime, target));
+            }
+            cell->runAction(eng::MoveTo::create(kSlideTime, target));
+
+            const float y = cell->getPositionY();
+            const float h = cell->getContentSize().height;
+            if (r > 0 && y > base + 4 * h) {
+                if (warning == 1) {
+                    setWarning(1.f);
+                    warning = 2;
+                }
+            } else if (r > 0 && y > base + 3 * h) {
+                // Still far enough away.
+            } else if (r > 0 && y > base + 2 * h) {
+                if (warning <= 2) {
+                    setWarning(3.f);
+                    warning += 1;
+                }
+            } else if (r > 0 && y > base + h) {
+                if (warning <= 3) {
+                    setWarning(4.f);
+                    warning += 1;
+                }
+                showSkillButton();
+            } else {
+                if (cell->kind == BlockKind::Number) {
+                    lost = true;
+                    if (cell->numberLabel != nullptr) {
+                        cell->numberLabel->removeFromParent();
+                        cell->numberLabel = nullptr;
+                    }
+                }
+                if (r > 0)
+                    blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
+                cell->removeFromParent();
+            }
+        }
+    }
+
+    if (lost) {
+        gameOver();
+    } else if (!anyCell) {
+        const eng::Vec2 centre(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+        eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("allClear_particle.plist");
+        burst->setAutoRemoveOnFinish(true);
+        burst->setBlendAdditive(false);
+        burst->setPosition(centre);
+        burst->setScale(0.5f);
+        addChild(burst, 10);
+
+        eng::Sprite* banner = spriteFromFrame("AllCleaner.png");
+        banner->setPosition(centre);
+        addChild(banner, 20);
+        banner->runAction(eng::Sequence::create(
+            {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f),
+             eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
+        playEffect("audio/all_clear.mp3");
+    }
+
+    const int threshold = newRowThreshold(Macros::getInstance()->ballTotal);
+    if (threshold > 0) {
+        eng::Random& random = *eng::services().random;
+        for (int c = 0; c < columns; ++c) {
+            if (static_cast<int>(random.uniform(10)) < threshold)
+                generateBlock(rows - 1, c);
+        }
+    }
+
+    updateAllParameter();
+}
+
+void GamePlay::updateAllParameter() {
+    readyToAim = 1;
+    retrieveTicks = 0;
+    turnOver = false;
+    recalling = false;
+    if (physicsWorld != nullptr)
+        physicsWorld->setGravity(eng::Vec2(0, 0));
+    std::vector<eng::Sprite*>().swap(balls);
+    lowestBlockY = visibleSize.height;
+}
+
+void GamePlay::gameOver() {
+    playEffect("audio/game_over.mp3");
+    Macros::getInstance()->lastScore = score;
+    // The play scene stays underneath, frozen, so a granted continue can resume it.
+    if (eng::Scene* over = GameOver::createScene())
+        eng::Director::getInstance()->pushScene(over);
+}
