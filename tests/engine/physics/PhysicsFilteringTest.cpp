@@ -74,6 +74,23 @@ INSTANTIATE_TEST_SUITE_P(
                                Masks{2, 0, 0, 3}, true, 0}),
     [](const auto& info) { return info.param.name; });
 
+class BounceSpeedTest : public PhysicsFixture, public ::testing::WithParamInterface<float> {};
+
+// Slow bounces stay elastic (no restitution threshold) and fast ones neither tunnel nor lose
+// speed.
+TEST_P(BounceSpeedTest, BallComesOffAWallAtTheSpeedItHitIt) {
+    const float speed = GetParam();
+    Node* walls = addWalls({0, 40, 320, 489});
+    Node* ball = addBall({300, 300}, {speed, 0});
+    int steps = static_cast<int>(240.f * 2.f * 12.f / speed) + 24;  // there and a little back
+    step(steps);
+    EXPECT_EQ(beginsBetween(ball, walls), 1);
+    EXPECT_NEAR(bodyOf(ball)->getVelocity().x, -speed, speed * 1e-3f);
+    EXPECT_LT(ball->getPositionX(), 320.f - 8.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, BounceSpeedTest, ::testing::Values(20.f, 500.f, 3000.f));
+
 TEST_F(PhysicsFixture, StaticBodiesNeverMeetEvenWhenOverlapping) {
     Node* walls = addWalls({0, 40, 320, 489});
     Node* block = addCell({2, 200}, kBlock);  // half inside the left wall
