@@ -77,19 +77,24 @@ TEST_P(RewardEvents, EarnedRewardsBecomeTheirEventAndNothingElse) {
     EXPECT_EQ(game.director().getSceneStackSize(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RewardEvents,
-                         ::testing::Values(RewardCase{0, 1, {"reward_user_main"}},
-                                           RewardCase{1, 1, {"reward_user_main"}},
-                                           RewardCase{2, 1, {"reward_use_skill"}},
-                                           RewardCase{4, 1, {"reward_user_shop"}},
-                                           RewardCase{2, 7, {"reward_use_skill"}},
-                                           // Not earned: nothing at all, whatever the kind.
-                                           RewardCase{0, 0, {}}, RewardCase{1, -1, {}},
-                                           RewardCase{2, 0, {}}, RewardCase{3, 0, {}},
-                                           RewardCase{3, -5, {}}, RewardCase{4, 0, {}},
-                                           // Unknown kinds.
-                                           RewardCase{5, 1, {}}, RewardCase{-1, 1, {}},
-                                           RewardCase{100, 1, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RewardEvents,
+    ::testing::Values(RewardCase{0, 1, {"reward_user_main"}},
+                      RewardCase{1, 1, {"reward_user_main"}},
+                      RewardCase{2, 1, {"reward_use_skill"}},
+                      RewardCase{4, 1, {"reward_user_shop"}},
+                      RewardCase{2, 7, {"reward_use_skill"}},
+                      // Not earned: nothing at all, whatever the kind.
+                      RewardCase{0, 0, {}}, RewardCase{1, -1, {}}, RewardCase{2, 0, {}},
+                      RewardCase{3, 0, {}}, RewardCase{3, -5, {}}, RewardCase{4, 0, {}},
+                      // Unknown kinds.
+                      RewardCase{5, 1, {}}, RewardCase{-1, 1, {}}, RewardCase{100, 1, {}}),
+    [](const auto& info) {
+        auto number = [](int n) {
+            return n < 0 ? "Minus" + std::to_string(-n) : std::to_string(n);
+        };
+        return "Kind" + number(info.param.kind) + "Result" + number(info.param.result);
+    });
 
 TEST_F(RewardResultTest, EarnedContinueGrantsClicksAndPopsTheRunningScene) {
     jniRewardResult(3, 1);
