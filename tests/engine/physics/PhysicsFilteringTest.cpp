@@ -164,6 +164,10 @@ TEST_P(RecallTest, BallTouchingABlockWhenRecalled) {
     for (int i = 0; i < 240; ++i) {
         step(1);
         lowest = std::min(lowest, ball->getPositionY());
+        // The touch already going on is not reported again (later bounces are new touches).
+        if (i == 10) {
+            EXPECT_EQ(beginsBetween(ball, block), 1);
+        }
     }
     if (GetParam().passesBlock) {
         EXPECT_LT(lowest, 40.f + 8.f + 1.f);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Actions.h"
+#include "engine/core/Scene.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace physics_test {
@@ -82,6 +83,26 @@ TEST_F(PhysicsFixture, BodyLeavingAndReenteringTheSceneKeepsItsVelocity) {
     EXPECT_EQ(bodyOf(ball)->getVelocity(), Vec2(120, -60));
     step(24);
     EXPECT_NEAR(ball->getPositionX(), 112.f, 1e-3f);
+}
+
+// A pause or shop screen pushed over the play scene stops its balls; popping it lets them go on
+// from where they were.
+TEST_F(PhysicsFixture, BallsOfACoveredSceneGoOnWhenItIsUncovered) {
+    Node* ball = addBall({100, 100}, {240, 120});
+    step(24);
+    const Vec2 before = ball->getPosition();
+
+    director_.pushScene(eng::Scene::create());
+    for (int i = 0; i < 3; ++i) director_.tick(1.f / 60.f);
+    EXPECT_EQ(bodyOf(ball)->getWorld(), nullptr);
+    director_.popScene();
+    director_.tick(1.f / 60.f);
+    ASSERT_EQ(bodyOf(ball)->getWorld(), world());
+    EXPECT_EQ(ball->getPosition(), before);
+
+    step(24);
+    EXPECT_NEAR(ball->getPositionX(), before.x + 24.f, 1e-3f);
+    EXPECT_NEAR(ball->getPositionY(), before.y + 12.f, 1e-3f);
 }
 
 struct AutoStepCase {
