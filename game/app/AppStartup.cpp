@@ -18,10 +18,6 @@ void appStartupEntry() {
     gAppEntry = std::make_unique<AppEntry>();
 }
 
-AppEntry* appEntryInstance() {
-    return gAppEntry.get();
-}
-
 void appShutdownEntry() {
     gAppEntry.reset();
 }
