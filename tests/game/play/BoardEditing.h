@@ -1,0 +1,121 @@
+#pragma once
+// Helpers for tests that need a board of their own: empty the starting board, place cells of a
+// chosen kind and value through the game's own placement, add balls, fire like a player.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsContact.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/play/GamePlay.h"
+#include "tests/game/play/PlaySceneFixture.h"
+
+namespace play_test {
+
+class EditedBoardTest : public PlaySceneTest {
+  protected:
+    /// A new game past its first 2 s (the per-frame update runs), with an empty board.
+    void startWithEmptyBoard() {
+        play = startGame();
+        game.stepSeconds(2.05f);
+        clearBoard();
+    }
+
+    /// Removes every cell and its number label.
+    void clearBoard() {
+        for (BlockSprite*& cell : play->blockMatrix) {
+            if (cell == nullptr)
+                continue;
+            if (cell->numberLabel != nullptr)
+                cell->numberLabel->removeFromParent();
+            cell->removeFromParent();
+            cell = nullptr;
+        }
+    }
+
+    BlockSprite* cellAt(int row, int col) const {
+        return play->blockMatrix[static_cast<size_t>(row * play->columns + col)];
+    }
+
+    /// A numbered block showing `value` at (row, col). The rolls pick a numbered block in every
+    /// tier without doubling; the value is then set as a worn block would have it.
+    BlockSprite* placeNumber(int row, int col, int value) {
+        game.scriptRandom({50, 99, 0});
+        play->generateBlock(row, col);
+        BlockSprite* cell = cellAt(row, col);
+        EXPECT_EQ(cell->kind, BlockKind::Number);
+        cell->value = value;
+        cell->numberLabel->setString(std::to_string(value));
+        cell->updateTexture(value);
+        return cell;
+    }
+
+    /// A coin at (row, col).
+    BlockSprite* placeCoin(int row, int col) {
+        game.scriptRandom({99, 0});
+        play->generateBlock(row, col);
+        EXPECT_EQ(cellAt(row, col)->kind, BlockKind::Coin);
+        return cellAt(row, col);
+    }
+
+    /// An extra-ball pickup at (row, col) (needs a ball total of 150 or less).
+    BlockSprite* placeExtraBall(int row, int col) {
+        game.scriptRandom({0, 0});
+        play->generateBlock(row, col);
+        EXPECT_EQ(cellAt(row, col)->kind, BlockKind::ExtraBall);
+        return cellAt(row, col);
+    }
+
+    /// A ball of the volley at `position` moving at `velocity`, as a launch makes one.
+    eng::Sprite* addBall(eng::Vec2 position, eng::Vec2 velocity = {}) {
+        eng::Sprite* ball = GamePlay::spriteFromFrame(GamePlay::ballFrame(11));
+        ball->setScale(GamePlay::kBallScale);
+        ball->setPosition(position);
+        eng::PhysicsBody* body = eng::PhysicsBody::createCircle(ball->getContentSize().width / 2,
+                                                                eng::PhysicsMaterial(0, 1, 0));
+        body->setCategoryBitmask(GamePlay::kBallCategory);
+        body->setCollisionBitmask(GamePlay::kBallCollision);
+        body->setContactTestBitmask(GamePlay::kContactTestAll);
+        body->setGroup(GamePlay::kGroupBall);
+        ball->setPhysicsBody(body);
+        body->setVelocity(velocity);
+        play->balls.push_back(ball);
+        play->ballHeights.push_back(position.y);
+        play->addChild(ball, 20);
+        return ball;
+    }
+
+    static eng::PhysicsBody* bodyOf(eng::Node* node) {
+        return dynamic_cast<eng::PhysicsBody*>(node->getPhysicsBody());
+    }
+
+    /// Reports a contact between the bodies of `a` and `b`, in that order, to the play layer.
+    bool contact(eng::Node* a, eng::Node* b) {
+        eng::PhysicsContact c(bodyOf(a)->getFirstShape(), bodyOf(b)->getFirstShape(),
+                              play->physicsWorld);
+        return play->onContactBegin(c);
+    }
+
+    /// Touches down and lifts straight above the launcher: a volley aimed straight up.
+    void fireStraightUp() {
+        const eng::Vec2 p = atAngle(play, 90, 150);
+        game.touchDown(p);
+        game.touchUp(p);
+    }
+
+    /// Effects played named `name` so far.
+    int timesPlayed(const std::string& name) const {
+        int n = 0;
+        for (const std::string& s : game.soundsPlayed()) n += s == name ? 1 : 0;
+        return n;
+    }
+
+    GamePlay* play = nullptr;
+};
+
+}  // namespace play_test
