@@ -40,6 +40,7 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     std::string raw;
     int lineNo = 0;
     int headerLines = 0;
+    bool ended = false;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -92,6 +93,7 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             }
             continue;
         }
+        if (ended) return fail("nothing may follow the 'end' line");
         InputEvent event;
         if (!number(w[0], event.frame) || event.frame < 0) {
             return fail("expected a frame number, found '" + w[0] + "'");
@@ -102,6 +104,15 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         }
         if (w.size() < 2) return fail("expected an event kind after the frame number");
         const std::string& kind = w[1];
+        if (kind == "end") {
+            if (w.size() != 2) return fail("expected 'F end'");
+            if (!out.events.empty() && event.frame <= out.events.back().frame) {
+                return fail("the run cannot end before its last event's frame");
+            }
+            out.endFrame = event.frame;
+            ended = true;
+            continue;
+        }
         if (kind == "key") {
             if (w.size() != 3 || w[2] != "escape") return fail("expected 'key escape'");
             event.kind = InputEvent::Kind::Key;
@@ -115,7 +126,7 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                 return fail("expected '" + kind + " X Y' with two numbers");
             }
         } else {
-            return fail("unknown event kind '" + kind + "' (down, move, up or key)");
+            return fail("unknown event kind '" + kind + "' (down, move, up, key or end)");
         }
         out.events.push_back(event);
     }
@@ -125,8 +136,11 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                     : headerLines == 1 ? "expected 'seed N'"
                                        : "expected 'visible W H'");
     }
+    if (!ended) out.endFrame = out.events.empty() ? 0 : out.events.back().frame + 1;
     return true;
 }
+
+std::string InputScript::endLine(long frame) { return std::to_string(frame) + " end\n"; }
 
 std::string InputScript::header() const {
     std::string out = "tessavil-input " + std::to_string(kVersion) + "\nseed " +

@@ -10,6 +10,7 @@
 //     121 move 161.5 210
 //     125 up 161.5 210
 //     300 key escape            (a key has a name instead of a point)
+//     900 end                   optional, last: the recorded run stopped before this frame
 //
 // Frames count from 0 (the first frame the program runs) and never go down; an event is fed just
 // before its frame runs, in file order. Blank lines and lines starting with '#' are ignored.
@@ -40,6 +41,8 @@ struct InputScript {
     /// The saved progress the run started from.
     std::vector<std::pair<std::string, std::variant<int32_t, bool>>> saved;
     std::vector<InputEvent> events;
+    /// Frames the run lasts: the "end" line, or up to and including the last event's frame.
+    long endFrame = 0;
 
     /// Parses `text`; on failure returns false and sets `error` to "line N: what is wrong".
     static bool parse(const std::string& text, InputScript& out, std::string& error);
@@ -47,4 +50,6 @@ struct InputScript {
     std::string header() const;
     /// One event line (with a trailing newline).
     static std::string line(const InputEvent& event);
+    /// The closing line of a run that stopped before `frame`.
+    static std::string endLine(long frame);
 };

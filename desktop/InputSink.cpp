@@ -21,6 +21,13 @@ bool InputSink::record(const std::string& path, const InputScript& header, std::
     return true;
 }
 
+void InputSink::finishRecording() {
+    if (!file_) return;
+    std::fputs(InputScript::endLine(engine_.frames()).c_str(), file_);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
 void InputSink::cancelTouch() {
     // Recorded as a release where the finger was, so a replay ends the touch the same way.
     if (down_) touchUp(last_);

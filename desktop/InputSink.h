@@ -21,6 +21,8 @@ class InputSink {
     /// Starts writing every event to `path` under the given header; false (with `error`) when
     /// the file cannot be created.
     bool record(const std::string& path, const InputScript& header, std::string& error);
+    /// Ends the recording: the run stops before the engine's current frame.
+    void finishRecording();
     /// Feeds one event to the game now, as part of the coming frame.
     void feed(const InputEvent& event);
     void touchDown(eng::Vec2 p) { feed({0, InputEvent::Kind::Down, p, {}}); }

@@ -136,6 +136,10 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     const auto startingProgress = engine.store().entries();
 
     Macros::getInstance()->reset();
+    // The app goes before its engine: its destructor shuts down this engine's audio.
+    struct AppGuard {
+        ~AppGuard() { appShutdownEntry(); }
+    } appGuard;
     if (cl.gallery) {
         showGallery(engine.director());
     } else {
@@ -170,7 +174,6 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     DesktopInput window(engine, input);
     const bool botPlays = cl.autoplay && !cl.gallery;
     size_t nextEvent = 0;
-    const long lastEventFrame = replay.events.empty() ? -1 : replay.events.back().frame;
     const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
     Uint64 nextFrame = SDL_GetPerformanceCounter();
     for (;;) {
@@ -180,7 +183,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                    replay.events[nextEvent].frame <= engine.frames()) {
                 input.feed(replay.events[nextEvent++]);
             }
-            if (nextEvent == replay.events.size() && engine.frames() > lastEventFrame + cl.frames) {
+            if (nextEvent == replay.events.size() &&
+                engine.frames() >= replay.endFrame + cl.frames) {
                 break;
             }
         }
@@ -203,6 +207,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             }
         }
     }
+    input.finishRecording();
     if (botPlays) bot.printSummary(out);
 
     int status = 0;

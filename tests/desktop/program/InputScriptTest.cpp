@@ -1,0 +1,95 @@
+// The input recording format: what a person may write by hand, and what is refused with the line.
+
+#include <gtest/gtest.h>
+
+#include "desktop/InputScript.h"
+
+namespace {
+
+const char* kHeader = "tessavil-input 1\nseed 5\nvisible 320 569\n";
+
+TEST(InputScriptTest, ReadsAHandWrittenScript) {
+    const std::string text = std::string("# tap play, then aim and release\n") + kHeader +
+                             "saved i bestScore 120\nsaved b showTutorial 1\n\n"
+                             "120 down 160 300\n120 up 160 300\n300 down 100 200\n"
+                             "305 move 101.5 210.25\n310 up 101.5 210.25\r\n400 key escape\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, script, error)) << error;
+    EXPECT_EQ(script.seed, 5u);
+    EXPECT_EQ(script.visible, eng::Size(320, 569));
+    ASSERT_EQ(script.saved.size(), 2u);
+    EXPECT_EQ(script.saved[0].first, "bestScore");
+    EXPECT_EQ(std::get<int32_t>(script.saved[0].second), 120);
+    EXPECT_TRUE(std::get<bool>(script.saved[1].second));
+    ASSERT_EQ(script.events.size(), 6u);
+    EXPECT_EQ(script.events[0].frame, 120);
+    EXPECT_EQ(script.events[1].kind, InputEvent::Kind::Up);
+    EXPECT_EQ(script.events[3].point, eng::Vec2(101.5f, 210.25f));
+    EXPECT_EQ(script.events[5].kind, InputEvent::Kind::Key);
+    EXPECT_EQ(script.events[5].key, "escape");
+    // Without an end line the run lasts up to and including the last event's frame.
+    EXPECT_EQ(script.endFrame, 401);
+}
+
+TEST(InputScriptTest, WrittenLinesReadBackExactly) {
+    InputScript script;
+    script.seed = 4000000000u;
+    script.visible = eng::Size(320, 569);
+    script.saved.emplace_back("currentCoin", int32_t{-7});
+    script.saved.emplace_back("monster_1", true);
+    std::string text = script.header();
+    const InputEvent events[] = {
+        {0, InputEvent::Kind::Down, {0.1f, 1.0f / 3.0f}, {}},
+        {7, InputEvent::Kind::Move, {123.456f, 400.f}, {}},
+        {7, InputEvent::Kind::Up, {319.99998f, 1e-7f}, {}},
+        {9, InputEvent::Kind::Key, {}, "escape"},
+    };
+    for (const InputEvent& e : events) text += InputScript::line(e);
+    InputScript back;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(text, back, error)) << error;
+    EXPECT_EQ(back.seed, script.seed);
+    EXPECT_EQ(back.saved, script.saved);
+    ASSERT_EQ(back.events.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(back.events[i].frame, events[i].frame);
+        EXPECT_EQ(back.events[i].kind, events[i].kind);
+        // Bit for bit: a replay must feed the very same floats.
+        EXPECT_EQ(back.events[i].point, events[i].point);
+    }
+}
+
+TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::string h = kHeader;
+    const Case cases[] = {
+        {"", "line 1: the file is empty"},
+        {"tessavil-input 2\nseed 1\nvisible 320 480\n", "line 1: unknown format version '2'"},
+        {"replay 1\n", "line 1: expected the header"},
+        {"tessavil-input 1\nseed -4\n", "line 2: expected 'seed N'"},
+        {"tessavil-input 1\nseed 1\n", "line 3: expected 'visible W H'"},
+        {"tessavil-input 1\nseed 1\nvisible 320 0\n", "line 3: expected 'visible W H'"},
+        {h + "10 down 1 2\n9 up 1 2\n", "line 5: frame 9 comes after frame 10"},
+        {h + "10 jump 1 2\n", "line 4: unknown event kind 'jump'"},
+        {h + "10 down 1\n", "line 4: expected 'down X Y'"},
+        {h + "10 move 1 nan\n", "line 4: expected 'move X Y'"},
+        {h + "ten down 1 2\n", "line 4: expected a frame number"},
+        {h + "10 key space\n", "line 4: expected 'key escape'"},
+        {h + "10 down 1 2\nsaved i x 1\n", "line 5: 'saved' lines belong before"},
+        {h + "saved b flag 2\n", "line 4: expected 'saved i KEY NUMBER'"},
+        {h + "10 down 1 2\n10 end\n", "line 5: the run cannot end before"},
+        {h + "20 end\n21 up 1 2\n", "line 5: nothing may follow the 'end' line"},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, script, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << "got: " << error << "\nfor: " << c.text;
+    }
+}
+
+}  // namespace

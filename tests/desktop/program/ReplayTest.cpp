@@ -1,0 +1,138 @@
+// Record, replay and dump: a game is fully determined by its seed, its starting progress and
+// its input, so a replay must reproduce it exactly.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "desktop/CommandLine.h"
+#include "desktop/Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+class ReplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tessavil-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program in-process with `args`; returns its exit status and fills `output`.
+    int run(std::vector<std::string> args, std::string* output = nullptr,
+            std::string* errors = nullptr) {
+        std::vector<char*> argv{const_cast<char*>("tessavil")};
+        for (std::string& a : args) argv.push_back(a.data());
+        const CommandLine cl = CommandLine::parse(int(argv.size()), argv.data());
+        EXPECT_EQ(cl.error, "");
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        const int status = Program::run(cl, out, err);
+        auto slurp = [](std::FILE* f) {
+            std::string text;
+            std::rewind(f);
+            for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+            std::fclose(f);
+            return text;
+        };
+        const std::string outText = slurp(out);
+        const std::string errText = slurp(err);
+        if (output) *output = outText;
+        if (errors) *errors = errText;
+        return status;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ReplayTest, ARecordedAutoplayGameReplaysToTheSameDump) {
+    const auto run1 = (dir / "run.txt").string();
+    std::string lines;
+    ASSERT_EQ(run({"--headless", "--autoplay", "--seed", "5", "--games", "1", "--record", run1,
+                   "--save-dir", (dir / "save").string(), "--dump", (dir / "live.json").string()},
+                  &lines),
+              0);
+    ASSERT_NE(lines.find("game 1: score "), std::string::npos) << lines;
+    const int score = std::stoi(lines.substr(lines.find("score ") + 6));
+
+    ASSERT_EQ(run({"--headless", "--replay", run1, "--dump", (dir / "a.json").string()}), 0);
+    ASSERT_EQ(run({"--headless", "--replay", run1, "--dump", (dir / "b.json").string()}), 0);
+    const std::string a = readAll(dir / "a.json");
+    EXPECT_FALSE(a.empty());
+    EXPECT_EQ(a, readAll(dir / "b.json"));
+    EXPECT_NE(a.find("\"lastScore\": " + std::to_string(score)), std::string::npos);
+    EXPECT_NE(a.find("\"bestScore\": " + std::to_string(score)), std::string::npos);
+}
+
+TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
+    // Tap play on the menu, then fire one ball straight up into the board.
+    const auto script = dir / "hand.txt";
+    std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n"
+                             "# the menu's play button\n120 down 160 235\n120 up 160 235\n"
+                             "# aim straight up and let go\n300 down 150 300\n303 move 160 320\n"
+                             "306 up 160 330\n";
+    ASSERT_EQ(run({"--headless", "--replay", script.string(), "--frames", "600", "--dump",
+                   (dir / "hand.json").string()}),
+              0);
+    const std::string dump = readAll(dir / "hand.json");
+    EXPECT_NE(dump.find("\"frames\": 907"), std::string::npos);
+    EXPECT_NE(dump.find("\"screen\": \"GamePlay\""), std::string::npos);
+    // Every hit on a numbered block scores one point and plays the block sound.
+    size_t hits = 0;
+    for (size_t at = dump.find("\"audio/block.mp3\""); at != std::string::npos;
+         at = dump.find("\"audio/block.mp3\"", at + 1)) {
+        ++hits;
+    }
+    EXPECT_GE(hits, 1u);
+    // The score label sits at the top bar's height in the middle.
+    const std::regex scoreLabel(
+        R"re("type": "eng::Label",\s*"name": "[^"]*",\s*"tag": -?\d+,\s*"position": \[\s*160,\s*5\d\d(\.\d+)?\s*\],[^{}]*"text": "(\d+)")re");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(dump, match, scoreLabel));
+    EXPECT_EQ(match[2].str(), std::to_string(hits));
+    // A new game equips the first skin and, having shown the tutorial, stores that.
+    EXPECT_NE(dump.find("\"monster_current\": 11"), std::string::npos);
+    EXPECT_NE(dump.find("\"showTutorial\": true"), std::string::npos);
+    EXPECT_EQ(dump.find("\"bestScore\""), std::string::npos);
+}
+
+TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"tessavil-input 1\nseed 1\nvisible 320 569\n12 down 1 2\n12 hop 1 2\n", "line 5:"},
+        {"tessavil-input 9\n", "line 1: unknown format version"},
+        {"tessavil-input 1\nseed 1\nvisible 400 569\n", "line 3: the visible size 400 x 569"},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir / "bad.txt";
+        std::ofstream(file) << c.text;
+        std::string errors;
+        EXPECT_EQ(run({"--headless", "--replay", file.string(), "--dump",
+                       (dir / "bad.json").string()},
+                      nullptr, &errors),
+                  2);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(dir / "bad.json"));
+    }
+}
+
+}  // namespace
