@@ -17,8 +17,11 @@ std::vector<Picture> menuBlocks(const Fonts& fonts);
 std::vector<Picture> launcherPictures();
 /// The default ball and the six skins' balls.
 std::vector<Picture> ballPictures();
-/// Backgrounds and the bars of the play screen.
+//// The play screen's backdrop and its bars.
 std::vector<Picture> hudPictures(const Fonts& fonts);
+/// "bg_image.png": the lattice laid over the play screen and under the pause and game-over
+/// screens.
+std::vector<Picture> overlayPictures();
 /// The play screen's buttons: the bottom bar, the skill offer, speed-up and recall.
 std::vector<Picture> buttonPictures(const Fonts& fonts);
 /// Title picture, menu buttons, pause and game-over panels and buttons, rewards, the "all

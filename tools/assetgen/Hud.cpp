@@ -10,7 +10,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kScreenW = 640;
-constexpr int kScreenH = 1280;  // tall enough for phones up to 2:1
+constexpr int kScreenH = 1138;  // the 320 x 569 pt visible area, to the pixel
 constexpr int kBarH = 160;
 constexpr int kPanelW = 180;
 constexpr int kPanelH = 140;
@@ -112,35 +112,6 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
     std::vector<Picture> out;
     out.push_back(paintPicture("game_bg.png", kScreenW, kScreenH,
                                [](cairo_t* cr) { drawBackdrop(cr, kScreenW, kScreenH); }));
-    // A lattice of rounded tiles on an indigo haze. The play screen lays it over its backdrop at
-    // low opacity; the overlay screens show it dimmed over black, where the haze keeps it blue.
-    out.push_back(paintPicture("bg_image.png", kScreenW, kScreenH, [](cairo_t* cr) {
-        cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
-        fillVertical(cr, 0, kScreenH, mix(kSky, kViolet, 0.4), kViolet, 0.35);
-        cairo_new_path(cr);
-        const double pitch = 92;
-        for (int row = 0; row * pitch < kScreenH + pitch; ++row) {
-            for (int col = 0; col * pitch < kScreenW + pitch; ++col) {
-                const double x = col * pitch + (row % 2) * pitch / 2 - pitch / 2;
-                const double y = row * pitch - 20;
-                roundedRect(cr, x + 10, y + 10, pitch - 20, pitch - 20, 18);
-                const double fade = 0.35 + 0.65 * (1.0 - y / kScreenH);
-                setColor(cr, mix(kSky, kViolet, y / kScreenH), 0.3 * fade);
-                cairo_fill_preserve(cr);
-                setColor(cr, kCream, 0.18 * fade);
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
-            }
-        }
-        cairo_pattern_t* v =
-            cairo_pattern_create_radial(kScreenW / 2.0, kScreenH / 2.0, kScreenW * 0.3,
-                                        kScreenW / 2.0, kScreenH / 2.0, kScreenH * 0.7);
-        cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.5);
-        cairo_set_source(cr, v);
-        cairo_paint(cr);
-        cairo_pattern_destroy(v);
-    }));
     out.push_back(paintPicture("title_bg.png", kScreenW, kBarH, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, kScreenW, kBarH - 10);
         fillVertical(cr, 0, kBarH - 10, shade(kDusk, -0.2), kDusk);
@@ -178,6 +149,41 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
         cairo_set_source(cr, p);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
+    }));
+    return out;
+}
+
+std::vector<Picture> overlayPictures() {
+    using namespace palette;
+    std::vector<Picture> out;
+    // A lattice of rounded tiles on an indigo haze. The play screen lays it over its backdrop at
+    // low opacity; the overlay screens show it dimmed over black, where the haze keeps it blue.
+    out.push_back(paintPicture("bg_image.png", kScreenW, kScreenH, [](cairo_t* cr) {
+        cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
+        fillVertical(cr, 0, kScreenH, mix(kSky, kViolet, 0.4), kViolet, 0.35);
+        cairo_new_path(cr);
+        const double pitch = 92;
+        for (int row = 0; row * pitch < kScreenH + pitch; ++row) {
+            for (int col = 0; col * pitch < kScreenW + pitch; ++col) {
+                const double x = col * pitch + (row % 2) * pitch / 2 - pitch / 2;
+                const double y = row * pitch - 20;
+                roundedRect(cr, x + 10, y + 10, pitch - 20, pitch - 20, 18);
+                const double fade = 0.35 + 0.65 * (1.0 - y / kScreenH);
+                setColor(cr, mix(kSky, kViolet, y / kScreenH), 0.3 * fade);
+                cairo_fill_preserve(cr);
+                setColor(cr, kCream, 0.18 * fade);
+                cairo_set_line_width(cr, 2);
+                cairo_stroke(cr);
+            }
+        }
+        cairo_pattern_t* v =
+            cairo_pattern_create_radial(kScreenW / 2.0, kScreenH / 2.0, kScreenW * 0.3,
+                                        kScreenW / 2.0, kScreenH / 2.0, kScreenH * 0.7);
+        cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.5);
+        cairo_set_source(cr, v);
+        cairo_paint(cr);
+        cairo_pattern_destroy(v);
     }));
     return out;
 }

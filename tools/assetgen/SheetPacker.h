@@ -4,8 +4,9 @@
 
 namespace assetgen {
 
-// Places rectangles on shelves in a texture of power-of-two sides, tallest first, keeping a
-// gutter around each so filtering never bleeds one frame into the next.
+// Places rectangles in a texture of power-of-two sides along a skyline (each box goes where
+// its top edge lands lowest, then leftmost), tallest first, keeping a gutter around each so
+// filtering never bleeds one frame into the next.
 class SheetPacker {
   public:
     struct Slot {
@@ -14,7 +15,7 @@ class SheetPacker {
     };
 
     /// Packs boxes of the given sizes (pixels) with `gutter` pixels around each; picks the
-    /// smallest power-of-two texture that holds them all (width at most `maxSide`).
+    /// power-of-two texture of least area that holds them all (sides at most `maxSide`).
     /// Returns false when they do not fit in maxSide x maxSide.
     bool pack(const std::vector<int>& widths, const std::vector<int>& heights, int gutter,
               int maxSide);

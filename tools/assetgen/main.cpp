@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     home.add(buttonPictures(fonts));
     home.add(screenPictures(fonts));
     SpriteSheet shop("shop_image");
+    // The two full-screen pictures each open a sheet, at its origin: SDL's software renderer
+    // (2.26) draws half of a full-screen quad from the wrong place when its frame lies far
+    // into a large texture. The packer puts the tallest picture of a sheet there.
+    shop.add(overlayPictures());
     shop.add(shopPictures(fonts));
     const std::vector<Picture> loose = loosePictures(fonts);
 

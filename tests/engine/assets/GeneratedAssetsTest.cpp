@@ -264,6 +264,17 @@ TEST_F(GeneratedAssets, FramesHaveTheSizesTheLayoutIsBuiltOn) {
     EXPECT_EQ(sizeOf("button_continue_10s.png"), sizeOf("button_continue_0s.png"));
 }
 
+TEST_F(GeneratedAssets, FullScreenFramesSitAtTheirSheetsOrigin) {
+    // SDL's software renderer draws half of a full-screen quad from the wrong place when its
+    // frame lies far into a large texture; at the origin both halves come out right.
+    loadAllSheets();
+    for (const char* name : {"game_bg.png", "bg_image.png"}) {
+        const Vec2 origin = frames_.findSpriteFrame(name)->getRectInPixels().origin;
+        EXPECT_LE(origin.x, 4.f) << name;
+        EXPECT_LE(origin.y, 4.f) << name;
+    }
+}
+
 TEST_F(GeneratedAssets, LoosePicturesDecodeAtTheirSizes) {
     struct Expected {
         const char* name;
