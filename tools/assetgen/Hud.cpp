@@ -156,25 +156,24 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
 std::vector<Picture> overlayPictures() {
     using namespace palette;
     std::vector<Picture> out;
-    // A lattice of rounded tiles on an indigo haze. The play screen lays it over its backdrop at
-    // low opacity; the overlay screens show it dimmed over black, where the haze keeps it blue.
+    // A honeycomb of soft dots on an indigo haze, unlike the board's square cells so it never
+    // reads as one. The play screen lays it over its backdrop at low opacity; the overlay
+    // screens show it dimmed over black, where the haze keeps them blue.
     out.push_back(paintPicture("bg_image.png", kScreenW, kScreenH, [](cairo_t* cr) {
         cairo_rectangle(cr, 0, 0, kScreenW, kScreenH);
         fillVertical(cr, 0, kScreenH, mix(kSky, kViolet, 0.4), kViolet, 0.35);
         cairo_new_path(cr);
-        const double pitch = 92;
-        for (int row = 0; row * pitch < kScreenH + pitch; ++row) {
+        const double pitch = 40;
+        const double rowPitch = pitch * 0.866;
+        for (int row = 0; row * rowPitch < kScreenH + pitch; ++row) {
+            const double y = row * rowPitch;
+            const double fade = 0.3 + 0.7 * (1.0 - y / kScreenH);
             for (int col = 0; col * pitch < kScreenW + pitch; ++col) {
-                const double x = col * pitch + (row % 2) * pitch / 2 - pitch / 2;
-                const double y = row * pitch - 20;
-                roundedRect(cr, x + 10, y + 10, pitch - 20, pitch - 20, 18);
-                const double fade = 0.35 + 0.65 * (1.0 - y / kScreenH);
-                setColor(cr, mix(kSky, kViolet, y / kScreenH), 0.3 * fade);
-                cairo_fill_preserve(cr);
-                setColor(cr, kCream, 0.18 * fade);
-                cairo_set_line_width(cr, 2);
-                cairo_stroke(cr);
+                const double x = col * pitch + (row % 2) * pitch / 2;
+                circlePath(cr, x, y, 5.5);
             }
+            setColor(cr, mix(kCream, kSky, 0.4), 0.45 * fade);
+            cairo_fill(cr);
         }
         cairo_pattern_t* v =
             cairo_pattern_create_radial(kScreenW / 2.0, kScreenH / 2.0, kScreenW * 0.3,
