@@ -134,14 +134,15 @@ void GalleryScene::addWidgets() {
             }
         });
         item->setAnchorPoint({0.5f, 0.5f});
-        item->setPosition(size.width / 2 - 70, 150);
+        item->setScale(0.45f);
+        item->setPosition(size.width / 2 - 80, 130);
         auto* menu = named(eng::Menu::create(), "menu");
         menu->setPosition(0, 0);
         menu->addChild(item);
         addChild(menu);
         auto* hits = named(eng::Label::createWithTTF("0", kRegular, 15), "menuHits");
         if (hits) {
-            hits->setPosition(size.width / 2 - 70, 105);
+            hits->setPosition(size.width / 2 - 80, 75);
             hits->setAnchorPoint({0.5f, 0.5f});
             addChild(hits);
         }
@@ -153,7 +154,8 @@ void GalleryScene::addWidgets() {
         button->setTitleFontName(kBold);
         button->setTitleFontSize(16);
         button->setPressedActionEnabled(true);
-        button->setPosition({size.width / 2 + 70, 150});
+        button->setScale(0.5f);
+        button->setPosition({size.width / 2 + 70, 130});
         addChild(button);
     }
 }
@@ -167,8 +169,8 @@ void GalleryScene::addEffects() {
     }
     // A dotted line like the aim line, fading out along its length.
     auto* dots = named(eng::DrawNode::create(), "dots");
-    const eng::Vec2 from(size.width / 2, 40);
-    const eng::Vec2 to(size.width - 30, 220);
+    const eng::Vec2 from(size.width / 2 + 20, 30);
+    const eng::Vec2 to(size.width - 20, 100);
     for (int i = 0; i < 20; ++i) {
         const float t = i / 19.f;
         dots->drawDot(from + (to - from) * t, 2.f, eng::Color4F{1.f, 1.f, 1.f, 1.f - 0.7f * t});

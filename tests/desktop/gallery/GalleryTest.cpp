@@ -62,11 +62,11 @@ TEST_F(GalleryTest, ShowsLabelsInBothFontsAndALiveParticleEffect) {
 TEST_F(GalleryTest, MenuItemActivatesOnlyWhenReleasedOnIt) {
     auto* hits = harness.find("menuHits");
     ASSERT_NE(hits, nullptr);
-    const eng::Vec2 item(320.f / 2 - 70, 150);
+    const eng::Vec2 item(320.f / 2 - 80, 130);
     harness.tap(item);
     EXPECT_EQ(harness.labelText("menuHits"), "1");
     harness.touchDown(item);
-    harness.touchUp({item.x, item.y + 120});
+    harness.touchUp({item.x, item.y + 90});
     harness.step();
     EXPECT_EQ(harness.labelText("menuHits"), "1");
 }
