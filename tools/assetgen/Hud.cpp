@@ -116,6 +116,19 @@ std::vector<Picture> hudPictures(const Fonts& fonts) {
         cairo_rectangle(cr, 0, 0, kScreenW, kBarH - 10);
         fillVertical(cr, 0, kBarH - 10, shade(kDusk, -0.2), kDusk);
         cairo_new_path(cr);
+        // A soft light behind the score in the middle of the bar.
+        cairo_save(cr);
+        cairo_rectangle(cr, 0, 0, kScreenW, kBarH - 13);
+        cairo_clip(cr);
+        cairo_translate(cr, kScreenW / 2.0, (kBarH - 13) / 2.0);
+        cairo_scale(cr, 2.2, 1.0);
+        cairo_pattern_t* glow = cairo_pattern_create_radial(0, 0, 0, 0, 0, 70);
+        cairo_pattern_add_color_stop_rgba(glow, 0, kSky.r, kSky.g, kSky.b, 0.22);
+        cairo_pattern_add_color_stop_rgba(glow, 1, kSky.r, kSky.g, kSky.b, 0);
+        cairo_set_source(cr, glow);
+        cairo_paint(cr);
+        cairo_pattern_destroy(glow);
+        cairo_restore(cr);
         // A soft shadow under the bar's lower edge lifts it off the board.
         cairo_rectangle(cr, 0, kBarH - 10, kScreenW, 10);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, kBarH - 10, 0, kBarH);
