@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -162,6 +163,11 @@ void PhysicsBody::onNodeEnter() {
 }
 
 void PhysicsBody::onNodeExit() {
+    // A covered or replaced scene exits as a whole. Its bodies stay where they are (the world is
+    // not stepped meanwhile), so touches under way are not reported again when it comes back.
+    Scene* owner = world_ ? world_->getScene() : nullptr;
+    if (owner && !owner->isRunning() && node_->getScene() == owner)
+        return;
     leaveWorld();
 }
 

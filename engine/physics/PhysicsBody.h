@@ -1,14 +1,14 @@
 #pragma once
 // A rigid body carried by a node. The body joins the physics world of the scene its node enters
-// and leaves it when the node exits or the body is detached. A static body follows its node
-// (setPosition, move actions); a dynamic body moves by itself and its node follows it after every
-// step. The body's origin is the node's position (its anchor point) in the scene; shapes sit at
-// their offsets from it. Dynamic bodies never rotate, never sleep and keep continuous collision
-// against statics.
-// A dynamic body whose shapes are all perfectly elastic and frictionless keeps its speed through
-// bounces off static bodies when gravity does not act on it: Box2D's solver gains a little energy
-// whenever a ball touches two faces at once (two block corners across a narrow gap), which over
-// a minute of bouncing adds up to more than a tenth of the speed.
+// and leaves it when the node is taken out of that scene or the body is detached; while the
+// whole scene is covered by another one its bodies stay in the world, untouched. A static body
+// follows its node (setPosition, move actions); a dynamic body moves by itself and its node follows
+// it after every step. The body's origin is the node's position (its anchor point) in the scene;
+// shapes sit at their offsets from it. Dynamic bodies never rotate, never sleep and keep continuous
+// collision against statics. A dynamic body whose shapes are all perfectly elastic and frictionless
+// keeps its speed through bounces off static bodies when gravity does not act on it: Box2D's solver
+// gains a little energy whenever a ball touches two faces at once (two block corners across a
+// narrow gap), which over a minute of bouncing adds up to more than a tenth of the speed.
 //
 // Filtering (masks are 32 bits wide): two bodies collide when
 //   (categoryA & collisionB) && (categoryB & collisionA), unless both share a negative group

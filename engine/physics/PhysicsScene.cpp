@@ -11,6 +11,11 @@ PhysicsScene* PhysicsScene::create() {
     return createNode<PhysicsScene>();
 }
 
+void PhysicsScene::onEnter() {
+    Scene::onEnter();
+    world_->dropStrayBodies();
+}
+
 void PhysicsScene::stepPhysics(float dt) {
     if (world_->isAutoStep())
         world_->update(dt);

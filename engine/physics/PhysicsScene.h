@@ -22,6 +22,8 @@ class PhysicsScene : public Scene {
 
     /// Steps the world by `dt` seconds when its automatic stepping is on.
     void stepPhysics(float dt) override;
+    /// Enters the scene, then lets go of bodies whose nodes left it while it was covered.
+    void onEnter() override;
 
   private:
     std::unique_ptr<PhysicsWorld> world_;

@@ -8,6 +8,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/EventPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContactRouter.h"
@@ -91,6 +92,14 @@ void PhysicsWorld::removeMember(PhysicsBody* body) {
     members_[index] = members_.back();
     members_[index]->memberIndex_ = index;
     members_.pop_back();
+}
+
+void PhysicsWorld::dropStrayBodies() {
+    std::vector<PhysicsBody*> members = members_;
+    for (PhysicsBody* body : members) {
+        if (!body->node_ || body->node_->getScene() != owner_)
+            body->leaveWorld();
+    }
 }
 
 void PhysicsWorld::destroyLater(b2Body* body) {

@@ -82,6 +82,9 @@ class PhysicsWorld {
     bool isLocked() const { return locked_; }
     /// Number of bodies in the world.
     size_t getBodyCount() const { return members_.size(); }
+    /// Removes the bodies whose nodes are no longer in the owning scene (nodes taken out while
+    /// the scene was not running get no exit call).
+    void dropStrayBodies();
 
   private:
     friend class PhysicsBody;

@@ -86,23 +86,30 @@ TEST_F(PhysicsFixture, BodyLeavingAndReenteringTheSceneKeepsItsVelocity) {
 }
 
 // A pause or shop screen pushed over the play scene stops its balls; popping it lets them go on
-// from where they were.
+// from where they were, without reporting again a touch that was under way.
 TEST_F(PhysicsFixture, BallsOfACoveredSceneGoOnWhenItIsUncovered) {
-    Node* ball = addBall({100, 100}, {240, 120});
-    step(24);
-    const Vec2 before = ball->getPosition();
+    Node* block = addCell({160, 200}, kBlock);
+    Node* pickup = addCell({60, 300}, kPickup);
+    Node* resting = addBall({160, 200 + 20.5f + 8.f}, {0, 0});
+    Node* moving = addBall({250, 100}, {0, 600});
+    step(4);
+    ASSERT_EQ(beginsBetween(resting, block), 1);
+    const Vec2 before = moving->getPosition();
 
     director_.pushScene(eng::Scene::create());
     for (int i = 0; i < 3; ++i) director_.tick(1.f / 60.f);
-    EXPECT_EQ(bodyOf(ball)->getWorld(), nullptr);
+    // Taken out while nobody sees the scene: it must not linger in the world.
+    eng::RefPtr<Node> keep(pickup);
+    pickup->removeFromParent();
     director_.popScene();
     director_.tick(1.f / 60.f);
-    ASSERT_EQ(bodyOf(ball)->getWorld(), world());
-    EXPECT_EQ(ball->getPosition(), before);
 
+    EXPECT_EQ(bodyOf(pickup)->getWorld(), nullptr);
+    EXPECT_EQ(moving->getPosition(), before);
     step(24);
-    EXPECT_NEAR(ball->getPositionX(), before.x + 24.f, 1e-3f);
-    EXPECT_NEAR(ball->getPositionY(), before.y + 12.f, 1e-3f);
+    EXPECT_EQ(beginsBetween(resting, block), 1);
+    EXPECT_NEAR(moving->getPositionY(), before.y + 60.f, 1e-2f);
+    EXPECT_NEAR(bodyOf(moving)->getVelocity().y, 600.f, 1e-2f);
 }
 
 struct AutoStepCase {
