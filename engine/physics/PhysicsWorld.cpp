@@ -54,6 +54,7 @@ void PhysicsWorld::setSubstepTime(float seconds) {
 void PhysicsWorld::step(float dt) {
     if (locked_ || dt <= 0.f)
         return;
+    // Each moving body's speed before the step, which elastic bounces must give back.
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() != b2_dynamicBody)
             continue;
