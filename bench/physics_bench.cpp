@@ -37,6 +37,7 @@ constexpr float kBorder = 5.f;
 constexpr float kBlock = 41.f;
 constexpr float kPitch = 46.f;
 constexpr int kWarmUpFrames = 120;
+constexpr int kFramesPerScene = 240;
 
 struct Box {
     eng::Vec2 centre;
@@ -214,26 +215,41 @@ double timeUs(F&& f) {
     return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
+// Both scenes, built afresh and run for a while so the balls have spread over the strip.
+struct ScenePair {
+    explicit ScenePair(int balls) : raw(balls), ours(balls) {
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            raw.frame();
+            ours.frame();
+        }
+    }
+    RawScene raw;
+    EngineScene ours;
+};
+
 void BM_PhysicsFrame(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
-    RawScene raw(balls);
-    EngineScene ours(balls);
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-        raw.frame();
-        ours.frame();
-    }
+    auto scenes = std::make_unique<ScenePair>(balls);
     std::vector<double> rawTimes, ourTimes;
-    bool rawFirst = true;
+    int framesOnScene = 0;
     for (auto _ : state) {
-        // Alternate which one goes first so neither always runs on a warmer cache.
-        if (rawFirst) {
-            rawTimes.push_back(timeUs([&] { raw.frame(); }));
-            ourTimes.push_back(timeUs([&] { ours.frame(); }));
-        } else {
-            ourTimes.push_back(timeUs([&] { ours.frame(); }));
-            rawTimes.push_back(timeUs([&] { raw.frame(); }));
+        // Raw Box2D balls slowly gain speed (and cost) where ours keep it, so the two drift
+        // apart; fresh scenes every few seconds of game time keep them alike.
+        if (framesOnScene == kFramesPerScene) {
+            state.PauseTiming();
+            scenes.reset();
+            scenes = std::make_unique<ScenePair>(balls);
+            framesOnScene = 0;
+            state.ResumeTiming();
         }
-        rawFirst = !rawFirst;
+        // Alternate which one goes first so neither always runs on a warmer cache.
+        if (framesOnScene++ % 2 == 0) {
+            rawTimes.push_back(timeUs([&] { scenes->raw.frame(); }));
+            ourTimes.push_back(timeUs([&] { scenes->ours.frame(); }));
+        } else {
+            ourTimes.push_back(timeUs([&] { scenes->ours.frame(); }));
+            rawTimes.push_back(timeUs([&] { scenes->raw.frame(); }));
+        }
     }
     double r = median(rawTimes), o = median(ourTimes);
     state.counters["raw_us"] = r;
