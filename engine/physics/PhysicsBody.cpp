@@ -143,10 +143,9 @@ bool PhysicsBody::reportsContact(const PhysicsBody& a, const PhysicsBody& b) {
     return (a.category_ & b.contactTest_) != 0 || (b.category_ & a.contactTest_) != 0;
 }
 
+// A running node follows this with onNodeEnter, which joins the world.
 void PhysicsBody::onAttach(Node* node) {
     node_ = node;
-    if (node_->isRunning())
-        joinWorld(findWorld());
 }
 
 void PhysicsBody::onDetach() {

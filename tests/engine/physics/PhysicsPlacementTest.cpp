@@ -70,6 +70,23 @@ TEST_F(PhysicsFixture, CircleRadiusTakesTheNodesScale) {
     EXPECT_NEAR(xAtBegin, 320.f - 8.f, 1.5f);
 }
 
+TEST_F(PhysicsFixture, BodyAttachedToARunningNodeJoinsAndTheOneItReplacesLeaves) {
+    Node* node = Node::create();
+    node->setPosition(50, 60);
+    layer_->addChild(node);
+    eng::RefPtr<PhysicsBody> first(PhysicsBody::createBox({10, 10}));
+    node->setPhysicsBody(first.get());
+    EXPECT_EQ(first->getWorld(), world());
+    EXPECT_EQ(first->getPosition(), Vec2(50, 60));
+
+    eng::RefPtr<PhysicsBody> second(PhysicsBody::createCircle(5));
+    node->setPhysicsBody(second.get());
+    EXPECT_EQ(first->getWorld(), nullptr);
+    EXPECT_EQ(first->getNode(), nullptr);
+    EXPECT_EQ(second->getWorld(), world());
+    EXPECT_EQ(world()->getBodyCount(), 1u);
+}
+
 TEST_F(PhysicsFixture, BodyLeavingAndReenteringTheSceneKeepsItsVelocity) {
     Node* ball = addBall({100, 100}, {120, -60});
     const size_t bodies = world()->getBodyCount();
