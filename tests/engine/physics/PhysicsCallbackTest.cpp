@@ -69,5 +69,39 @@ TEST_F(PhysicsFixture, HandlerChangesVelocityMasksAndAddsABody) {
     EXPECT_GT(ball->getPositionY(), 300.f + 20.5f);
 }
 
+// A listener tied to a node hears only its own scene's world; a fixed-priority one hears all.
+TEST_F(PhysicsFixture, ContactsReachListenersOfTheirOwnSceneOrOfNoScene) {
+    eng::RefPtr<eng::PhysicsScene> other(eng::PhysicsScene::create());
+    other->onEnter();  // running beside the Director's scene, stepped by hand
+    Node* ball = Node::create();
+    ball->setPosition(160, 100);
+    PhysicsBody* body = PhysicsBody::createCircle(8, {0, 1, 0});
+    applyMasks(body, kBall);
+    ball->setPhysicsBody(body);
+    other->addChild(ball);
+    body->setVelocity({0, 1000});
+    Node* block = Node::create();
+    block->setPosition(160, 200);
+    PhysicsBody* blockBody = PhysicsBody::createBox({41, 41}, {0, 1, 0});
+    blockBody->setDynamic(false);
+    applyMasks(blockBody, kBlock);
+    block->setPhysicsBody(blockBody);
+    other->addChild(block);
+
+    int heardByAll = 0;
+    auto* any = eng::EventListenerPhysicsContact::create();
+    any->onContactBegin = [&](PhysicsContact& contact) {
+        EXPECT_EQ(contact.getWorld(), other->getPhysicsWorld());
+        ++heardByAll;
+        return true;
+    };
+    director_.getEventDispatcher()->addEventListenerWithFixedPriority(any, 1);
+
+    for (int i = 0; i < 60; ++i) other->getPhysicsWorld()->step(kStep);
+    EXPECT_EQ(heardByAll, 1);
+    EXPECT_TRUE(begins_.empty()) << "the layer's listener belongs to another scene";
+    other->onExit();
+}
+
 }  // namespace
 }  // namespace physics_test
