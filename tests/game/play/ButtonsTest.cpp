@@ -333,6 +333,28 @@ TEST_F(LongVolleyTest, BallsStayingLowAreRecalledByThemselvesOnAnEvenCheck) {
     EXPECT_EQ(timesPlayed(kClick), 1);
 }
 
+TEST_F(LongVolleyTest, HeightsAreComparedByIndexUntilTheCheckRebuildsThem) {
+    placeNumber(5, 3, 9);
+    game.step();
+    play->readyToAim = 0;
+    play->ballsLeft = 0;
+    play->volleyBalls = 3;
+    eng::Sprite* first = addBall({40, 130});
+    addBall({120, 120});
+    eng::Sprite* third = addBall({200, 140});
+    check();  // heights 130, 120, 140
+
+    // The first ball comes home; the third sinks, yet stands above the second's old height.
+    first->setPositionY(50);
+    contact(first, play->wallNode);
+    third->setPositionY(125);
+    check();
+    EXPECT_FALSE(play->recalling);
+
+    check(2);
+    EXPECT_TRUE(play->recalling);
+}
+
 TEST_F(ButtonsTest, SkillOfferCountsDownWhileAimingAndWithdrawsItself) {
     play->showSkillButton();
     ASSERT_NE(game.find("skillMenu"), nullptr);
