@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -23,6 +22,7 @@
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 
@@ -41,11 +41,6 @@ constexpr float kRecallSpeed = 1000.f;
 constexpr int kSkillSeconds = 5;
 // Rows a continue or the skill clears, counted from the bottom.
 constexpr int kClearedRows = 3;
-
-void playEffect(const char* name) {
-    if (eng::AudioEngine* audio = eng::services().audio)
-        audio->playEffect(name, false, 1.f, 0.f, 1.f);
-}
 
 void removeChildIfPresent(eng::Node& parent, const char* name) {
     if (parent.getChildByName(name) != nullptr)
@@ -121,12 +116,12 @@ void requestReward(GamePlay& play, int kind) {
 }  // namespace
 
 void GamePlay::watchGotBall() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     requestReward(*this, RewardKind::ExtraBalls);
 }
 
 void GamePlay::watchGotCoins() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     requestReward(*this, RewardKind::PlayCoins);
 }
 
@@ -158,7 +153,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
 }
 
 void GamePlay::continueFromGameOver() {
-    playEffect("audio/three_clear.mp3");
+    playSoundEffect("audio/three_clear.mp3");
     clearLowestRows(*this);
     coins = eng::services().store->getInteger(SavedKeys::currentCoin);
     if (coinLabel != nullptr)
@@ -167,13 +162,13 @@ void GamePlay::continueFromGameOver() {
 }
 
 void GamePlay::gamePause() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     if (eng::Scene* pause = GamePause::createScene())
         eng::Director::getInstance()->pushScene(pause);
 }
 
 void GamePlay::purchase() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     // The shop scene is not part of the game yet; until it is, the button only clicks.
 }
 
@@ -214,7 +209,7 @@ void GamePlay::showRetriveBallAndSpeedy(float) {
 }
 
 void GamePlay::upgradeSpeed() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     if (readyToAim != 1) {
         for (eng::Sprite* ball : balls) {
             eng::PhysicsBody* body = nullptr;
@@ -227,7 +222,7 @@ void GamePlay::upgradeSpeed() {
 }
 
 void GamePlay::retriveAllBall() {
-    playEffect(kClick);
+    playSoundEffect(kClick);
     recalling = true;
     if (readyToAim != 1) {
         for (eng::Sprite* ball : balls) {
@@ -294,7 +289,7 @@ void GamePlay::hideSkillButton(float) {
 }
 
 void GamePlay::useSkill() {
-    playEffect("audio/three_clear.mp3");
+    playSoundEffect("audio/three_clear.mp3");
     clearLowestRows(*this);
     removeChildIfPresent(*this, kSkillMenu);
     if (getChildByName(kSkillLabel) != nullptr) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/physics/PhysicsBody.h"
@@ -18,6 +17,7 @@
 #include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 
@@ -31,11 +31,6 @@ constexpr float kHomeMargin = 10.f;
 // Length of each step of a block's bump, and of a destroyed block's closing animation.
 constexpr float kBumpStep = 0.02f;
 constexpr float kClosingTime = 0.06f;
-
-void playEffect(const char* name) {
-    if (eng::AudioEngine* audio = eng::services().audio)
-        audio->playEffect(name, false, 1.f, 0.f, 1.f);
-}
 
 eng::PhysicsBody* bodyOf(eng::PhysicsShape* shape) {
     return shape != nullptr ? shape->getBody() : nullptr;
@@ -125,7 +120,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 }
             }
             updateCurrentScores();
-            playEffect("audio/block.mp3");
+            playSoundEffect("audio/block.mp3");
             break;
         }
         case BlockKind::ExtraBall:
@@ -141,7 +136,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             if (index < blockMatrix.size() && blockMatrix[index] == cell)
                 blockMatrix[index] = nullptr;
             cell->removeFromParent();
-            playEffect("audio/coin.mp3");
+            playSoundEffect("audio/coin.mp3");
             break;
         }
     }

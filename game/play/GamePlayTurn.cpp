@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -17,6 +16,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/services/Macros.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 
@@ -25,11 +25,6 @@ constexpr const char* kTurnButtons[] = {"skillMenu", "upgradeSpeed", "retriveBut
                                         "skillTimeLabel"};
 
 constexpr float kSlideTime = 0.2f;
-
-void playEffect(const char* name) {
-    if (eng::AudioEngine* audio = eng::services().audio)
-        audio->playEffect(name, false, 1.f, 0.f, 1.f);
-}
 
 // Out of ten: how likely each column of a new top row gets a cell, by the ball total.
 int newRowThreshold(int ballTotal) {
@@ -144,7 +139,7 @@ void GamePlay::dropBlock(float) {
         banner->runAction(eng::Sequence::create(
             {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f),
              eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
-        playEffect("audio/all_clear.mp3");
+        playSoundEffect("audio/all_clear.mp3");
     }
 
     const int threshold = newRowThreshold(Macros::getInstance()->ballTotal);
@@ -171,7 +166,7 @@ void GamePlay::updateAllParameter() {
 }
 
 void GamePlay::gameOver() {
-    playEffect("audio/game_over.mp3");
+    playSoundEffect("audio/game_over.mp3");
     Macros::getInstance()->lastScore = score;
     // The play scene stays underneath, frozen, so a granted continue can resume it.
     if (eng::Scene* over = GameOver::createScene())

@@ -20,6 +20,7 @@
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 const char* const kBold = "fonts/MontserratAlternates-Bold.ttf";
@@ -143,7 +144,7 @@ void GameOver::continueCallback(eng::Ref*) {
 }
 
 void GameOver::restartCallBack(eng::Ref*) {
-    eng::services().audio->playEffect("audio/click.mp3", false, 1.f, 0.f, 1.f);
+    playSoundEffect("audio/click.mp3");
     replaceCurrent();
 }
 

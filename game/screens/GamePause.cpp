@@ -1,7 +1,5 @@
 #include "game/screens/GamePause.h"
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Label.h"
@@ -11,6 +9,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
+#include "game/services/SoundEffect.h"
 
 eng::Scene* GamePause::createScene() {
     eng::Scene* scene = eng::Scene::create();
@@ -89,12 +88,12 @@ void GamePause::popCurrent() {
         removeChild(menu, true);
         menu = nullptr;
     }
-    eng::services().audio->playEffect("audio/click3.mp3", false, 1.f, 0.f, 1.f);
+    playSoundEffect("audio/click3.mp3");
     eng::Director::getInstance()->popScene();
 }
 
 void GamePause::restartCallBack(eng::Ref*) {
-    eng::services().audio->playEffect("audio/click3.mp3", false, 1.f, 0.f, 1.f);
+    playSoundEffect("audio/click3.mp3");
     eng::Director* director = eng::Director::getInstance();
     director->popScene();
     // The paused game is now on top of the stack; a fresh one takes its place in this frame.

@@ -15,16 +15,13 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/services/Macros.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 
 const char* const kSoundOnFrame = "sound_on.png";
 const char* const kSoundOffFrame = "sound_off.png";
 const char* const kScrollKey = "scrollLand";
-
-void click(const char* effect) {
-    eng::services().audio->playEffect(effect, false, 1.f, 0.f, 1.f);
-}
 
 // A menu item whose pressed picture is the same frame drawn 2 points lower.
 eng::MenuItemSprite* pressableItem(eng::Sprite* normal, eng::Sprite* selected,
@@ -112,7 +109,7 @@ void MainMenu::onEnterTransitionFinished() {
 
 void MainMenu::startCallBack(eng::Ref*) {
     if (Macros::getInstance()->soundOn) {
-        click("audio/click3.mp3");
+        playSoundEffect("audio/click3.mp3");
     }
     if (eng::Scene* game = GamePlay::createScene()) {
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, game));
@@ -122,14 +119,14 @@ void MainMenu::startCallBack(eng::Ref*) {
 void MainMenu::shopCallBack() {
     // Plays even with sound off: the effects volume is 0 then. The shop itself is not in the
     // game yet, so the button only clicks.
-    click("audio/click3.mp3");
+    playSoundEffect("audio/click3.mp3");
 }
 
 void MainMenu::audionCallBack() {
     Macros* macros = Macros::getInstance();
     eng::AudioEngine* audio = eng::services().audio;
     if (macros->soundOn) {
-        click("audio/click2.mp3");
+        playSoundEffect("audio/click2.mp3");
         soundNormal->setSpriteFrame(kSoundOffFrame);
         soundSelected->setSpriteFrame(kSoundOffFrame);
         audio->pauseBackgroundMusic();

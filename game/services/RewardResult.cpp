@@ -1,12 +1,11 @@
 #include "game/services/RewardResult.h"
 
-#include "engine/audio/AudioEngine.h"
-#include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "game/services/Macros.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SceneEvents.h"
+#include "game/services/SoundEffect.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ void dispatch(const char* event) {
 // pop uncovers the lost game, whose enter hook carries the continue out.
 void grantContinue() {
     Macros::getInstance()->continueGranted = true;
-    if (eng::AudioEngine* audio = eng::services().audio) {
-        audio->playEffect("audio/click3.mp3", false, 1.f, 0.f, 1.f);
-    }
+    playSoundEffect("audio/click3.mp3");
     if (eng::Director* director = eng::Director::getInstance()) {
         director->popScene();
     }
