@@ -60,6 +60,18 @@ Engine::Engine(EngineConfig config)
             return;
         }
         sdlVideo_ = true;
+        // With no display SDL falls back to drivers that draw nowhere; a window nobody can see
+        // is a failure unless someone asked for that driver on purpose.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!requested || !*requested) &&
+            (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+            error_ = "no display could be opened; run with --headless to play without a window";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            sdlVideo_ = false;
+            services().log = nullptr;
+            return;
+        }
         auto window = SdlWindowDevice::create(config_.title, config_.windowWidth,
                                               config_.windowHeight, true);
         if (!window) {

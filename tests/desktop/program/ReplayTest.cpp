@@ -112,6 +112,15 @@ TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
     EXPECT_EQ(dump.find("\"bestScore\""), std::string::npos);
 }
 
+TEST_F(ReplayTest, WithoutADisplayTheProgramSaysHowToRunHeadless) {
+    // Nothing chosen on purpose and nothing to show a window on.
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+    std::string errors;
+    EXPECT_EQ(run({"--frames", "5", "--save-dir", (dir / "save").string()}, nullptr, &errors), 1);
+    EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
+}
+
 TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
     struct Case {
         const char* text;
