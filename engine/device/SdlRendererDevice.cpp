@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -16,10 +17,39 @@ SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }
 
+// SDL 2.26's software renderer finds a pixel's texel from the texel position of one corner
+// times four times the triangle's doubled area in pixels, and keeps that product in 32 bits:
+// past 2^31 it wraps, and the triangle shows other parts of the texture or reads outside it.
+// Keeping texel x doubled area below 2^28 leaves a factor of two for rounding.
+constexpr double kTexelAreaLimit = 268435456.0;
+// Each cut quarters the area. Pieces off the screen are dropped, so only the few over it are
+// cut again: sixteen cuts cost little and cover pictures millions of pixels across.
+constexpr int kMaxCuts = 16;
+
+struct Piece {
+    SDL_Vertex v[3];
+    int cuts;
+};
+
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    // Symmetric in a and b, so triangles sharing an edge cut it at the very same point.
+    auto mix = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q) / 2); };
+    SDL_Vertex m;
+    m.position = {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+    m.color = {mix(a.color.r, b.color.r), mix(a.color.g, b.color.g), mix(a.color.b, b.color.b),
+               mix(a.color.a, b.color.a)};
+    m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+    return m;
+}
+
 }  // namespace
 
 SdlRendererDevice::SdlRendererDevice(SDL_Renderer* renderer, bool offscreen)
-    : renderer_(renderer), offscreen_(offscreen) {}
+    : renderer_(renderer), offscreen_(offscreen) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRendererDevice::~SdlRendererDevice() {
     shutdown();
@@ -153,8 +183,20 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         scratch_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         scratch_[i].tex_coord = {v.u, v.v};
     }
+    if (texture && !indices && software_ && vertexCount % 3 == 0) {
+        // Unindexed triangles get indices so they can be cut up like indexed ones.
+        sequentialScratch_.resize(static_cast<size_t>(vertexCount));
+        for (int i = 0; i < vertexCount; ++i) sequentialScratch_[i] = i;
+        indices = sequentialScratch_.data();
+        indexCount = vertexCount;
+    }
     if (texture && indices)
         indices = separateTurnedTriangles(indices, indexCount);
+    if (texture && indices && software_) {
+        indices =
+            splitOversizedTriangles(indices, indexCount, static_cast<float>(texture->pixelWidth()),
+                                    static_cast<float>(texture->pixelHeight()));
+    }
     if (SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
                            indices, indices ? indexCount : 0) == 0) {
         ++drawCalls_;
@@ -202,6 +244,94 @@ const int* SdlRendererDevice::separateTurnedTriangles(const int* indices, int in
         }
     }
     return copied ? indexScratch_.data() : indices;
+}
+
+const int* SdlRendererDevice::splitOversizedTriangles(const int* indices, int& indexCount,
+                                                      float textureWidth, float textureHeight) {
+    // A triangle too large for the software renderer is cut into quarters at its edge midpoints
+    // until each piece fits; the pieces stay in this one draw call. The texel bound is at least
+    // the texture's size, so the two halves of a quad are always cut alike and their shared
+    // edge gets the same points on both sides.
+    const float bound = std::max(textureWidth, textureHeight);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    auto excess = [&](const SDL_Vertex* v) {
+        float texel = bound;
+        for (int j = 0; j < 3; ++j) {
+            texel = std::max({texel, std::fabs(v[j].tex_coord.x) * textureWidth,
+                              std::fabs(v[j].tex_coord.y) * textureHeight});
+        }
+        const double doubledArea =
+            std::fabs(static_cast<double>(v[1].position.x - v[0].position.x) *
+                          (v[2].position.y - v[0].position.y) -
+                      static_cast<double>(v[2].position.x - v[0].position.x) *
+                          (v[1].position.y - v[0].position.y));
+        return texel * doubledArea / kTexelAreaLimit;
+    };
+    auto offScreen = [&](const SDL_Vertex* v) {
+        const auto [minX, maxX] = std::minmax({v[0].position.x, v[1].position.x, v[2].position.x});
+        const auto [minY, maxY] = std::minmax({v[0].position.y, v[1].position.y, v[2].position.y});
+        return maxX < 0.f || maxY < 0.f || minX > static_cast<float>(outW) ||
+               minY > static_cast<float>(outH);
+    };
+
+    const int vertexCount = static_cast<int>(scratch_.size());
+    bool copied = false;
+    std::vector<Piece> pieces;
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        const int k[3] = {indices[t], indices[t + 1], indices[t + 2]};
+        const bool valid = k[0] >= 0 && k[1] >= 0 && k[2] >= 0 && k[0] < vertexCount &&
+                           k[1] < vertexCount && k[2] < vertexCount;
+        Piece whole{{}, 0};
+        if (valid) {
+            for (int j = 0; j < 3; ++j) whole.v[j] = scratch_[k[j]];
+        }
+        // Invalid indices make SDL refuse the call; non-finite sizes are left as they come.
+        const double over = valid ? excess(whole.v) : 0.0;
+        if (!(over >= 1.0) || !std::isfinite(over)) {
+            if (copied)
+                splitScratch_.insert(splitScratch_.end(), k, k + 3);
+            continue;
+        }
+        if (!copied) {
+            splitScratch_.assign(indices, indices + t);
+            copied = true;
+        }
+        pieces.push_back(whole);
+        while (!pieces.empty()) {
+            const Piece p = pieces.back();
+            pieces.pop_back();
+            if (offScreen(p.v))
+                continue;
+            if (excess(p.v) < 1.0) {
+                for (const SDL_Vertex& v : p.v) {
+                    splitScratch_.push_back(static_cast<int>(scratch_.size()));
+                    scratch_.push_back(v);
+                }
+                continue;
+            }
+            if (p.cuts == kMaxCuts) {
+                if (!warnedOversized_) {
+                    Log::print(Log::Level::Error, "device",
+                               "drawTriangles: a textured triangle is too large to draw; left out");
+                    warnedOversized_ = true;
+                }
+                continue;
+            }
+            const SDL_Vertex ab = midpoint(p.v[0], p.v[1]);
+            const SDL_Vertex bc = midpoint(p.v[1], p.v[2]);
+            const SDL_Vertex ca = midpoint(p.v[2], p.v[0]);
+            const int cuts = p.cuts + 1;
+            pieces.push_back({{p.v[0], ab, ca}, cuts});
+            pieces.push_back({{ab, p.v[1], bc}, cuts});
+            pieces.push_back({{ca, bc, p.v[2]}, cuts});
+            pieces.push_back({{ab, bc, ca}, cuts});
+        }
+    }
+    if (!copied)
+        return indices;
+    indexCount = static_cast<int>(splitScratch_.size());
+    return splitScratch_.data();
 }
 
 void SdlRendererDevice::endFrame() {

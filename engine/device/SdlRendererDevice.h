@@ -51,10 +51,15 @@ class SdlRendererDevice : public RenderDevice {
 
   private:
     bool ensureFrameTarget();
+    // Both return `indices` untouched when nothing needs changing, else a list of their own;
+    // the second may change the number of indices.
     const int* separateTurnedTriangles(const int* indices, int indexCount);
+    const int* splitOversizedTriangles(const int* indices, int& indexCount, float textureWidth,
+                                       float textureHeight);
 
     SDL_Renderer* renderer_;
     bool offscreen_;
+    bool software_ = false;
     SDL_Texture* frame_ = nullptr;
     int frameWidth_ = 0;
     int frameHeight_ = 0;
@@ -64,9 +69,12 @@ class SdlRendererDevice : public RenderDevice {
     Vec2 offset_;
     int drawCalls_ = 0;
     bool warnedForeignTexture_ = false;
+    bool warnedOversized_ = false;
     std::unordered_set<SdlTexture*> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> indexScratch_;
+    std::vector<int> splitScratch_;
+    std::vector<int> sequentialScratch_;
 };
 
 }  // namespace eng
