@@ -80,6 +80,20 @@ TEST_F(ReplayTest, ARecordedAutoplayGameReplaysToTheSameDump) {
     EXPECT_NE(a.find("\"bestScore\": " + std::to_string(score)), std::string::npos);
 }
 
+TEST_F(ReplayTest, AutoplayWithOneSeedPrintsTheSameGamesTwice) {
+    std::string first, second;
+    for (std::string* out : {&first, &second}) {
+        fs::remove_all(dir / "save");
+        ASSERT_EQ(run({"--headless", "--autoplay", "--seed", "1", "--games", "2", "--save-dir",
+                       (dir / "save").string()},
+                      out),
+                  0);
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first.find("game 2: score "), std::string::npos) << first;
+    EXPECT_NE(first.find("games 2, best score "), std::string::npos) << first;
+}
+
 TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
     // Tap play on the menu, then fire one ball straight up into the board.
     const auto script = dir / "hand.txt";

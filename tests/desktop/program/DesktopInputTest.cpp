@@ -1,0 +1,124 @@
+// The window's events reach the game the way a phone's would: clicks are touches, Escape is the
+// pause button, losing focus sends the app to the background.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "desktop/DesktopInput.h"
+#include "desktop/InputSink.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/device/SdlWindowDevice.h"
+#include "engine/runtime/Engine.h"
+#include "game/app/AppStartup.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GamePause.h"
+#include "game/services/Macros.h"
+
+namespace {
+
+template <class T>
+T* layerOf(eng::Scene* scene) {
+    if (!scene) return nullptr;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+    }
+    return nullptr;
+}
+
+class DesktopInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The dummy video driver gives a real (invisible) window, chosen on purpose.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        eng::EngineConfig config;
+        config.assetRoot = TESS_ASSET_DIR;
+        config.headless = false;
+        config.audio = false;
+        config.renderEveryFrame = false;
+        config.seed = 3;
+        engine = std::make_unique<eng::Engine>(config);
+        ASSERT_TRUE(engine->ok()) << engine->error();
+        Macros::getInstance()->reset();
+        appStartupEntry();
+        ASSERT_TRUE(engine->launch());
+        sink = std::make_unique<InputSink>(*engine);
+        input = std::make_unique<DesktopInput>(*engine, *sink);
+        frames(150);  // loading screen, then the menu
+    }
+    void TearDown() override {
+        input.reset();
+        sink.reset();
+        appShutdownEntry();
+        engine.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            input->pump();
+            engine->frame();
+        }
+    }
+    void push(SDL_Event event) {
+        event.window.windowID = SDL_GetWindowID(engine->window()->window());
+        SDL_PushEvent(&event);
+    }
+    // A left click at a design point, as window coordinates of the 405 x 720 window.
+    void click(eng::Vec2 design) {
+        const float scale = 405.f / 320.f;
+        const int x = int(design.x * scale);
+        const int y = int((569.f - design.y) * scale);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            push(e);
+        }
+    }
+    void windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        push(e);
+    }
+    eng::Scene* running() { return engine->director().getRunningScene(); }
+
+    std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<InputSink> sink;
+    std::unique_ptr<DesktopInput> input;
+};
+
+TEST_F(DesktopInputTest, AClickOnPlayStartsAGameAndEscapePausesIt) {
+    ASSERT_EQ(layerOf<GamePlay>(running()), nullptr);
+    click({160, 235});
+    frames(90);
+    ASSERT_NE(layerOf<GamePlay>(running()), nullptr);
+
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    push(escape);
+    frames(2);
+    EXPECT_NE(layerOf<GamePause>(running()), nullptr);
+    // A second Escape on the pause screen does not stack another pause.
+    push(escape);
+    frames(2);
+    EXPECT_EQ(engine->director().getSceneStackSize(), 2u);
+}
+
+TEST_F(DesktopInputTest, LosingFocusStopsTheGameUntilItComesBack) {
+    const long before = engine->frames();
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(30);
+    EXPECT_FALSE(engine->director().isAnimating());
+    EXPECT_EQ(engine->frames(), before);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(30);
+    EXPECT_TRUE(engine->director().isAnimating());
+    EXPECT_GT(engine->frames(), before);
+}
+
+}  // namespace
