@@ -56,33 +56,16 @@ struct BigCase {
     bool batched;
 };
 
+constexpr Color3B kNoTint{255, 255, 255};
+constexpr Color3B kGrey{128, 128, 128};
+
 const BigCase kCases[] = {
-    {"upright, far into the sheet", {646, 2, 640, 1138}, false, 0, 1, {255, 255, 255}, 255, false},
-    {"stored turned in the sheet", {900, 1300, 640, 1138}, true, 0, 1, {255, 255, 255}, 255, false},
-    {"turned a quarter on screen",
-     {1000, 1400, 1000, 600},
-     false,
-     1,
-     1,
-     {255, 255, 255},
-     255,
-     false},
-    {"grey and faint in a batch, like the backdrop",
-     {646, 2, 640, 1138},
-     false,
-     0,
-     1,
-     {128, 128, 128},
-     70,
-     true},
-    {"magnified far past the screen",
-     {1900, 1900, 64, 64},
-     false,
-     0,
-     40,
-     {255, 255, 255},
-     255,
-     false},
+    {"upright deep in the sheet", {646, 2, 640, 1138}, false, 0, 1, kNoTint, 255, false},
+    {"stored turned in the sheet", {900, 1300, 640, 1138}, true, 0, 1, kNoTint, 255, false},
+    {"turned a quarter on screen", {1000, 1400, 1000, 600}, false, 1, 1, kNoTint, 255, false},
+    // How the game draws its backdrop.
+    {"grey and faint in a batch", {646, 2, 640, 1138}, false, 0, 1, kGrey, 70, true},
+    {"magnified far past the screen", {1900, 1900, 64, 64}, false, 0, 40, kNoTint, 255, false},
 };
 
 void PrintTo(const BigCase& c, std::ostream* os) {
@@ -142,7 +125,7 @@ void expectShowsItsFrame(const BigCase& c, const Image& frame) {
     const int x1 = std::min(kCanvasW, static_cast<int>(kCanvasW / 2.f + w / 2)) - 4;
     const int y0 = std::max(0, static_cast<int>(kCanvasH / 2.f - h / 2)) + 3;
     const int y1 = std::min(kCanvasH, static_cast<int>(kCanvasH / 2.f + h / 2)) - 4;
-    const int tolerance = c.opacity == 255 && c.tint == Color3B::white() ? 0 : 2;
+    const int tolerance = c.opacity == 255 && c.tint == kNoTint ? 0 : 2;
     int wrong = 0;
     constexpr int kSteps = 24;
     constexpr int kSlack = 2;
