@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -71,6 +72,27 @@ INSTANTIATE_TEST_SUITE_P(Angles, AimWindowTest,
                                            WindowCase{10.01, true}, WindowCase{169.99, true},
                                            WindowCase{90.0, true}, WindowCase{5.0, false},
                                            WindowCase{-30.0, false}, WindowCase{-90.0, false}));
+
+TEST_F(AimTest, AimOriginStaysPutWhileTheLauncherHops) {
+    // Taken at set-up from the launcher at rest; the launcher then hops 2 points in place.
+    const eng::Vec2 origin(play->visibleSize.width / 2,
+                           90 + play->launcher->getContentSize().height / 2);
+    ASSERT_TRUE(game.stepUntil([&] { return play->launcher->getPositionY() > 91.8f; }, 60));
+    EXPECT_EQ(play->aimOrigin, origin);
+
+    // 10.5 degrees from the resting origin would be below 10 from the raised launcher's top.
+    const double radians = 10.5 * std::numbers::pi / 180.0;
+    const eng::Vec2 lowAim(static_cast<float>(origin.x + 100 * std::cos(radians)),
+                           static_cast<float>(origin.y + 100 * std::sin(radians)));
+    game.touchDown(lowAim);
+    game.step();
+    EXPECT_NE(aimLine(), nullptr);
+    game.touchMove(lowAim + eng::Vec2(1, 0));
+    game.step();
+    EXPECT_NE(aimLine(), nullptr);
+    game.touchUp(lowAim);
+    EXPECT_TRUE(play->fireRequested);
+}
 
 TEST_F(AimTest, TouchesOnTheTopBarNeitherDrawNorFire) {
     const float barBottom = play->visibleSize.height - play->titleBar->getContentSize().height;
