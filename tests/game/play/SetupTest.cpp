@@ -197,6 +197,32 @@ TEST_F(PlaySceneTest, RewardEventsReachTheSceneOnlyWhileItIsShownAndOnce) {
     EXPECT_EQ(countOf(game.soundsPlayed(), skillSound), 3);
 }
 
+TEST_F(PlaySceneTest, CoveredGameStandsStillAndComesBackWithoutItsAimLine) {
+    GamePlay* play = startGame();
+    game.stepSeconds(2.1f);  // manual stepping and the board advance are running
+    const eng::Vec2 aim(play->aimOrigin.x + 30, play->aimOrigin.y + 150);
+    game.touchDown(aim);
+    game.step();
+    ASSERT_NE(game.find("sportLine"), nullptr);
+    play->fireRequested = true;
+    play->aimTarget = aim;
+    play->turnOver = true;
+
+    // Covered before the next launch tick: no launch, no advance for as long as it stays covered.
+    game.director().pushScene(eng::Scene::create());
+    game.stepSeconds(1.5f);
+    EXPECT_TRUE(play->balls.empty());
+    EXPECT_EQ(play->ballsLeft, 1);
+    EXPECT_TRUE(play->turnOver);
+
+    game.director().popScene();
+    game.step();
+    EXPECT_TRUE(game.find("sportLine") == nullptr);
+    EXPECT_FALSE(play->turnOver);
+    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
+    EXPECT_EQ(play->ballsLeft, 0);
+}
+
 TEST_F(PlaySceneTest, GrantedContinueIsCarriedOutWhenTheSceneIsUncovered) {
     GamePlay* play = startGame();
     game.director().pushScene(eng::Scene::create());
