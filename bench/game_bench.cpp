@@ -293,6 +293,8 @@ class BusyPlay {
     }
 
     int inFlight() const { return static_cast<int>(layer_->balls.size()); }
+    /// Points scored so far: one or two per ball-block contact, so it shows the balls do hit.
+    int score() const { return layer_->score; }
 
   private:
     GameHarness game_;
@@ -305,6 +307,7 @@ struct FrameFigures {
     double drawUs = 0.0, plainUs = 0.0;
     double drawMeanUs = 0.0, plainMeanUs = 0.0;
     double inFlight = 0.0;
+    double hitsPerFrame = 0.0;
 };
 // By ball count; the benchmark library may run a case more than once, the last run counts.
 std::map<int, FrameFigures> g_frames;
@@ -323,6 +326,7 @@ void BM_PlayFrame(benchmark::State& state) {
         play.frame(i % kWarmUpFramesPerDraw == 0);
     }
     std::vector<double> drawTimes, plainTimes, inFlight;
+    const int scoreBefore = play.score();
     bool drawFirst = true;
     for (auto _ : state) {
         double drawn = 0.0;
@@ -341,12 +345,15 @@ void BM_PlayFrame(benchmark::State& state) {
         state.SkipWithError("the play scene went away while measuring");
         return;
     }
-    FrameFigures fig{median(drawTimes), median(plainTimes), mean(drawTimes), mean(plainTimes),
-                     mean(inFlight)};
+    const double frames = static_cast<double>(drawTimes.size() + plainTimes.size());
+    FrameFigures fig{median(drawTimes), median(plainTimes),
+                     mean(drawTimes),   mean(plainTimes),
+                     mean(inFlight),    frames > 0 ? (play.score() - scoreBefore) / frames : 0.0};
     state.counters["draw_us"] = fig.drawUs;
     state.counters["nodraw_us"] = fig.plainUs;
     state.counters["ratio"] = fig.plainUs > 0 ? fig.drawUs / fig.plainUs : 0.0;
     state.counters["in_flight"] = fig.inFlight;
+    state.counters["hits_per_frame"] = fig.hitsPerFrame;
     g_frames[balls] = fig;
 }
 
@@ -379,13 +386,13 @@ void printSummary() {
                     s.menuFrames);
     }
     if (!g_frames.empty()) {
-        std::printf("\nplay-scene frame, median per frame (and mean)\n");
-        std::printf("%6s %10s %12s %12s %8s %14s %14s\n", "balls", "in flight", "no drawing",
-                    "drawing", "ratio", "mean no draw", "mean drawing");
+        std::printf("\nplay-scene frame, median per frame (and mean); points scored per frame\n");
+        std::printf("%6s %10s %9s %12s %12s %9s %14s %14s\n", "balls", "in flight", "points",
+                    "no drawing", "drawing", "ratio", "mean no draw", "mean drawing");
         for (const auto& [balls, f] : g_frames) {
-            std::printf("%6d %10.1f %9.1f us %9.1f us %7.2fx %11.1f us %11.1f us\n", balls,
-                        f.inFlight, f.plainUs, f.drawUs, f.plainUs > 0 ? f.drawUs / f.plainUs : 0.0,
-                        f.plainMeanUs, f.drawMeanUs);
+            std::printf("%6d %10.1f %9.2f %9.1f us %9.1f us %8.2fx %11.1f us %11.1f us\n", balls,
+                        f.inFlight, f.hitsPerFrame, f.plainUs, f.drawUs,
+                        f.plainUs > 0 ? f.drawUs / f.plainUs : 0.0, f.plainMeanUs, f.drawMeanUs);
         }
     }
 }
