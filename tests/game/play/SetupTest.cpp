@@ -65,6 +65,18 @@ TEST_F(PlaySceneTest, NewGameStartsFreshWhateverWasSaved) {
     EXPECT_EQ(next->ballTotal, 1);
 }
 
+TEST_F(PlaySceneTest, FreshInstallStartsWithNothingSavedAndEquipsTheFirstSkin) {
+    EXPECT_EQ(game.savedInt(SavedKeys::monsterCurrent), 0);
+    EXPECT_FALSE(game.savedBool(SavedKeys::monsterOwned(1)));
+
+    GamePlay* play = startGame();
+    EXPECT_EQ(play->coinLabel->getString(), "0");
+    EXPECT_EQ(play->bestScoreLabel->getString(), "0");
+    EXPECT_EQ(game.savedInt(SavedKeys::monsterCurrent), 11);
+    EXPECT_TRUE(game.savedBool(SavedKeys::monsterOwned(1)));
+    EXPECT_FALSE(game.savedBool(SavedKeys::monsterOwned(2)));
+}
+
 TEST_F(PlaySceneTest, TutorialIsBuiltForTheFirstGameOnly) {
     ASSERT_FALSE(game.savedBool(SavedKeys::showTutorial));
     startGame();
