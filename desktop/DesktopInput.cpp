@@ -12,13 +12,15 @@ constexpr long long kMouse = -1;
 
 }  // namespace
 
-DesktopInput::DesktopInput(eng::Engine& engine, InputSink& sink) : engine_(engine), sink_(sink) {
+DesktopInput::DesktopInput(eng::Engine& engine, InputSink& sink, bool playerInput)
+    : engine_(engine), sink_(sink), playerInput_(playerInput) {
     // Fingers are handled as fingers; SDL's synthesised mouse events would double them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 }
 
 void DesktopInput::setBackground(bool background) {
-    if (background == background_) return;
+    if (background == background_)
+        return;
     background_ = background;
     if (background) {
         sink_.cancelTouch();
@@ -33,16 +35,19 @@ bool DesktopInput::pump() {
     while (SDL_PollEvent(&event)) {
         int winW = 1, winH = 1;
         SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
-        if (w) SDL_GetWindowSize(w, &winW, &winH);
+        if (w)
+            SDL_GetWindowSize(w, &winW, &winH);
         const eng::Size out = engine_.device().outputPixels();
         // Window coordinates to output pixels (they differ on high-density screens).
         auto toDesign = [&](float x, float y) {
             return engine_.outputToDesign(
                 eng::Vec2(x * out.width / float(winW), y * out.height / float(winH)));
         };
+        if (event.type == SDL_QUIT)
+            return false;
+        if (!playerInput_ && event.type != SDL_WINDOWEVENT)
+            continue;
         switch (event.type) {
-            case SDL_QUIT:
-                return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT &&
                     event.button.which != SDL_TOUCH_MOUSEID && !sink_.touching()) {
@@ -71,13 +76,16 @@ bool DesktopInput::pump() {
                     activeFinger_ = finger;
                     sink_.touchDown(p);
                 } else if (finger == activeFinger_ && sink_.touching()) {
-                    if (event.type == SDL_FINGERMOTION) sink_.touchMove(p);
-                    if (event.type == SDL_FINGERUP) sink_.touchUp(p);
+                    if (event.type == SDL_FINGERMOTION)
+                        sink_.touchMove(p);
+                    if (event.type == SDL_FINGERUP)
+                        sink_.touchUp(p);
                 }
                 break;
             }
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) sink_.pressEscape();
+                if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+                    sink_.pressEscape();
                 break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {

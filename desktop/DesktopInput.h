@@ -10,8 +10,9 @@ class InputSink;
 
 class DesktopInput {
   public:
-    /// Reads events for `engine`'s window (which must exist) and feeds them to `sink`.
-    DesktopInput(eng::Engine& engine, InputSink& sink);
+    /// Reads events for `engine`'s window (which must exist) and, with `playerInput`, feeds the
+    /// touches and keys to `sink`.
+    DesktopInput(eng::Engine& engine, InputSink& sink, bool playerInput = true);
     /// Handles every pending event; false once the window was closed.
     bool pump();
 
@@ -20,6 +21,7 @@ class DesktopInput {
 
     eng::Engine& engine_;
     InputSink& sink_;
+    bool playerInput_;
     // The finger (or -1 for the mouse) whose touch is down; others are ignored meanwhile.
     long long activeFinger_ = 0;
     bool background_ = false;

@@ -32,15 +32,18 @@ constexpr float kMaxDesignHeight = 1600.f;
 
 std::string defaultSaveDir() {
     char* path = SDL_GetPrefPath("Tessavil", "Tessavil");
-    if (!path) return {};
+    if (!path)
+        return {};
     std::string dir = path;
     SDL_free(path);
     return dir;
 }
 
 std::string assetDir(const CommandLine& cl) {
-    if (!cl.assetDir.empty()) return cl.assetDir;
-    if (const char* env = std::getenv("TESSAVIL_ASSETS"); env && *env) return env;
+    if (!cl.assetDir.empty())
+        return cl.assetDir;
+    if (const char* env = std::getenv("TESSAVIL_ASSETS"); env && *env)
+        return env;
     return TESS_ASSET_DIR;
 }
 
@@ -54,7 +57,8 @@ void showGallery(eng::Director& director) {
 
 bool readFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    if (!in)
+        return false;
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
@@ -85,13 +89,8 @@ bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
     return true;
 }
 
-}  // namespace
-
-int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
-    InputScript replay;
-    const bool replaying = !cl.replay.empty();
-    if (replaying && !loadReplay(cl.replay, replay, err)) return 2;
-
+// How the engine is set up for `cl`; a replay's seed and screen size come from its file.
+eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     eng::EngineConfig config;
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
@@ -99,11 +98,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // Headless runs only draw what a screenshot needs.
     config.renderEveryFrame = !cl.headless;
     config.seed = cl.seed;
-    if (replaying) {
+    if (replay) {
         // A replay never touches the player's progress: it starts from the recorded progress in
         // memory and the dump shows where it ended.
-        config.seed = replay.seed;
-        const int height = static_cast<int>(replay.visible.height);
+        config.seed = replay->seed;
+        const int height = static_cast<int>(replay->visible.height);
         config.canvasWidth = 640;
         config.canvasHeight = height * 2;
         config.windowWidth = 405;
@@ -115,10 +114,67 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
     }
 
+    return config;
+}
+
+// Writes the screenshot and the dump the command line asked for; false when one failed.
+bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
+                  const std::vector<std::string>& sounds, std::FILE* out, std::FILE* err) {
+    bool ok = true;
+    if (!cl.screenshot.empty()) {
+        if (engine.screenshot(cl.screenshot)) {
+            std::fprintf(out, "screenshot: %s\n", cl.screenshot.c_str());
+        } else {
+            std::fprintf(err, "tessavil: could not write the screenshot %s\n",
+                         cl.screenshot.c_str());
+            ok = false;
+        }
+    }
+    if (!cl.dump.empty()) {
+        std::ofstream dump(cl.dump, std::ios::binary);
+        dump << StateDump::write(engine, sounds);
+        if (!dump) {
+            std::fprintf(err, "tessavil: could not write the dump %s\n", cl.dump.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+// Game time is fixed-step; a window only paces it to the wall clock.
+class FramePacer {
+  public:
+    FramePacer()
+        : ticksPerFrame_(SDL_GetPerformanceFrequency() / 60), next_(SDL_GetPerformanceCounter()) {}
+    void wait() {
+        next_ += ticksPerFrame_;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (next_ > now) {
+            SDL_Delay(static_cast<Uint32>((next_ - now) * 1000 / SDL_GetPerformanceFrequency()));
+        } else {
+            next_ = now;  // running late: do not try to catch up
+        }
+    }
+
+  private:
+    Uint64 ticksPerFrame_;
+    Uint64 next_;
+};
+
+}  // namespace
+
+int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    InputScript replay;
+    const bool replaying = !cl.replay.empty();
+    if (replaying && !loadReplay(cl.replay, replay, err))
+        return 2;
+
+    const eng::EngineConfig config = engineConfig(cl, replaying ? &replay : nullptr, err);
     eng::Engine engine(config);
     if (!engine.ok()) {
         std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
-        std::fprintf(err, "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+        std::fprintf(err,
+                     "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
         return 1;
     }
     std::vector<std::string> sounds;
@@ -151,9 +207,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     if (replaying && engine.director().getVisibleSize() != replay.visible) {
         const eng::Size got = engine.director().getVisibleSize();
-        std::fprintf(err, "tessavil: %s: line %d: the visible size %g x %g cannot be honoured "
-                     "here (the game got %g x %g)\n", cl.replay.c_str(), replay.visibleLine,
-                     replay.visible.width, replay.visible.height, got.width, got.height);
+        std::fprintf(err,
+                     "tessavil: %s: line %d: the visible size %g x %g cannot be honoured "
+                     "here (the game got %g x %g)\n",
+                     cl.replay.c_str(), replay.visibleLine, replay.visible.width,
+                     replay.visible.height, got.width, got.height);
         return 2;
     }
 
@@ -171,13 +229,14 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
-    DesktopInput window(engine, input);
+    // A replay's input is the file's alone; the window still closes and loses focus.
+    DesktopInput window(engine, input, !replaying);
     const bool botPlays = cl.autoplay && !cl.gallery;
     size_t nextEvent = 0;
-    const Uint64 ticksPerFrame = SDL_GetPerformanceFrequency() / 60;
-    Uint64 nextFrame = SDL_GetPerformanceCounter();
+    FramePacer pacer;
     for (;;) {
-        if (engine.window() && !window.pump()) break;
+        if (engine.window() && !window.pump())
+            break;
         if (replaying) {
             while (nextEvent < replay.events.size() &&
                    replay.events[nextEvent].frame <= engine.frames()) {
@@ -190,43 +249,20 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
         if (botPlays) {
             bot.beforeFrame();
-            if (bot.finished()) break;
+            if (bot.finished())
+                break;
         }
         engine.frame();
-        if (!replaying && cl.frames > 0 && engine.frames() >= cl.frames) break;
-        if (engine.director().getSceneStackSize() == 0) break;
-        if (engine.window()) {
-            // Game time is fixed-step; the window only paces it to the wall clock.
-            nextFrame += ticksPerFrame;
-            const Uint64 now = SDL_GetPerformanceCounter();
-            if (nextFrame > now) {
-                SDL_Delay(static_cast<Uint32>((nextFrame - now) * 1000 /
-                                              SDL_GetPerformanceFrequency()));
-            } else {
-                nextFrame = now;
-            }
-        }
+        if (!replaying && cl.frames > 0 && engine.frames() >= cl.frames)
+            break;
+        if (engine.director().getSceneStackSize() == 0)
+            break;
+        if (engine.window())
+            pacer.wait();
     }
     input.finishRecording();
-    if (botPlays) bot.printSummary(out);
+    if (botPlays)
+        bot.printSummary(out);
 
-    int status = 0;
-    if (!cl.screenshot.empty()) {
-        if (engine.screenshot(cl.screenshot)) {
-            std::fprintf(out, "screenshot: %s\n", cl.screenshot.c_str());
-        } else {
-            std::fprintf(err, "tessavil: could not write the screenshot %s\n",
-                         cl.screenshot.c_str());
-            status = 1;
-        }
-    }
-    if (!cl.dump.empty()) {
-        std::ofstream dump(cl.dump, std::ios::binary);
-        dump << StateDump::write(engine, sounds);
-        if (!dump) {
-            std::fprintf(err, "tessavil: could not write the dump %s\n", cl.dump.c_str());
-            status = 1;
-        }
-    }
-    return status;
+    return writeOutputs(cl, engine, sounds, out, err) ? 0 : 1;
 }
