@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GamePause.h"
 #include "game/services/Macros.h"
+#include "game/services/RewardResult.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 
@@ -17,7 +21,8 @@ using screens_test::press;
 
 namespace {
 
-class GamePauseTest : public ::testing::Test {
+// A game in progress, not yet paused.
+class PlayingGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
         Macros::getInstance()->reset();
@@ -26,18 +31,29 @@ class GamePauseTest : public ::testing::Test {
         game.show(GamePlay::createScene());
         playing = game.all<GamePlay>().front();
         playScene = game.runningScene();
-        playing->score = 77;
-        game.director().pushScene(GamePause::createScene());
-        game.step();
     }
     void TearDown() override { Macros::getInstance()->reset(); }
 
+    // What the pause button does.
+    void pause() {
+        game.director().pushScene(GamePause::createScene());
+        game.step();
+    }
     eng::MenuItemSprite* continueButton() { return game.all<eng::MenuItemSprite>().at(0); }
     eng::MenuItemSprite* replayButton() { return game.all<eng::MenuItemSprite>().at(1); }
 
     GameHarness game;
     GamePlay* playing = nullptr;
     eng::Scene* playScene = nullptr;
+};
+
+class GamePauseTest : public PlayingGameTest {
+  protected:
+    void SetUp() override {
+        PlayingGameTest::SetUp();
+        playing->score = 77;
+        pause();
+    }
 };
 
 TEST_F(GamePauseTest, ShowsBothButtonTexts) {
@@ -81,6 +97,73 @@ TEST_F(GamePauseTest, ReplayStartsAFreshGameAndLeavesTheMusicRunning) {
     EXPECT_TRUE(game.showsText("x1"));
     EXPECT_TRUE(game.musicPlaying());
     EXPECT_EQ(game.musicPlayed().size(), tracksBefore);
+}
+
+// Where every ball is and how fast it goes, and where every cell is.
+struct Snapshot {
+    std::vector<eng::Vec2> balls;
+    std::vector<eng::Vec2> velocities;
+    std::vector<eng::Vec2> cells;
+    int ballsLeft = 0;
+    int score = 0;
+};
+
+Snapshot snapshotOf(const GamePlay* play) {
+    Snapshot s;
+    for (eng::Sprite* ball : play->balls) {
+        s.balls.push_back(ball->getPosition());
+        s.velocities.push_back(
+            dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody())->getVelocity());
+    }
+    for (const BlockSprite* cell : play->blockMatrix) {
+        if (cell != nullptr) {
+            s.cells.push_back(cell->getPosition());
+        }
+    }
+    s.ballsLeft = play->ballsLeft;
+    s.score = play->score;
+    return s;
+}
+
+TEST_F(PlayingGameTest, ContinueResumesAVolleyInFlightExactlyWhereItStopped) {
+    game.stepSeconds(2.1f);  // past the start-up pause: the balls move from now on
+    playing->ballTotal = playing->volleyBalls = playing->ballsLeft = 3;
+    const eng::Vec2 target(playing->aimOrigin.x + 40, playing->aimOrigin.y + 150);
+    game.touchDown(target);
+    game.touchUp(target);
+    // One ball out and climbing, two still waiting for the launch timer.
+    ASSERT_TRUE(game.stepUntil([&] { return playing->balls.size() == 1; }, 10));
+    game.step(3);
+    const Snapshot before = snapshotOf(playing);
+    ASSERT_EQ(before.ballsLeft, 2);
+
+    pause();
+    game.stepSeconds(3.0f);
+    const Snapshot paused = snapshotOf(playing);
+    EXPECT_EQ(paused.balls, before.balls);
+    EXPECT_EQ(paused.velocities, before.velocities);
+    EXPECT_EQ(paused.cells, before.cells);
+    EXPECT_EQ(paused.ballsLeft, 2);
+    EXPECT_EQ(paused.score, before.score);
+
+    press(game, continueButton());
+    game.step();
+    ASSERT_EQ(game.runningScene(), playScene);
+    // The ball goes on from where it stood, at its old speed, and the launch timer goes on.
+    ASSERT_FALSE(playing->balls.empty());
+    const eng::Vec2 moved = playing->balls.front()->getPosition() - before.balls.front();
+    EXPECT_LT(moved.length(), 3 * before.velocities.front().length() / 60);
+    ASSERT_TRUE(game.stepUntil([&] { return playing->balls.size() == 3; }, 20));
+    EXPECT_EQ(playing->ballsLeft, 0);
+}
+
+TEST_F(GamePauseTest, AfterContinueAnEarnedSkillStillReachesTheGame) {
+    press(game, continueButton());
+    game.step();
+    ASSERT_EQ(game.runningScene(), playScene);
+
+    jniRewardResult(2, 1);
+    EXPECT_EQ(countOf(game.soundsPlayed(), "audio/three_clear.mp3"), 1);
 }
 
 }  // namespace
