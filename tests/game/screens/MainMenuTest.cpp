@@ -164,4 +164,56 @@ TEST_F(MainMenuTest, BlocksComeInBatchesAndANewBatchWaitsForTheSlowestBlock) {
     EXPECT_EQ(blockFrames(), (std::vector<std::string>{"block_4.png", "block_5.png"}));
 }
 
+TEST_F(MainMenuTest, CoveredMenuStandsStillAndCarriesOnWhenUncovered) {
+    showMenu();
+    press(game, soundButton());  // sound off
+    game.stepSeconds(1.0f);
+    const auto blockPositions = [&](eng::Node* root) {
+        std::vector<eng::Vec2> out;
+        for (eng::Sprite* sprite : game.all<eng::Sprite>(root)) {
+            if (sprite->getSpriteFrameName().rfind("block_", 0) == 0) {
+                out.push_back(sprite->getPosition());
+            }
+        }
+        return out;
+    };
+    MainMenu* menu = dynamic_cast<MainMenu*>(game.runningScene());
+    eng::MenuItemSprite* play = playButton();
+    eng::MenuItemSprite* sound = soundButton();
+    const std::vector<eng::Vec2> earlier = blockPositions(menu);
+    game.stepSeconds(0.5f);
+
+    // Any scene pushed over the menu, as the shop will be.
+    game.director().pushScene(eng::Scene::create());
+    const std::vector<eng::Vec2> before = blockPositions(menu);
+    game.step();
+    ASSERT_FALSE(before.empty());
+    const float pulse = play->getScale();
+    // The frame that shows the covering scene may still move the blocks once.
+    const std::vector<eng::Vec2> covered = blockPositions(menu);
+    ASSERT_EQ(covered.size(), before.size());
+    game.stepSeconds(4.0f);
+    EXPECT_EQ(blockPositions(menu), covered);
+    EXPECT_FLOAT_EQ(play->getScale(), pulse);
+
+    game.director().popScene();
+    game.step();
+    ASSERT_EQ(game.runningScene(), menu);
+    EXPECT_EQ(frameOf(sound->getNormalImage()), "sound_off.png");
+    EXPECT_FALSE(game.musicPlaying());
+    // Only the start when the menu first showed with sound on.
+    EXPECT_EQ(countOf(game.musicPlayed(), "audio/game_bgm.mp3"), 1);
+
+    game.stepSeconds(0.5f);
+    const std::vector<eng::Vec2> after = blockPositions(menu);
+    ASSERT_EQ(after.size(), before.size());
+    // Each block falls on at its own speed from where it stood, as in the half second before.
+    for (size_t i = 0; i < after.size(); ++i) {
+        const float fallBefore = earlier[i].y - before[i].y;
+        EXPECT_GT(fallBefore, 0.f) << "block " << i;
+        EXPECT_NEAR(before[i].y - after[i].y, fallBefore, fallBefore / 10) << "block " << i;
+    }
+    EXPECT_NE(play->getScale(), pulse);
+}
+
 }  // namespace
