@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
@@ -19,18 +23,22 @@ using screens_test::press;
 
 namespace {
 
+// Launches like the program and waits for the menu, its fade and its music.
+bool launchToMenu(GameHarness& game) {
+    if (!game.launchApp())
+        return false;
+    const bool menu = game.stepUntil(
+        [&] { return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr; }, 600);
+    game.stepSeconds(1.5f);
+    return menu;
+}
+
 class AppLifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override { Macros::getInstance()->reset(); }
     void TearDown() override { Macros::getInstance()->reset(); }
 
-    // Launches like the program and waits for the menu, its fade and its music.
-    void reachMenu() {
-        ASSERT_TRUE(game.launchApp());
-        ASSERT_TRUE(game.stepUntil(
-            [&] { return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr; }, 600));
-        game.stepSeconds(1.5f);
-    }
+    void reachMenu() { ASSERT_TRUE(launchToMenu(game)); }
     eng::RecordingAudioBackend& recording() { return *game.engine().recordedAudio(); }
     // The audio calls made since `from`, as text.
     std::vector<std::string> audioSince(size_t from) {
@@ -82,6 +90,7 @@ TEST_F(AppLifecycleTest, ExistingViewIsKeptAndStillSetUp) {
     EXPECT_EQ(game.director().getOpenGLView(), existing);
     EXPECT_FLOAT_EQ(existing->getDesignResolutionSize().width, 320.f);
     EXPECT_FLOAT_EQ(existing->getDesignResolutionSize().height, 640.f);
+    EXPECT_DOUBLE_EQ(game.director().getAnimationInterval(), 1.0 / 60.0);
     EXPECT_FLOAT_EQ(game.director().getContentScaleFactor(), 2.f);
     EXPECT_NE(dynamic_cast<GameLoading*>(game.runningScene()), nullptr);
 }
@@ -130,6 +139,34 @@ TEST_F(AppLifecycleTest, ReturnDuringLoadingResumesNothingAndLoadingGoesOn) {
     EXPECT_TRUE(audioSince(mark).empty());
     EXPECT_TRUE(game.stepUntil(
         [&] { return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr; }, 600));
+}
+
+TEST(AppRelaunchTest, SoundSwitchedOffIsOnAgainAtTheNextLaunch) {
+    Macros::getInstance()->reset();
+    // One folder per process: other builds may run this test at the same time.
+    const std::string saveDir =
+        ::testing::TempDir() + "tessavil-relaunch-" + std::to_string(::getpid());
+    std::filesystem::remove_all(saveDir);
+    std::filesystem::create_directories(saveDir);
+    GameHarness::Options options;
+    options.saveDir = saveDir;
+    {
+        GameHarness game(options);
+        ASSERT_TRUE(launchToMenu(game));
+        press(game, game.all<eng::MenuItemSprite>().at(1));  // the sound button: off
+        ASSERT_FALSE(Macros::getInstance()->soundOn);
+    }
+    // A new process starts from the state's start values, on the same saved progress.
+    Macros::getInstance()->reset();
+    GameHarness next(options);
+    ASSERT_TRUE(launchToMenu(next));
+    EXPECT_TRUE(Macros::getInstance()->soundOn);
+    const auto* sound = next.all<eng::MenuItemSprite>().at(1);
+    EXPECT_EQ(static_cast<const eng::Sprite*>(sound->getNormalImage())->getSpriteFrameName(),
+              "sound_on.png");
+    EXPECT_TRUE(next.musicPlaying());
+    Macros::getInstance()->reset();
+    std::filesystem::remove_all(saveDir);
 }
 
 }  // namespace
