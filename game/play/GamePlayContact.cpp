@@ -102,6 +102,8 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 burst->setScale(0.5f);
                 addChild(burst, 20);
 
+                // Only while the cell still holds this block: a second hit during the closing
+                // animation must not empty a cell that a new block has taken meanwhile.
                 if (index < blockMatrix.size() && blockMatrix[index] == cell)
                     blockMatrix[index] = nullptr;
 
@@ -133,6 +135,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             } else {
                 updateCurrentCoins(1);
             }
+            // Clear the entry only if it is still this pickup's, never another cell's.
             if (index < blockMatrix.size() && blockMatrix[index] == cell)
                 blockMatrix[index] = nullptr;
             cell->removeFromParent();
