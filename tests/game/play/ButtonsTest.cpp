@@ -13,6 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Label.h"
+#include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -397,6 +398,79 @@ TEST_F(ButtonsTest, RefusedSkillAdLeavesTheOfferRunning) {
     EXPECT_NE(game.find("skillMenu"), nullptr);
     game.stepSeconds(1.5f);
     EXPECT_EQ(game.labelText("skillTimeLabel"), "kill 3 rows (4)");
+}
+
+struct TakenOfferCase {
+    const char* how;
+    bool bySkill;  // otherwise the next board advance takes it away
+};
+
+std::ostream& operator<<(std::ostream& out, const TakenOfferCase& c) {
+    return out << c.how;
+}
+
+class TakenOfferTest : public ButtonsTest, public ::testing::WithParamInterface<TakenOfferCase> {};
+
+TEST_P(TakenOfferTest, CountdownOutlivesItsLabelAndEndsQuietly) {
+    play->showSkillButton();
+    if (GetParam().bySkill) {
+        play->useSkill();
+    } else {
+        play->turnOver = true;
+        game.step();
+    }
+    ASSERT_EQ(game.find("skillMenu"), nullptr);
+    ASSERT_EQ(game.find("skillTimeLabel"), nullptr);
+    EXPECT_TRUE(play->isScheduled("hideSkillButton"));
+
+    // The ticks go on counting without a label to show, then the last one withdraws itself.
+    game.stepSeconds(6.5f);
+
+    EXPECT_FALSE(play->isScheduled("hideSkillButton"));
+    EXPECT_EQ(game.find("skillMenu"), nullptr);
+    for (const std::string& text : game.labelTexts())
+        EXPECT_EQ(text.find("kill 3 rows"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, TakenOfferTest,
+                         ::testing::Values(TakenOfferCase{"by the skill", true},
+                                           TakenOfferCase{"by the advance", false}));
+
+TEST_F(ButtonsTest, SkillOnEmptyLowestRowsOnlySoundsAndTakesTheOffer) {
+    bridgeShowsAds();
+    BlockSprite* kept = placeNumber(3, 2, 9);
+    play->showSkillButton();
+    const size_t particlesBefore = game.all<eng::ParticleSystemQuad>().size();
+    play->watchGotSkill();
+
+    jniRewardResult(2, 1);
+
+    EXPECT_EQ(timesPlayed("audio/three_clear.mp3"), 1);
+    EXPECT_EQ(game.all<eng::ParticleSystemQuad>().size(), particlesBefore);
+    EXPECT_EQ(cellAt(3, 2), kept);
+    EXPECT_EQ(kept->value, 9);
+    EXPECT_EQ(game.find("skillMenu"), nullptr);
+    EXPECT_EQ(game.find("skillTimeLabel"), nullptr);
+}
+
+TEST_F(ButtonsTest, ContinueOnEmptyLowestRowsOnlySoundsAndShowsTheBalance) {
+    placeNumber(0, 3, 4);  // the loss; it leaves the board with the advance
+    BlockSprite* kept = placeNumber(4, 5, 9);
+    play->turnOver = true;
+    game.step(2);
+    ASSERT_EQ(game.all<GameOver>().size(), 1u);
+    const size_t particlesBefore = game.all<eng::ParticleSystemQuad>(play).size();
+    game.store().setInteger(SavedKeys::currentCoin, 12);
+
+    jniRewardResult(3, 1);
+    game.step(2);
+
+    ASSERT_EQ(game.all<GamePlay>().size(), 1u);
+    EXPECT_EQ(timesPlayed("audio/three_clear.mp3"), 1);
+    EXPECT_EQ(game.all<eng::ParticleSystemQuad>(play).size(), particlesBefore);
+    EXPECT_EQ(cellAt(3, 5), kept);
+    EXPECT_EQ(play->coinLabel->getString(), "12");
+    EXPECT_FALSE(Macros::getInstance()->continueGranted);
 }
 
 TEST_F(ButtonsTest, EarnedSkillClearsTheThreeLowestRowsWithoutScoring) {
