@@ -188,6 +188,8 @@ TEST_F(TurnTest, NumberedBlocksReachingTheBottomLoseOnceAndTheAdvanceStillFinish
     eng::RefPtr<BlockSprite> second(placeNumber(0, 5, 9));
     eng::RefPtr<eng::Label> label(first->numberLabel);
     play->score = 1234;
+    // Every draw 0: each column of the new top row gets a cell.
+    game.scriptRandom(std::vector<uint32_t>(40, 0));
 
     advance();
     game.step();
@@ -203,7 +205,8 @@ TEST_F(TurnTest, NumberedBlocksReachingTheBottomLoseOnceAndTheAdvanceStillFinish
         EXPECT_NE(cell, first.get());
         EXPECT_NE(cell, second.get());
     }
-    // A granted continue finds the board moved and the aim ready.
+    // A granted continue finds the board moved, a new top row and the aim ready.
+    for (int col = 0; col < play->columns; ++col) EXPECT_NE(cellAt(6, col), nullptr) << col;
     EXPECT_EQ(play->readyToAim, 1);
     EXPECT_FALSE(play->turnOver);
 }
