@@ -37,7 +37,7 @@ class ContactTest : public EditedBoardTest {
     float onHomeLine() const { return play->launcher->getPositionY() + 10.f; }
 };
 
-TEST_F(ContactTest, BallFiredAtABlockOfOneDestroysItAndItsNumberVanishesWithinASixtieth) {
+TEST_F(ContactTest, BallFiredAtABlockOfOneDestroysItAndItsNumberVanishesWithinSixHundredths) {
     // Column 3 is the middle column: a ball sent straight up meets this block first.
     eng::RefPtr<BlockSprite> block(placeNumber(3, 3, 1));
     eng::RefPtr<eng::Label> label(block->numberLabel);
