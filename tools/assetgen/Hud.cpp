@@ -10,7 +10,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kScreenW = 640;
-constexpr int kScreenH = 1280;  // covers visible areas up to 320 x 640 pt (2:1 screens)
+constexpr int kScreenH = 1600;  // covers visible areas up to 320 x 800 pt (2.5:1 screens)
 constexpr int kBarH = 160;
 constexpr int kPanelW = 180;
 constexpr int kPanelH = 140;
