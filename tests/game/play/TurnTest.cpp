@@ -151,6 +151,19 @@ INSTANTIATE_TEST_SUITE_P(
                       // The visit goes up each column before the next column.
                       WarningCase{{{H, 0}, {D, 0}, {N, 1}}, 1, 3, true}));
 
+TEST_F(TurnTest, PickupsAreJudgedByHeightLikeBlocks) {
+    BlockSprite* coin = placeCoin(rowIn(Band::Danger), 2);
+    placeExtraBall(rowIn(Band::Near), 4);
+
+    advance();
+    game.step();
+
+    EXPECT_FLOAT_EQ(warningLevel(), 3);  // the danger write, then the near one after it
+    EXPECT_NE(game.find("skillMenu"), nullptr);
+    EXPECT_EQ(cellAt(rowIn(Band::Danger) - 1, 2), coin);
+    EXPECT_EQ(game.all<GameOver>().size(), 0u);
+}
+
 TEST_F(TurnTest, SeveralDangerCellsOfferOneSkillWithAFreshCountdown) {
     placeNumber(rowIn(Band::Danger), 1, 40);
     placeNumber(rowIn(Band::Danger), 4, 40);
