@@ -273,6 +273,36 @@ TEST_F(LongVolleyTest, SpeedUpAndRecallAreOfferedAtTheSixthCheckAfterTheLastLaun
     EXPECT_EQ(game.find("retriveButton")->getLocalZOrder(), 10);
 }
 
+TEST_F(ButtonsTest, ShortVolleysAndIdleAimingNeverOfferSpeedUpOrRecall) {
+    placeNumber(3, 3, 50);
+    play->ballTotal = play->volleyBalls = play->ballsLeft = 3;
+    bool offered = false;
+    auto watch = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            game.step();
+            offered = offered || game.find("retriveButton") != nullptr ||
+                      game.find("upgradeSpeed") != nullptr;
+        }
+    };
+
+    // Two volleys straight up at the block, each home within a few seconds, then a long wait.
+    for (int volley = 0; volley < 2; ++volley) {
+        fireStraightUp();
+        ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 0; }, 30));
+        ASSERT_TRUE(game.stepUntil(
+            [&] {
+                watch(1);
+                return play->readyToAim == 1;
+            },
+            300));
+        watch(120);
+    }
+    watch(600);
+
+    EXPECT_FALSE(offered);
+    EXPECT_GT(play->score, 0);
+}
+
 TEST_F(LongVolleyTest, SpeedUpDoublesEveryBallOnce) {
     volleyInFlight();
     check(6);
