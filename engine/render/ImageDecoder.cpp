@@ -20,6 +20,9 @@ constexpr size_t kCczHeaderSize = 16;
 constexpr size_t kPvrHeaderSize = 52;
 constexpr uint32_t kPvrVersion = 0x03525650;
 constexpr uint64_t kPvrRgba8888 = 0x0808080861626772ull;
+// PVR metadata is a few small blocks; more means a damaged or hostile header, which would
+// otherwise make us inflate up to 4 GB of it.
+constexpr uint32_t kMaxPvrMetaBytes = 1u << 20;
 
 std::optional<Image> fail(const std::string& what, const std::string& reason, std::string* error) {
     std::string message = what + ": " + reason;
@@ -164,6 +167,8 @@ std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
         return done("PVR depth, surfaces, faces and mipmaps must all be 1");
     }
     uint32_t meta = le32(h + 48);
+    if (meta > kMaxPvrMetaBytes)
+        return done("PVR metadata of " + std::to_string(meta) + " bytes is implausibly large");
     uint64_t expected = kPvrHeaderSize + uint64_t{meta} + uint64_t{width} * height * 4;
     if (expected != total)
         return done("length mismatch between ccz header and PVR contents");
@@ -186,8 +191,9 @@ std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
     Image img;
     img.width = static_cast<int>(width);
     img.height = static_cast<int>(height);
-    auto pixels = pvr.begin() + static_cast<std::ptrdiff_t>(kPvrHeaderSize + meta);
-    img.rgba.assign(pixels, pvr.end());
+    // Drop the header in place: a copy would briefly hold the picture twice.
+    pvr.erase(pvr.begin(), pvr.begin() + static_cast<std::ptrdiff_t>(kPvrHeaderSize + meta));
+    img.rgba = std::move(pvr);
     return img;
 }
 

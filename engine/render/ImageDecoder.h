@@ -17,8 +17,9 @@ class AssetPaths;
 
 class ImageDecoder {
   public:
-    /// Largest width or height accepted, in pixels.
-    static constexpr int kMaxSide = 8192;
+    /// Largest width or height accepted, in pixels. The asset generator packs sheets of at most
+    /// this side; it caps a decoded picture at 64 MB, whatever size a damaged header claims.
+    static constexpr int kMaxSide = 4096;
 
     /// Decodes PNG bytes. On failure: nullopt, and the reason goes to `error` if given, else
     /// to the log. `what` names the source in the message (e.g. the file name).

@@ -162,19 +162,25 @@ SpriteFrameCache::SpriteFrameCache(AssetPaths& assets, TextureCache& textures)
 
 SpriteFrameCache::~SpriteFrameCache() = default;
 
+bool SpriteFrameCache::reject(const std::string& plistName, const std::string& why) {
+    if (plistName.empty() || failedSheets_.insert(plistName).second)
+        Log::error("sprite sheet %s: %s", plistName.c_str(), why.c_str());
+    return false;
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (isSpriteFramesWithFileLoaded(plistName))
         return true;
+    if (failedSheets_.count(plistName))
+        return false;
     auto bytes = assets_.readBytes(plistName);
     if (!bytes) {
-        Log::error("sprite sheet %s: cannot read file", plistName.c_str());
-        return false;
+        return reject(plistName, "cannot read file");
     }
     std::string textureName;
     std::vector<ParsedFrame> parsed;
     if (auto problem = parseSheet(*bytes, textureName, parsed)) {
-        Log::error("sprite sheet %s: %s; no frames added", plistName.c_str(), problem->c_str());
-        return false;
+        return reject(plistName, *problem + "; no frames added");
     }
     if (textureName.empty()) {
         // Sheets without the name conventionally sit next to a PNG of the same stem.
@@ -186,9 +192,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
     Texture2D* texture = textures_.addImage(folderOf(plistName) + textureName);
     if (!texture) {
-        Log::error("sprite sheet %s: texture %s unavailable; no frames added", plistName.c_str(),
-                   textureName.c_str());
-        return false;
+        return reject(plistName, "texture " + textureName + " unavailable; no frames added");
     }
     return addParsed(parsed, texture, plistName);
 }
@@ -196,10 +200,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, Texture2D* texture) {
     if (isSpriteFramesWithFileLoaded(plistName))
         return true;
+    if (failedSheets_.count(plistName))
+        return false;
     auto bytes = assets_.readBytes(plistName);
     if (!bytes) {
-        Log::error("sprite sheet %s: cannot read file", plistName.c_str());
-        return false;
+        return reject(plistName, "cannot read file");
     }
     return addSpriteFramesWithData(*bytes, texture, plistName);
 }
@@ -207,14 +212,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, Tex
 bool SpriteFrameCache::addSpriteFramesWithData(std::span<const uint8_t> plistBytes,
                                                Texture2D* texture, const std::string& plistName) {
     if (!texture) {
-        Log::error("sprite sheet %s: no texture; no frames added", plistName.c_str());
-        return false;
+        return reject(plistName, "no texture; no frames added");
     }
     std::string textureName;
     std::vector<ParsedFrame> parsed;
     if (auto problem = parseSheet(plistBytes, textureName, parsed)) {
-        Log::error("sprite sheet %s: %s; no frames added", plistName.c_str(), problem->c_str());
-        return false;
+        return reject(plistName, *problem + "; no frames added");
     }
     return addParsed(parsed, texture, plistName);
 }
@@ -228,12 +231,10 @@ bool SpriteFrameCache::addParsed(const std::vector<ParsedFrame>& parsed, Texture
         float w = f.rotated ? f.rect.size.height : f.rect.size.width;
         float h = f.rotated ? f.rect.size.width : f.rect.size.height;
         if (f.rect.origin.x + w > texW || f.rect.origin.y + h > texH) {
-            Log::error(
-                "sprite sheet %s: frame \"%s\" lies outside its %dx%d texture; no frames "
-                "added",
-                plistName.c_str(), f.name.c_str(), texture->getPixelsWide(),
-                texture->getPixelsHigh());
-            return false;
+            return reject(plistName, "frame \"" + f.name + "\" lies outside its " +
+                                         std::to_string(texture->getPixelsWide()) + "x" +
+                                         std::to_string(texture->getPixelsHigh()) +
+                                         " texture; no frames added");
         }
     }
     for (const ParsedFrame& f : parsed) {
@@ -274,6 +275,7 @@ SpriteFrame* SpriteFrameCache::findSpriteFrame(const std::string& name) const {
 void SpriteFrameCache::removeSpriteFrames() {
     frames_.clear();
     loadedSheets_.clear();
+    failedSheets_.clear();
     reportedMissing_.clear();
 }
 

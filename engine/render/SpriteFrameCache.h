@@ -1,7 +1,8 @@
 #pragma once
 // Sprite frames by name, read from sprite sheets: a property list (XML or binary, format 2)
 // listing each frame's rectangle in one texture. A sheet is taken whole or not at all: a
-// damaged one logs one line and adds nothing.
+// damaged one logs one line and adds nothing, and later requests for it fail silently (the
+// game asks for its sheets again at each new play scene).
 
 #include <set>
 #include <span>
@@ -47,7 +48,8 @@ class SpriteFrameCache {
     SpriteFrame* getSpriteFrameByName(const std::string& name);
     /// The frame named `name`, or null, without logging.
     SpriteFrame* findSpriteFrame(const std::string& name) const;
-    /// Drops every frame and forgets which sheets were loaded; sprites keep their own frames.
+    /// Drops every frame and forgets which sheets were loaded or failed; sprites keep their own
+    /// frames.
     void removeSpriteFrames();
 
     /// One frame as read from a sheet, before it is checked against its texture.
@@ -56,11 +58,14 @@ class SpriteFrameCache {
   private:
     bool addParsed(const std::vector<ParsedFrame>& parsed, Texture2D* texture,
                    const std::string& plistName);
+    // Logs "sprite sheet <plistName>: <why>" the first time the sheet fails; returns false.
+    bool reject(const std::string& plistName, const std::string& why);
 
     AssetPaths& assets_;
     TextureCache& textures_;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> loadedSheets_;
+    std::set<std::string> failedSheets_;
     std::unordered_set<std::string> reportedMissing_;
 };
 

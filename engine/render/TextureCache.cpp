@@ -35,10 +35,19 @@ TextureCache::~TextureCache() {
 Texture2D* TextureCache::addImage(const std::string& name) {
     if (Texture2D* cached = getTextureForKey(name))
         return cached;
-    std::optional<Image> image = ImageDecoder::decodeFile(assets_, name);
-    if (!image)
+    if (failed_.count(name))
         return nullptr;
+    std::string error;
+    std::optional<Image> image = ImageDecoder::decodeFile(assets_, name, &error);
+    if (!image)
+        return reportFailure(name, error);
     return upload(*image, name);
+}
+
+Texture2D* TextureCache::reportFailure(const std::string& name, const std::string& error) {
+    if (failed_.insert(name).second)
+        Log::print(Log::Level::Error, "image", "%s", error.c_str());
+    return nullptr;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -49,10 +58,8 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 
 Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
     DeviceTexture* deviceTexture = device_.createTexture(image);
-    if (!deviceTexture) {
-        Log::error("texture %s: upload failed", key.c_str());
-        return nullptr;
-    }
+    if (!deviceTexture)
+        return reportFailure(key, key + ": upload failed");
     auto* texture = new Texture2D(deviceTexture, contentScale_, key);
     deviceTexture->release();
     textures_[key] = RefPtr<Texture2D>(texture);
@@ -69,7 +76,7 @@ Scheduler* TextureCache::deliveryScheduler() const {
 
 void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
     std::shared_future<Decoded> work;
-    if (!getTextureForKey(name)) {
+    if (!getTextureForKey(name) && !failed_.count(name)) {
         // The worker only reads and decodes; uploading must stay on the main thread. It keeps
         // its own copy of the asset root, since it may outlive the cache.
         work = std::async(std::launch::async, [assets = assets_, name]() mutable {
@@ -85,11 +92,8 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
             texture = cache->getTextureForKey(name);
             if (!texture && work.valid()) {
                 const Decoded& d = work.get();
-                if (d.image) {
-                    texture = cache->upload(*d.image, name);
-                } else {
-                    Log::error("%s", d.error.c_str());
-                }
+                texture =
+                    d.image ? cache->upload(*d.image, name) : cache->reportFailure(name, d.error);
             }
         }
         if (done)
@@ -112,6 +116,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    failed_.clear();
 }
 
 }  // namespace eng

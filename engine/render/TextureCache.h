@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Ref.h"
 #include "engine/device/Image.h"
@@ -29,17 +30,19 @@ class TextureCache {
     TextureCache& operator=(const TextureCache&) = delete;
 
     /// The texture of file `name` (PNG or ".pvr.ccz"), loading it if needed; owned by the cache.
-    /// Null, with one log line, when it cannot be read, decoded or uploaded.
+    /// Null when it cannot be read, decoded or uploaded: the first failure of a name logs one
+    /// line, later requests for it return null at once without reading the file again.
     Texture2D* addImage(const std::string& name);
     /// Uploads `image` and caches it under `key` (replacing nothing: an existing key is
     /// returned as is). Null, with one log line, on failure.
     Texture2D* addImage(const Image& image, const std::string& key);
-    /// Loads `name` in the background; `done` gets the texture (null on failure) on the main
-    /// thread at the next scheduler update. `done` may be empty.
+    /// Loads `name` in the background; `done` gets the texture (null on failure, logged as by
+    /// addImage) on the main thread at the next scheduler update. `done` may be empty.
     void addImageAsync(const std::string& name, std::function<void(Texture2D*)> done);
     /// The cached texture of `name`, or null.
     Texture2D* getTextureForKey(const std::string& name) const;
-    /// Forgets every texture; textures still used by sprites stay alive with them.
+    /// Forgets every texture and every failed name; textures still used by sprites stay alive
+    /// with them.
     void removeAllTextures();
 
     /// The scheduler that delivers asynchronous loads; by default the running director's.
@@ -49,6 +52,8 @@ class TextureCache {
 
   private:
     Texture2D* upload(const Image& image, const std::string& key);
+    // Logs `error` unless `name` has failed before; returns null for the caller to hand on.
+    Texture2D* reportFailure(const std::string& name, const std::string& error);
     Scheduler* deliveryScheduler() const;
 
     RenderDevice& device_;
@@ -56,6 +61,8 @@ class TextureCache {
     float contentScale_;
     Scheduler* scheduler_ = nullptr;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    // Names that could not be loaded: a picture used every frame must not log every frame.
+    std::unordered_set<std::string> failed_;
     // Queued completions check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> self_;
 };

@@ -113,6 +113,15 @@ TEST_F(SpriteSheet, DamagedPvrCczIsRefusedWithAReason) {
         makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[4] = 2; });
     const std::vector<uint8_t> hugeSide =
         makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[30] = 0x10; });
+    // 4097 pixels wide: one past the largest side a sheet may have.
+    const std::vector<uint8_t> sideJustPastLimit =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) {
+            pvr[28] = 0x01;
+            pvr[29] = 0x10;
+        });
+    // 16 MB of metadata claimed in front of the pixels: refused before anything is inflated.
+    const std::vector<uint8_t> hugeMetadata =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[51] = 0x01; });
 
     struct Case {
         const char* what;
@@ -131,6 +140,8 @@ TEST_F(SpriteSheet, DamagedPvrCczIsRefusedWithAReason) {
         {"other pixel format", otherFormat, "RGBA8888"},
         {"premultiplied flag", premultiplied, "flags"},
         {"width beyond the limit", hugeSide, "out of range"},
+        {"width one past the limit", sideJustPastLimit, "4097x"},
+        {"metadata implausibly large", hugeMetadata, "metadata"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -238,15 +249,18 @@ TEST_F(SpriteSheet, DamagedPropertyListIsRefusedWholeWithAClearReason) {
          "outside"},
     };
     env.write("sheet.pvr.ccz", makePvrCcz(sheetPicture()));
+    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         env.clearLines();
-        env.write("bad.plist", bytesOf(c.text));
-        EXPECT_FALSE(env.frames().addSpriteFramesWithFile("bad.plist"));
+        // A sheet that failed once is not read again, so every case has a file of its own.
+        const std::string name = "bad" + std::to_string(++n) + ".plist";
+        env.write(name, bytesOf(c.text));
+        EXPECT_FALSE(env.frames().addSpriteFramesWithFile(name));
         EXPECT_EQ(env.frames().findSpriteFrame("good.png"), nullptr);
-        EXPECT_FALSE(env.frames().isSpriteFramesWithFileLoaded("bad.plist"));
+        EXPECT_FALSE(env.frames().isSpriteFramesWithFileLoaded(name));
         ASSERT_EQ(env.lines().size(), 1u);
-        EXPECT_NE(env.lines()[0].find("bad.plist"), std::string::npos) << env.lines()[0];
+        EXPECT_NE(env.lines()[0].find(name), std::string::npos) << env.lines()[0];
         EXPECT_NE(env.lines()[0].find(c.reason), std::string::npos) << env.lines()[0];
     }
     // The same cache still takes a good sheet afterwards.
@@ -262,6 +276,48 @@ TEST_F(SpriteSheet, AMissingFrameNameIsLoggedOnceAndGivesNull) {
     EXPECT_EQ(env.frames().getSpriteFrameByName("pink_100.png"), nullptr);
     EXPECT_EQ(env.linesWith("\"pink_100.png\" not found"), 1);
     EXPECT_NE(env.frames().getSpriteFrameByName("pink_100 .png"), nullptr);
+}
+
+TEST_F(SpriteSheet, AFailedSheetIsReportedOnceHoweverOftenTheGameAsksForIt) {
+    // Each new play scene asks for its sheet again; a broken one must not log each time.
+    std::vector<uint8_t> brokenTexture = makePvrCcz(sheetPicture());
+    brokenTexture.resize(brokenTexture.size() / 2);
+    struct Case {
+        const char* what;
+        const char* plist;  // null: no sheet file
+        std::vector<uint8_t> texture;
+        int lines;  // the decoder's reason, if any, and the sheet's own line
+    };
+    const Case cases[] = {
+        {"sheet missing", nullptr, makePvrCcz(sheetPicture()), 1},
+        {"sheet damaged", "<plist><dict><key>fr", makePvrCcz(sheetPicture()), 1},
+        {"texture missing", "", {}, 2},
+        {"texture damaged", "", brokenTexture, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenderEnv fresh;
+        if (c.plist) {
+            const std::string text = c.plist;
+            fresh.write("sheet.plist", text.empty() ? fixture("sheet.plist") : bytesOf(text));
+        }
+        if (!c.texture.empty())
+            fresh.write("sheet.pvr.ccz", c.texture);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_FALSE(fresh.frames().addSpriteFramesWithFile("sheet.plist"));
+            EXPECT_FALSE(fresh.frames().addSpriteFramesWithFile("sheet.plist", nullptr));
+        }
+        EXPECT_EQ(fresh.lines().size(), static_cast<size_t>(c.lines));
+        EXPECT_EQ(fresh.linesWith("sheet.plist"), 1);
+
+        // Once repaired and the cache cleared, the sheet loads.
+        fresh.write("sheet.plist", fixture("sheet.plist"));
+        fresh.write("sheet.pvr.ccz", makePvrCcz(sheetPicture()));
+        fresh.frames().removeSpriteFrames();
+        fresh.textures().removeAllTextures();
+        EXPECT_TRUE(fresh.frames().addSpriteFramesWithFile("sheet.plist"));
+        EXPECT_NE(fresh.frames().findSpriteFrame("plain.png"), nullptr);
+    }
 }
 
 }  // namespace

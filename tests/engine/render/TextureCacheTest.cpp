@@ -135,5 +135,35 @@ TEST_F(TextureLoading, ACacheDestroyedBeforeDeliveryHandsOutNothing) {
     EXPECT_EQ(deliveries[0].texture, nullptr);
 }
 
+TEST_F(TextureLoading, AFailedPictureIsReportedOnceHoweverOftenItIsAskedFor) {
+    // A particle picture is asked for at every burst; its failure must not flood the log.
+    env.write("broken.png", bytesOf("\x89PNG but not really"));
+    for (const std::string name : {"missing.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(env.textures().addImage(name), nullptr);
+        env.textures().addImageAsync(name, record(name));
+        scheduler->update(kFrame);
+        ASSERT_FALSE(deliveries.empty());
+        EXPECT_EQ(deliveries.back().texture, nullptr);
+        EXPECT_EQ(env.linesWith(name), 1);
+    }
+    // Forgetting the cache forgets the failures too: a repaired file then loads.
+    ASSERT_TRUE(savePng(solidImage(4, 4, kRed), (env.root() / "broken.png").string()));
+    EXPECT_EQ(env.textures().addImage("broken.png"), nullptr) << "failure remembered";
+    env.textures().removeAllTextures();
+    EXPECT_NE(env.textures().addImage("broken.png"), nullptr);
+}
+
+TEST_F(TextureLoading, AFailureFirstSeenInTheBackgroundIsNotReportedAgain) {
+    env.textures().addImageAsync("missing.png", record("first"));
+    env.textures().addImageAsync("missing.png", record("second"));
+    scheduler->update(kFrame);
+    EXPECT_EQ(env.textures().addImage("missing.png"), nullptr);
+    ASSERT_EQ(deliveries.size(), 2u);
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[1].texture, nullptr);
+    EXPECT_EQ(env.linesWith("missing.png"), 1);
+}
+
 }  // namespace
 }  // namespace eng::test
