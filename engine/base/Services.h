@@ -9,6 +9,7 @@ class Director;
 class TextureCache;
 class SpriteFrameCache;
 class FontCache;
+class ParticleCache;
 class AudioEngine;
 class KeyValueStore;
 class Random;
@@ -22,6 +23,7 @@ struct Services {
     TextureCache* textures = nullptr;
     SpriteFrameCache* frames = nullptr;
     FontCache* fonts = nullptr;
+    ParticleCache* particles = nullptr;
     AudioEngine* audio = nullptr;
     KeyValueStore* store = nullptr;
     Random* random = nullptr;

@@ -4,74 +4,34 @@
 #include <numbers>
 
 #include "engine/base/Services.h"
-#include "engine/platform/AssetPaths.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
-#include "engine/render/ImageDecoder.h"
-#include "engine/render/TextureCache.h"
+#include "engine/render/ParticleCache.h"
 
 namespace eng {
 
-namespace {
-
-std::string folderOf(const std::string& file) {
-    const size_t slash = file.rfind('/');
-    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
-// The definition's picture: the named file if it exists, else the embedded image.
-Texture2D* loadTexture(const std::string& plistFile, const ParticleConfig& config) {
-    TextureCache* textures = services().textures;
-    AssetPaths* assets = services().assets;
-    if (!textures)
-        return nullptr;
-    if (!config.textureFileName.empty()) {
-        const std::string name = folderOf(plistFile) + config.textureFileName;
-        if (assets && assets->exists(name))
-            return textures->addImage(name);
-    }
-    if (config.textureImageData.empty())
-        return nullptr;
-    const std::string key = plistFile + "#textureImageData";
-    if (Texture2D* cached = textures->getTextureForKey(key))
-        return cached;
-    std::string error;
-    std::optional<std::vector<uint8_t>> bytes =
-        ParticleConfig::decodeImageData(config.textureImageData, error);
-    std::optional<Image> image;
-    if (bytes)
-        image = ImageDecoder::decodePng(*bytes, plistFile, &error);
-    if (!image) {
-        Log::print(Log::Level::Warn, "particles", "\"%s\": %s; drawing plain squares",
-                   plistFile.c_str(), error.c_str());
-        return nullptr;
-    }
-    return textures->addImage(*image, key);
-}
-
-}  // namespace
-
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
-    ParticleConfig config;
+    if (ParticleCache* cache = services().particles) {
+        if (const ParticleConfig* config = cache->config(plistFile)) {
+            return createNode<ParticleSystemQuad>(*config, nextSeed(), cache->texture(plistFile));
+        }
+        return createEmpty();
+    }
     std::string error;
-    std::optional<std::vector<uint8_t>> bytes;
-    if (AssetPaths* assets = services().assets)
-        bytes = assets->readBytes(plistFile);
-    bool ok = false;
-    if (!bytes) {
-        error = "cannot read the file";
-    } else {
-        ok = ParticleConfig::parse(bytes->data(), bytes->size(), config, error);
+    std::optional<ParticleConfig> config = ParticleCache::load(services().assets, plistFile, error);
+    if (!config) {
+        ParticleCache::reportUnusable(plistFile, error);
+        return createEmpty();
     }
-    if (!ok) {
-        Log::print(Log::Level::Warn, "particles", "\"%s\": %s; the effect shows nothing",
-                   plistFile.c_str(), error.c_str());
-        ParticleSystemQuad* empty =
-            createNode<ParticleSystemQuad>(ParticleConfig{}, nextSeed(), nullptr);
-        empty->stopSystem();
-        return empty;
-    }
-    return createNode<ParticleSystemQuad>(config, nextSeed(), loadTexture(plistFile, config));
+    Texture2D* texture =
+        ParticleCache::loadTexture(services().textures, services().assets, plistFile, *config);
+    return createNode<ParticleSystemQuad>(*config, nextSeed(), texture);
+}
+
+ParticleSystemQuad* ParticleSystemQuad::createEmpty() {
+    ParticleSystemQuad* empty =
+        createNode<ParticleSystemQuad>(ParticleConfig{}, nextSeed(), nullptr);
+    empty->stopSystem();
+    return empty;
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithConfig(const ParticleConfig& config,

@@ -7,7 +7,8 @@
 // at creation (a fixed seed when there is none), so a seeded run shows the same particles.
 // The picture is the file named in the definition (relative to the definition's folder), else
 // the image embedded in it; with neither, particles are drawn as flat squares. A definition
-// that cannot be read logs one line and gives a system that never emits.
+// that cannot be read logs one line and gives a system that never emits. With a particle cache
+// in services() each file is read and reported once; without one, at every creation.
 
 #include <string>
 #include <vector>
@@ -68,6 +69,8 @@ class ParticleSystemQuad : public Node {
     friend T* createNode(A&&... args);
 
     static uint32_t nextSeed();
+    // The stand-in for a definition that cannot be used: a stopped system with no particles.
+    static ParticleSystemQuad* createEmpty();
 
     ParticleEmitter emitter_;
     RefPtr<Texture2D> texture_;

@@ -24,6 +24,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/ParticleCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Application.h"
@@ -112,6 +113,7 @@ Engine::Engine(EngineConfig config)
     textures_ = std::make_unique<TextureCache>(*device_, *assets_, 2.f);
     spriteFrames_ = std::make_unique<SpriteFrameCache>(*assets_, *textures_);
     fonts_ = std::make_unique<FontCache>();
+    particles_ = std::make_unique<ParticleCache>(*assets_, textures_.get());
     director_ = std::make_unique<Director>();
     // The view the game creates at launch starts with this frame, so its design resolution
     // follows the real window or canvas.
@@ -126,6 +128,7 @@ Engine::Engine(EngineConfig config)
     s.textures = textures_.get();
     s.frames = spriteFrames_.get();
     s.fonts = fonts_.get();
+    s.particles = particles_.get();
     s.audio = audio_.get();
     s.store = store_.get();
     s.random = random_.get();
@@ -144,6 +147,7 @@ Engine::~Engine() {
     // Caches hold device textures: they go before the device.
     director_.reset();
     fonts_.reset();
+    particles_.reset();
     spriteFrames_.reset();
     textures_.reset();
     ReleasePool::instance().drain();

@@ -20,6 +20,7 @@ class FontCache;
 class JavaBridge;
 class KeyValueStore;
 class Log;
+class ParticleCache;
 class Random;
 class RecordingAudioBackend;
 class RenderDevice;
@@ -115,6 +116,7 @@ class Engine {
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> spriteFrames_;
     std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<ParticleCache> particles_;
     std::unique_ptr<Director> director_;
 };
 

@@ -149,6 +149,66 @@ TEST(ParticleSystem, AMissingOrBrokenDefinitionLogsOnceAndShowsNothing) {
     EXPECT_EQ(litPixels(stage.render(), 0, 0, 640, 960), 0);
 }
 
+// Collects the log lines written while it lives.
+struct LogLines {
+    LogLines() {
+        log.setSink([this](Log::Level, const std::string& line) { lines.push_back(line); });
+        services().log = &log;
+    }
+    ~LogLines() { services().log = nullptr; }
+    int with(const std::string& text) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(text) != std::string::npos;
+        return n;
+    }
+    Log log;
+    std::vector<std::string> lines;
+};
+
+TEST(ParticleSystem, EachDefinitionIsReadOnceSoABadOneIsReportedOnce) {
+    // A burst per broken block: the same files are asked for many times a second.
+    WidgetStage stage;
+    LogLines log;
+    for (int i = 0; i < 5; ++i) {
+        for (const char* file : {"broken.plist", "nowhere.plist", "burst.plist"})
+            addSystem(stage, file);
+    }
+    stage.assets().write("burst.plist", "damaged after the first read");
+    ParticleSystemQuad* later = addSystem(stage, "burst.plist");
+
+    EXPECT_EQ(log.with("broken.plist"), 1);
+    EXPECT_EQ(log.with("nowhere.plist"), 1);
+    EXPECT_EQ(log.lines.size(), 2u);
+    EXPECT_EQ(later->getTotalParticles(), 20) << "the definition read first is kept";
+    EXPECT_NE(later->getTexture(), nullptr);
+}
+
+TEST(ParticleSystem, WithoutACacheEverySystemReadsTheFileAgain) {
+    WidgetStage stage;
+    services().particles = nullptr;
+    LogLines log;
+    EXPECT_EQ(addSystem(stage, "burst.plist")->getTotalParticles(), 20);
+    stage.assets().write("burst.plist", "damaged after the first read");
+    ParticleSystemQuad* later = addSystem(stage, "burst.plist");
+    EXPECT_EQ(later->getTotalParticles(), 0);
+    EXPECT_FALSE(later->isActive());
+    EXPECT_EQ(log.with("burst.plist"), 1);
+}
+
+TEST(ParticleSystem, ADamagedPictureFileFallsBackToTheEmbeddedImage) {
+    WidgetStage stage;
+    // "burst.plist" names this file before its embedded picture.
+    stage.assets().write("burst_not_shipped.png", "not a picture");
+    LogLines log;
+    ParticleSystemQuad* first = addSystem(stage, "burst.plist");
+    ParticleSystemQuad* second = addSystem(stage, "burst.plist");
+    ASSERT_NE(first->getTexture(), nullptr);
+    EXPECT_EQ(first->getTexture()->getKey(), "burst.plist#textureImageData");
+    EXPECT_EQ(second->getTexture(), first->getTexture());
+    EXPECT_EQ(log.with("burst_not_shipped.png"), 1);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST(ParticleConfigImage, DecodesGzipZlibAndPlainBase64AndRejectsDamage) {
     // "hello" in the three forms a particle file may carry.
     const struct {

@@ -1,6 +1,6 @@
 #pragma once
 // Just enough engine for widget tests: a headless canvas of 320 x 480 points at scale 2, the
-// texture, frame and font caches over a temporary asset root, a seeded generator and a
+// texture, frame, font and particle caches over a temporary asset root, a seeded generator and a
 // director running one scene. Frames are ticked by hand; touches go through the director's
 // event dispatcher as the program's input does.
 
@@ -19,6 +19,7 @@
 #include "engine/device/HeadlessDevice.h"
 #include "engine/platform/Random.h"
 #include "engine/render/FontCache.h"
+#include "engine/render/ParticleCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "tests/engine/widgets/TempAssets.h"
@@ -37,10 +38,12 @@ class WidgetStage {
         textures_ = std::make_unique<TextureCache>(*device_, *services().assets, 2.f);
         frames_ = std::make_unique<SpriteFrameCache>(*services().assets, *textures_);
         fonts_ = std::make_unique<FontCache>();
+        particles_ = std::make_unique<ParticleCache>(*services().assets, textures_.get());
         services().device = device_.get();
         services().textures = textures_.get();
         services().frames = frames_.get();
         services().fonts = fonts_.get();
+        services().particles = particles_.get();
         services().random = &random_;
         director_ = std::make_unique<Director>();
         director_->setContentScaleFactor(2.f);
@@ -57,6 +60,7 @@ class WidgetStage {
         director_.reset();
         ReleasePool::instance().drain();
         fonts_.reset();
+        particles_.reset();
         frames_.reset();
         textures_.reset();
         services() = saved_;
@@ -67,6 +71,8 @@ class WidgetStage {
     Scene* scene() const { return scene_.get(); }
     Director& director() { return *director_; }
     HeadlessDevice& device() { return *device_; }
+    /// The asset root the stage reads from, for tests that damage or add files.
+    TempAssets& assets() { return assets_; }
 
     /// Runs `frames` frames of game time, draining the release pool after each like the loop.
     void step(int frames = 1) {
@@ -121,6 +127,7 @@ class WidgetStage {
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_;
     std::unique_ptr<FontCache> fonts_;
+    std::unique_ptr<ParticleCache> particles_;
     std::unique_ptr<Director> director_;
     RefPtr<Scene> scene_;
     Touch* touch_ = nullptr;
