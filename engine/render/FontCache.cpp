@@ -4,9 +4,43 @@
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace eng {
+
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// Checks the font's table directory against the file's length. FreeType reads tables lazily,
+// so a truncated file opens fine and then draws blank or partial text; checking up front turns
+// that into one message and the fallback font. Empty when the file looks whole.
+std::string sfntProblem(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < 12)
+        return "too short for a font";
+    const uint32_t version = be32(bytes.data());
+    if (version == 0x74746366)  // "ttcf": a collection, whose fonts FreeType checks itself
+        return {};
+    if (version != 0x00010000 && version != 0x4F54544F && version != 0x74727565)
+        return "not a TrueType or OpenType font";
+    const size_t tables = (size_t{bytes[4]} << 8) | bytes[5];
+    if (tables == 0 || bytes.size() < 12 + tables * 16)
+        return "damaged table directory";
+    for (size_t i = 0; i < tables; ++i) {
+        const uint8_t* record = bytes.data() + 12 + i * 16;
+        const uint64_t end = uint64_t{be32(record + 8)} + be32(record + 12);
+        if (end > bytes.size()) {
+            return "truncated (table '" + std::string(record, record + 4) +
+                   "' runs past the end of the file)";
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 FontCache::FontCache() {
     ttfReady_ = TTF_Init() == 0;
@@ -63,6 +97,14 @@ TTF_Font* FontCache::open(const std::string& file, int pixelSize) {
         fresh = std::move(*read);
     }
     const std::vector<uint8_t>& bytes = data != bytes_.end() ? data->second : fresh;
+    if (data == bytes_.end()) {
+        if (std::string problem = sfntProblem(bytes); !problem.empty()) {
+            Log::print(Log::Level::Warn, "font", "\"%s\" is not a usable font: %s", file.c_str(),
+                       problem.c_str());
+            failed_.insert(file);
+            return nullptr;
+        }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     TTF_Font* face = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
     if (!face) {

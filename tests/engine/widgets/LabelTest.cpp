@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,50 @@ TEST(Label, AMissingFontLogsOnceAndDrawsNothing) {
     EXPECT_EQ(litPixels(stage.render(), 0, 0, 640, 960), 0);
     EXPECT_EQ(lines.size(), 1u);
     services().log = nullptr;
+}
+
+TEST(Label, ADamagedFontIsRefusedWithOneLineAndTheLoadedFontStandsIn) {
+    WidgetStage stage;
+    std::ifstream in(stage.assets().root() / kTestFont, std::ios::binary);
+    const std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 1000u);
+    auto withByte = [&](size_t at, char value) {
+        std::string b = font;
+        b[at] = value;
+        return b;
+    };
+    // SDL_ttf opens a cut-off font and then draws blanks, so these must be caught up front.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut in half", font.substr(0, font.size() / 2), "truncated"},
+        {"cut after the directory", font.substr(0, 400), "truncated"},
+        {"table offset past the end", withByte(12 + 8, '\x7f'), "truncated"},
+        {"no tables", withByte(4, 0).replace(5, 1, 1, '\0'), "table directory"},
+        {"not a font", "hello, I am not a font", "not a TrueType"},
+        {"too short", std::string("\0\1\0\0", 4), "too short"},
+    };
+    const Label* reference = Label::createWithTTF("Score 120", kTestFont, 20);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = "fonts/Damaged" + std::to_string(++n) + ".ttf";
+        stage.assets().write(file, c.bytes);
+        std::vector<std::string> lines;
+        Log log;
+        log.setSink([&](Log::Level, const std::string& line) { lines.push_back(line); });
+        services().log = &log;
+        Label* label = Label::createWithTTF("Score 120", file, 20);
+        Label::createWithTTF("Score 120", file, 20);
+        services().log = nullptr;
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+        EXPECT_TRUE(label->hasFont());
+        EXPECT_EQ(label->getContentSize(), reference->getContentSize());
+    }
 }
 
 }  // namespace
