@@ -12,11 +12,6 @@ namespace eng {
 
 namespace {
 
-// Far above anything the game's effects need; guards the particle pool against a corrupt count.
-constexpr int kMaxParticlesLimit = 20000;
-// An embedded particle picture is a few kilobytes; this bounds what damaged data can inflate to.
-constexpr size_t kMaxImageBytes = size_t{16} << 20;
-
 int base64Value(char c) {
     if (c >= 'A' && c <= 'Z')
         return c - 'A';
@@ -65,11 +60,13 @@ bool decodeBase64(const std::string& text, std::vector<uint8_t>& out) {
     return true;
 }
 
-bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
+enum class Inflated { Ok, Damaged, TooLarge };
+
+Inflated inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     z_stream zs{};
     // 15 + 32: accept both gzip and zlib headers.
     if (inflateInit2(&zs, 15 + 32) != Z_OK)
-        return false;
+        return Inflated::Damaged;
     zs.next_in = const_cast<Bytef*>(in.data());
     zs.avail_in = static_cast<uInt>(in.size());
     uint8_t chunk[16384];
@@ -81,9 +78,9 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
         if (rc != Z_OK && rc != Z_STREAM_END)
             break;
         out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-        if (out.size() > kMaxImageBytes) {
-            rc = Z_MEM_ERROR;
-            break;
+        if (out.size() > ParticleConfig::kMaxImageBytes) {
+            inflateEnd(&zs);
+            return Inflated::TooLarge;
         }
         if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
             rc = Z_DATA_ERROR;  // input ended before the stream did
@@ -91,7 +88,7 @@ bool inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
         }
     }
     inflateEnd(&zs);
-    return rc == Z_STREAM_END;
+    return rc == Z_STREAM_END ? Inflated::Ok : Inflated::Damaged;
 }
 
 struct PlistDeleter {
@@ -185,9 +182,16 @@ std::optional<std::vector<uint8_t>> ParticleConfig::decodeImageData(const std::s
     if (!gzip && !zlib)
         return raw;
     std::vector<uint8_t> inflated;
-    if (!inflateAny(raw, inflated)) {
-        error = "embedded image is damaged (cannot inflate)";
-        return std::nullopt;
+    switch (inflateAny(raw, inflated)) {
+        case Inflated::Ok:
+            break;
+        case Inflated::TooLarge:
+            error = "embedded image inflates past " +
+                    std::to_string(ParticleConfig::kMaxImageBytes >> 20) + " MB";
+            return std::nullopt;
+        case Inflated::Damaged:
+            error = "embedded image is damaged (cannot inflate)";
+            return std::nullopt;
     }
     return inflated;
 }
@@ -264,8 +268,8 @@ bool ParticleConfig::parse(const uint8_t* data, size_t size, ParticleConfig& out
     r.text("textureImageData", c.textureImageData);
 
     if (r.error().empty()) {
-        if (maxParticles < 1 || maxParticles > kMaxParticlesLimit) {
-            r.fail("\"maxParticles\" must be 1.." + std::to_string(kMaxParticlesLimit));
+        if (maxParticles < 1 || maxParticles > kMaxParticles) {
+            r.fail("\"maxParticles\" must be 1.." + std::to_string(kMaxParticles));
         } else if (c.life < 0) {
             r.fail("\"particleLifespan\" is negative");
         } else if (emitter != 0 && emitter != 1) {

@@ -16,6 +16,13 @@ namespace eng {
 enum class EmitterType { Gravity = 0, Radius = 1 };
 
 struct ParticleConfig {
+    /// Largest "maxParticles" accepted: far above any effect of the game, it bounds the pool a
+    /// damaged file can make a system reserve (a bigger count refuses the whole file).
+    static constexpr int kMaxParticles = 20000;
+    /// Largest embedded picture accepted once inflated, in bytes; it bounds what a damaged or
+    /// hostile "textureImageData" can make us allocate.
+    static constexpr size_t kMaxImageBytes = size_t{16} << 20;
+
     int maxParticles = 0;
     float duration = -1.f;  // seconds; negative means the emitter never stops by itself
     EmitterType emitterType = EmitterType::Gravity;
@@ -54,7 +61,8 @@ struct ParticleConfig {
     static bool parse(const uint8_t* data, size_t size, ParticleConfig& out, std::string& error);
     /// The picture bytes of an embedded "textureImageData" value: base64, then inflated when
     /// gzip or zlib compressed (raw bytes pass through). Nothing, with a reason in `error`, when
-    /// the value is not valid base64 or the compressed data is damaged.
+    /// the value is not valid base64, the compressed data is damaged or it inflates past
+    /// kMaxImageBytes.
     static std::optional<std::vector<uint8_t>> decodeImageData(const std::string& base64,
                                                                std::string& error);
 };

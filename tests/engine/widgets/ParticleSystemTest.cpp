@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <string>
 #include <vector>
 
@@ -234,6 +236,31 @@ TEST(ParticleConfigImage, DecodesGzipZlibAndPlainBase64AndRejectsDamage) {
             EXPECT_FALSE(error.empty()) << c.what;
         }
     }
+}
+
+TEST(ParticleConfigImage, AnEmbeddedImageThatInflatesPastTheCapIsRefused) {
+    // A few kilobytes of zlib that would inflate to 1 MB more than the cap.
+    std::vector<uint8_t> zeros(ParticleConfig::kMaxImageBytes + (1 << 20), 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(zeros.size()));
+    std::vector<uint8_t> packed(packedSize);
+    ASSERT_EQ(compress(packed.data(), &packedSize, zeros.data(), static_cast<uLong>(zeros.size())),
+              Z_OK);
+    packed.resize(packedSize);
+    static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string base64;
+    for (size_t i = 0; i < packed.size(); i += 3) {
+        uint32_t v = uint32_t{packed[i]} << 16;
+        if (i + 1 < packed.size())
+            v |= uint32_t{packed[i + 1]} << 8;
+        if (i + 2 < packed.size())
+            v |= packed[i + 2];
+        const size_t have = std::min<size_t>(3, packed.size() - i);
+        for (size_t k = 0; k < 4; ++k)
+            base64 += k <= have ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    std::string error;
+    EXPECT_FALSE(ParticleConfig::decodeImageData(base64, error));
+    EXPECT_NE(error.find("MB"), std::string::npos) << error;
 }
 
 }  // namespace
