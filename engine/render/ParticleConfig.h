@@ -16,9 +16,11 @@ namespace eng {
 enum class EmitterType { Gravity = 0, Radius = 1 };
 
 struct ParticleConfig {
-    /// Largest "maxParticles" accepted: far above any effect of the game, it bounds the pool a
-    /// damaged file can make a system reserve (a bigger count refuses the whole file).
-    static constexpr int kMaxParticles = 20000;
+    /// Largest "maxParticles" accepted (a bigger count refuses the whole file). Five times the
+    /// largest effect the game ships, it bounds the pool a damaged file can make a system
+    /// reserve and the quads it can make each frame fill: 20000 screen-sized particles took
+    /// 200 ms a frame in the software renderer.
+    static constexpr int kMaxParticles = 2000;
     /// Largest embedded picture accepted once inflated, in bytes; it bounds what a damaged or
     /// hostile "textureImageData" can make us allocate.
     static constexpr size_t kMaxImageBytes = size_t{16} << 20;

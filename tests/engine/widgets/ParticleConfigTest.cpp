@@ -120,5 +120,20 @@ TEST(ParticleConfig, RejectsMalformedDefinitionsWithAReasonAndLeavesTheOutputAlo
     }
 }
 
+TEST(ParticleConfig, TheParticleCountIsCappedAtTheDocumentedLimit) {
+    auto withCount = [](int count) {
+        return plistDict("<key>maxParticles</key><integer>" + std::to_string(count) +
+                         "</integer><key>particleLifespan</key><real>1</real>");
+    };
+    ParticleConfig c;
+    std::string error;
+    ASSERT_TRUE(parseText(withCount(ParticleConfig::kMaxParticles), c, error)) << error;
+    EXPECT_EQ(c.maxParticles, ParticleConfig::kMaxParticles);
+    // One more would let a damaged file make every burst reserve and fill a bigger pool.
+    EXPECT_FALSE(parseText(withCount(ParticleConfig::kMaxParticles + 1), c, error));
+    EXPECT_NE(error.find(std::to_string(ParticleConfig::kMaxParticles)), std::string::npos)
+        << error;
+}
+
 }  // namespace
 }  // namespace eng
