@@ -23,6 +23,7 @@
 #include "game/services/RewardKind.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
+#include "game/shop/ShopMain.h"
 
 namespace {
 
@@ -169,7 +170,11 @@ void GamePlay::gamePause() {
 
 void GamePlay::purchase() {
     playSoundEffect(kClick);
-    // The shop scene is not part of the game yet; until it is, the button only clicks.
+    // During a volley the button only clicks.
+    if (readyToAim != 1)
+        return;
+    if (eng::Scene* shop = ShopMain::createScene())
+        eng::Director::getInstance()->pushScene(shop);
 }
 
 void GamePlay::showRetriveBallAndSpeedy(float) {

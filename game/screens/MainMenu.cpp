@@ -16,6 +16,7 @@
 #include "game/screens/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SoundEffect.h"
+#include "game/shop/ShopMain.h"
 
 namespace {
 
@@ -117,9 +118,11 @@ void MainMenu::startCallBack(eng::Ref*) {
 }
 
 void MainMenu::shopCallBack() {
-    // Plays even with sound off: the effects volume is 0 then. The shop itself is not in the
-    // game yet, so the button only clicks.
+    // Plays even with sound off: the effects volume is 0 then.
     playSoundEffect("audio/click3.mp3");
+    if (eng::Scene* shop = ShopMain::createScene()) {
+        eng::Director::getInstance()->pushScene(shop);
+    }
 }
 
 void MainMenu::audionCallBack() {

@@ -25,6 +25,7 @@
 #include "game/services/Macros.h"
 #include "game/services/RewardResult.h"
 #include "game/services/SavedKeys.h"
+#include "game/shop/ShopMain.h"
 #include "tests/game/play/BoardEditing.h"
 
 namespace {
@@ -108,12 +109,13 @@ TEST_F(ButtonsTest, PauseButtonClicksAndCoversTheGame) {
     EXPECT_TRUE(game.all<GamePlay>().empty());
 }
 
-TEST_F(ButtonsTest, ShopButtonOnlyClicksForNow) {
+TEST_F(ButtonsTest, ShopButtonClicksAndCoversTheGameWithTheShop) {
     game.tap(shopButton());
     game.step();
 
     EXPECT_EQ(timesPlayed(kClick), 1);
-    EXPECT_EQ(game.all<GamePlay>().size(), 1u);
+    EXPECT_EQ(game.all<ShopMain>().size(), 1u);
+    EXPECT_TRUE(game.all<GamePlay>().empty());
 }
 
 TEST_F(ButtonsTest, RefusedRequestsClickShowTheirOwnNoticeAndKeepTheKind) {

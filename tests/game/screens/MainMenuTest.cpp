@@ -12,6 +12,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
+#include "game/shop/ShopMain.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 
@@ -110,13 +111,14 @@ TEST_P(MainMenuPlay, PlayFadesToANewGameClickingOnlyWithSoundOn) {
 INSTANTIATE_TEST_SUITE_P(Sound, MainMenuPlay, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "On" : "Off"; });
 
-TEST_F(MainMenuTest, ShopButtonOnlyClicksEvenWithSoundOff) {
+TEST_F(MainMenuTest, ShopButtonClicksEvenWithSoundOffAndPushesTheShop) {
     showMenu();
     press(game, soundButton());
     press(game, shopButton());
+    game.step();
     EXPECT_EQ(countOf(game.soundsPlayed(), "audio/click3.mp3"), 1);
-    EXPECT_NE(dynamic_cast<MainMenu*>(game.runningScene()), nullptr);
-    EXPECT_EQ(game.director().getSceneStackSize(), 1u);
+    EXPECT_EQ(game.all<ShopMain>().size(), 1u);
+    EXPECT_EQ(game.director().getSceneStackSize(), 2u);
 }
 
 TEST_F(MainMenuTest, PlayButtonPulsesBetweenHalfAndSixTenthsWithThePressedPictureLower) {

@@ -1,0 +1,58 @@
+#include "game/shop/CoinLayer.h"
+
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/render/Label.h"
+#include "engine/ui/Button.h"
+#include "game/services/AdBridge.h"
+#include "game/services/NoticeLabel.h"
+#include "game/services/RewardKind.h"
+#include "game/services/SoundEffect.h"
+
+CoinLayer* CoinLayer::create() {
+    return eng::createNode<CoinLayer>();
+}
+
+CoinLayer::~CoinLayer() {
+    removeAllChildrenWithCleanup(true);
+}
+
+bool CoinLayer::init() {
+    if (!eng::Layer::init()) {
+        return false;
+    }
+    visibleSize = eng::Director::getInstance()->getVisibleSize();
+
+    eng::ui::Button* button = eng::ui::Button::create("coins_blue.png");
+    button->ignoreContentAdaptWithSize(false);
+    button->setPressedActionEnabled(false);
+    button->setZoomScale(0.02f);
+    // The blanks push "+5" onto the left part of the picture, beside its coin.
+    button->setTitleText(std::string(4, ' ') + "+5" + std::string(39, ' '));
+    button->setTitleFontSize(15);
+    button->setTitleFontName("fonts/MontserratAlternates-Bold.ttf");
+    button->setTitleAlignment(eng::TextHAlignment::LEFT, eng::TextVAlignment::CENTER);
+    button->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 30);
+    button->addTouchEventListener([this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
+        watchRewardAd(sender, type);
+    });
+    addChild(button, 0);
+    return true;
+}
+
+void CoinLayer::watchRewardAd(eng::Ref*, eng::ui::Widget::TouchEventType type) {
+    switch (type) {
+        case eng::ui::Widget::TouchEventType::BEGAN:
+            playSoundEffect("audio/click3.mp3");
+            break;
+        case eng::ui::Widget::TouchEventType::ENDED:
+            if (!AdBridge::requestRewardAD(RewardKind::ShopCoins)) {
+                NoticeLabel::show(this, "Ad is not ready");
+            }
+            break;
+        case eng::ui::Widget::TouchEventType::MOVED:
+        case eng::ui::Widget::TouchEventType::CANCELED:
+            break;
+    }
+}
