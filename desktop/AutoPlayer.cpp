@@ -1,5 +1,6 @@
 #include "desktop/AutoPlayer.h"
 
+#include "desktop/AdOverlay.h"
 #include "desktop/InputSink.h"
 
 #include <cmath>
@@ -78,6 +79,14 @@ void AutoPlayer::beforeFrame() {
         } else {
             input_.touchMove(p);
         }
+        return;
+    }
+    // An ad covers the game: close it at once (a rewarded one then grants nothing).
+    if (auto* ad = dynamic_cast<AdOverlay*>(engine_.overlay())) {
+        const eng::Rect close = ad->closeButton();
+        const eng::Vec2 centre(close.midX(), close.midY());
+        input_.touchDown(centre);
+        input_.touchUp(centre);
         return;
     }
     if (wait_ > 0) {

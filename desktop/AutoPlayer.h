@@ -1,8 +1,9 @@
 #pragma once
 // A simple bot for unattended runs: it taps play on the menu, aims and fires through the same
 // touch path a player uses (down, a few moves, up inside the aim window), taps replay after
-// each loss, and prints one line per game. It draws its aim from a generator of its own, so the
-// game's random sequence is the same as if a person had played the same touches.
+// each loss, closes any ad at once, and prints one line per game. It draws its aim from a
+// generator of its own, so the game's random sequence is the same as if a person had played the
+// same touches.
 
 #include <cstdint>
 #include <cstdio>

@@ -30,6 +30,8 @@ const char* CommandLine::usage() {
            "  --replay FILE       play a recorded or hand-written input file, then run --frames\n"
            "                      N more frames (0 by default) and exit\n"
            "  --dump FILE         write the state of the run as JSON when it ends\n"
+           "  --ads=on|none       show stand-in ads when the game asks (on, the default) or\n"
+           "                      answer that no ad is available (give it again to --replay)\n"
            "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
            "  --help              show this text\n";
 }
@@ -53,6 +55,13 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             cl.gallery = true;
         } else if (arg == "--autoplay") {
             cl.autoplay = true;
+        } else if (arg.starts_with("--ads=")) {
+            const std::string_view mode = arg.substr(6);
+            if (mode != "on" && mode != "none") {
+                cl.error = "--ads: '" + std::string(mode) + "' is not 'on' or 'none'";
+                return cl;
+            }
+            cl.ads = mode == "on";
         } else if (arg == "--frames" || arg == "--games" || arg == "--seed") {
             const char* v = value("a number");
             if (!v) return cl;

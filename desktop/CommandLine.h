@@ -10,6 +10,9 @@ struct CommandLine {
     bool headless = false;
     bool gallery = false;
     bool autoplay = false;
+    /// --ads=on (the default) shows a stand-in ad when the game asks for one; --ads=none answers
+    /// every request with "no ad available".
+    bool ads = true;
     /// Stop after this many frames (0: run until the window closes or the games are done).
     long frames = 0;
     /// With --autoplay: stop after this many games (0: play on).

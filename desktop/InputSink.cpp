@@ -65,7 +65,8 @@ void InputSink::feed(const InputEvent& in) {
             engine_.touchUp(0, event.point);
             break;
         case InputEvent::Kind::Key:
-            pressPauseKey();
+            // An ad shown over the game keeps the keys from it, as it keeps the touches.
+            if (!engine_.overlay()) pressPauseKey();
             break;
     }
 }

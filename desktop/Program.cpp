@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/GalleryScene.h"
@@ -191,6 +192,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // The start-of-run progress, for the recording's header.
     const auto startingProgress = engine.store().entries();
 
+    // Declared after the engine, so its overlay is gone before the engine is.
+    AdService ads(engine, cl.ads);
     Macros::getInstance()->reset();
     // The app goes before its engine: its destructor shuts down this engine's audio.
     struct AppGuard {

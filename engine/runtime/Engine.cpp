@@ -15,6 +15,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventTouch.h"
 #include "engine/core/GLView.h"
+#include "engine/core/Node.h"
 #include "engine/core/Touch.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SdlWindowDevice.h"
@@ -32,18 +33,24 @@
 namespace eng {
 
 // Touches in flight, by finger id; a Touch keeps its start and previous locations across phases.
+// A touch belongs to whoever got its beginning: the overlay or the game.
 struct Engine::TouchTable {
-    std::vector<std::pair<int, RefPtr<Touch>>> list;
+    struct Entry {
+        int id;
+        RefPtr<Touch> touch;
+        bool toOverlay;
+    };
+    std::vector<Entry> list;
 
-    Touch* find(int id) {
-        for (auto& [touchId, touch] : list) {
-            if (touchId == id) return touch.get();
+    Entry* find(int id) {
+        for (Entry& entry : list) {
+            if (entry.id == id) return &entry;
         }
         return nullptr;
     }
     void erase(int id) {
         list.erase(std::remove_if(list.begin(), list.end(),
-                                  [id](const auto& entry) { return entry.first == id; }),
+                                  [id](const Entry& entry) { return entry.id == id; }),
                    list.end());
     }
 };
@@ -139,6 +146,7 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+    if (overlay_) hideOverlay();
     touches_->list.clear();
     if (director_) {
         director_->end();
@@ -202,6 +210,7 @@ void Engine::render() {
     setViewport();
     device_->beginFrame(Color4B{0, 0, 0, 255});
     director_->render(*device_);
+    if (overlay_) overlay_->visit(*device_, Affine::identity(), 255);
     device_->endFrame();
     drawn_ = true;
 }
@@ -237,21 +246,60 @@ Vec2 Engine::outputToDesign(Vec2 outputPixels) const {
     return Vec2(x, design.height - yDown);
 }
 
+void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {
+    if (overlay_) hideOverlay();
+    if (!overlay) return;
+    // The game must not be left holding a touch it will never see end.
+    std::vector<TouchTable::Entry> cancelled;
+    for (const TouchTable::Entry& entry : touches_->list) {
+        if (!entry.toOverlay) cancelled.push_back(entry);
+    }
+    for (const TouchTable::Entry& entry : cancelled) {
+        touches_->erase(entry.id);
+        EventTouch event(EventTouch::Phase::Cancelled, entry.touch.get());
+        director_->getEventDispatcher()->dispatchEvent(&event);
+    }
+    overlay_ = overlay;
+    overlayTouch_ = std::move(onTouch);
+    overlay_->onEnter();
+    overlay_->onEnterTransitionFinished();
+}
+
+void Engine::hideOverlay() {
+    if (!overlay_) return;
+    // Kept alive to the end of this call: it may be the overlay's own handler asking.
+    RefPtr<Node> gone = std::move(overlay_);
+    overlay_ = nullptr;
+    overlayTouch_ = nullptr;
+    gone->onExitTransitionStarted();
+    gone->onExit();
+    gone->cleanup();
+}
+
 void Engine::dispatchTouch(int phase, int id, Vec2 designPoint) {
     TouchTable& touches = *touches_;
-    RefPtr<Touch> touch(touches.find(id));
+    TouchTable::Entry* entry = touches.find(id);
+    RefPtr<Touch> touch(entry ? entry->touch.get() : nullptr);
+    bool toOverlay = entry && entry->toOverlay;
     const auto kind = static_cast<EventTouch::Phase>(phase);
     if (kind == EventTouch::Phase::Began) {
         if (touch) return;  // a second down of the same finger without an up is dropped
         Touch* fresh = new Touch(id, designPoint);
         touch = fresh;
         fresh->release();
-        touches.list.emplace_back(id, touch);
+        toOverlay = overlay_ != nullptr;
+        touches.list.push_back({id, touch, toOverlay});
     } else {
         if (!touch) return;  // moves and ups of a finger we never saw going down
         if (kind != EventTouch::Phase::Cancelled) touch->moveTo(designPoint);
     }
     if (kind == EventTouch::Phase::Ended || kind == EventTouch::Phase::Cancelled) touches.erase(id);
+    if (toOverlay) {
+        // A copy: the handler may hide the overlay and so drop itself.
+        RefPtr<Node> keep = overlay_;
+        if (OverlayTouch handler = overlayTouch_) handler(kind, touch->getLocation());
+        return;
+    }
     EventTouch event(kind, touch.get());
     director_->getEventDispatcher()->dispatchEvent(&event);
 }

@@ -3,12 +3,16 @@
 // program (or a test) creates one Engine, launches the application, then calls frame() once per
 // 1/60 s, feeding input through the touch calls before each frame. One frame runs: pending scene
 // switch, scheduler (timers, updates, actions, main-thread queue), physics of the running scene,
-// drawing, presenting, then the release pool is drained.
+// drawing (the scene, then the overlay if one is shown), presenting, then the release pool is
+// drained.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/core/EventTouch.h"
 #include "engine/runtime/EngineConfig.h"
 
 namespace eng {
@@ -20,6 +24,7 @@ class FontCache;
 class JavaBridge;
 class KeyValueStore;
 class Log;
+class Node;
 class ParticleCache;
 class Random;
 class RecordingAudioBackend;
@@ -72,6 +77,19 @@ class Engine {
     void touchUp(int id, Vec2 designPoint);
     /// The touch is taken away (window lost focus mid-touch).
     void touchCancel(int id);
+    /// Receives the touches of an overlay: the phase and the point in design space (y up).
+    using OverlayTouch = std::function<void(EventTouch::Phase, Vec2)>;
+    /// Shows `overlay` (retained) above the running scene, outside the scene stack, replacing
+    /// any overlay already shown: it is entered (its timers and actions run), drawn after the
+    /// scene each frame, and every touch that begins while it is shown goes to `onTouch`
+    /// instead of the game. Touches the game had in flight are cancelled.
+    void showOverlay(Node* overlay, OverlayTouch onTouch);
+    /// Takes the overlay away (it exits and is released); may be called from its own touch
+    /// handler. New touches go to the game again.
+    void hideOverlay();
+    /// The overlay shown, or null.
+    Node* overlay() const { return overlay_.get(); }
+
     /// Converts a window position (pixels from the top-left of the output) to design points,
     /// undoing the letterboxing.
     Vec2 outputToDesign(Vec2 outputPixels) const;
@@ -103,6 +121,8 @@ class Engine {
     long frames_ = 0;
     bool drawn_ = false;
     std::unique_ptr<TouchTable> touches_;
+    RefPtr<Node> overlay_;
+    OverlayTouch overlayTouch_;
 
     std::unique_ptr<Log> log_;
     std::unique_ptr<AssetPaths> assets_;
