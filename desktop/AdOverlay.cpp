@@ -65,7 +65,7 @@ bool AdOverlay::setUp() {
 
     const eng::Rect box = panel();
     addText(this, "Advertisement", 24, {box.midX(), box.maxY() - 62});
-    status_ = addText(this, "", 15, {box.midX(), box.minY() + 70});
+    status_ = addText(this, "", 13, {box.midX(), box.minY() + 70});
     const eng::Rect close = closeButtonInNode();
     addText(this, "X", 18, {close.midX(), close.midY()});
     showCountdown();
