@@ -1,0 +1,130 @@
+// Ads in whole runs of the program: the bot gets past them, and a recording that met them
+// replays to the same end, with ads on or off.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/CommandLine.h"
+#include "desktop/Program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+CommandLine parse(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("tessavil")};
+    for (std::string& a : args) argv.push_back(a.data());
+    return CommandLine::parse(int(argv.size()), argv.data());
+}
+
+// Runs the program in-process; returns its exit status and what it printed.
+int run(std::vector<std::string> args, std::string* output = nullptr) {
+    const CommandLine cl = parse(std::move(args));
+    EXPECT_EQ(cl.error, "");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = Program::run(cl, out, err);
+    std::string text;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
+    std::fclose(out);
+    std::fclose(err);
+    if (output)
+        *output = text;
+    return status;
+}
+
+std::vector<int> scores(const std::string& lines) {
+    std::vector<int> out;
+    const std::regex game(R"(game \d+: score (\d+))");
+    for (auto it = std::sregex_iterator(lines.begin(), lines.end(), game);
+         it != std::sregex_iterator(); ++it) {
+        out.push_back(std::stoi((*it)[1].str()));
+    }
+    return out;
+}
+
+class AdReplayTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    void SetUp() override {
+        dir =
+            fs::temp_directory_path() /
+            ("tessavil-ads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "save");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path dir;
+};
+
+TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {
+    const std::string ads = std::string("--ads=") + GetParam();
+    const auto recording = (dir / "run.txt").string();
+    std::string lines;
+    // The first loss brings an interstitial (with ads on): the bot must close it to replay.
+    ASSERT_EQ(run({"--headless", ads, "--autoplay", "--seed", "5", "--games", "2", "--record",
+                   recording, "--save-dir", (dir / "save").string()},
+                  &lines),
+              0);
+    const std::vector<int> played = scores(lines);
+    ASSERT_EQ(played.size(), 2u) << lines;
+    // Different scores tell the second game's end from the first's.
+    ASSERT_NE(played[0], played[1]);
+
+    std::string dumps[2];
+    for (std::string& dump : dumps) {
+        const auto file = dir / "dump.json";
+        ASSERT_EQ(run({"--headless", ads, "--replay", recording, "--dump", file.string()}), 0);
+        dump = readAll(file);
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_NE(dumps[0].find("\"lastScore\": " + std::to_string(played[1])), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ads, AdReplayTest, ::testing::Values("on", "none"));
+
+TEST(AdsFlagTest, ParsesOnAndNoneAndRefusesTheRest) {
+    struct Case {
+        std::vector<std::string> args;
+        bool ads;
+        const char* error;  // a part of the message; "" when the line is fine
+    };
+    const Case cases[] = {
+        {{}, true, ""},
+        {{"--ads=on"}, true, ""},
+        {{"--ads=none"}, false, ""},
+        {{"--ads=none", "--ads=on"}, true, ""},
+        {{"--ads=off"}, true, "'off'"},
+        {{"--ads="}, true, "--ads"},
+        {{"--ads"}, true, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        const std::string line = c.args.empty() ? "(none)" : c.args.front();
+        if (*c.error) {
+            EXPECT_NE(cl.error.find(c.error), std::string::npos) << line << ": " << cl.error;
+        } else {
+            EXPECT_EQ(cl.error, "") << line;
+            EXPECT_EQ(cl.ads, c.ads) << line;
+        }
+    }
+}
+
+}  // namespace
