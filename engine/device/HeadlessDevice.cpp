@@ -13,7 +13,7 @@ std::unique_ptr<HeadlessDevice> HeadlessDevice::create(int widthPixels, int heig
         return nullptr;
     }
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, widthPixels, heightPixels, 32, pixelFormat());
     if (!surface) {
         Log::print(Log::Level::Error, "device", "headless device: surface failed: %s",
                    SDL_GetError());

@@ -1,5 +1,5 @@
 #pragma once
-// A device with no window: SDL's software renderer drawing into an RGBA surface of a fixed
+// A device with no window: SDL's software renderer drawing into a 32-bit surface of a fixed
 // pixel size. Needs no video driver, so tests and --headless runs work anywhere.
 
 #include <memory>

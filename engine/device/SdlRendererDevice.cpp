@@ -31,6 +31,147 @@ struct Piece {
     int cuts;
 };
 
+// One texel or pixel in 64: corners this close to an edge sit on it (transforms built from
+// sines and cosines leave such dust on upright quads).
+constexpr float kOnEdge = 1.f / 64;
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Rectangles reaching further than this from the canvas are left to the triangle path, which
+// cuts them safely; pixel edges of the rest fit an int with room to spare.
+constexpr float kFar = 16777216.f;
+
+// The first pixel whose centre lies at or past `at`: a copy covers the same pixels as the two
+// triangles would, those whose centres lie inside.
+int pixelEdge(float at) {
+    return static_cast<int>(std::ceil(at - 0.5f));
+}
+
+// An upright rectangle in whole pixels, the texels it shows (mirrored by `flip`) and its one
+// colour.
+struct RectangleCopy {
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Color color{};
+};
+
+// Whether the two triangles `v` (three corners each, in pixels) cover an upright rectangle once,
+// in one colour, with the texture running along the screen axes (untextured when `texW` is 0).
+bool asRectangle(const SDL_Vertex* const (&v)[6], int texW, int texH, int outW, int outH,
+                 RectangleCopy& out) {
+    float minX = v[0]->position.x, maxX = minX, minY = v[0]->position.y, maxY = minY;
+    for (const SDL_Vertex* p : v) {
+        minX = std::min(minX, p->position.x);
+        maxX = std::max(maxX, p->position.x);
+        minY = std::min(minY, p->position.y);
+        maxY = std::max(maxY, p->position.y);
+    }
+    if (!(maxX - minX > kOnEdge) || !(maxY - minY > kOnEdge) || !(minX > -kFar) || !(maxX < kFar) ||
+        !(minY > -kFar) || !(maxY < kFar)) {
+        return false;
+    }
+    // Corners are numbered 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right; texel
+    // coordinates are kept per side.
+    int corners[2] = {0, 0};
+    float sideU[2] = {0.f, 0.f}, sideV[2] = {0.f, 0.f};
+    bool seenU[2] = {false, false}, seenV[2] = {false, false};
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& p = *v[i];
+        if (!sameColor(p.color, v[0]->color))
+            return false;
+        int right = 0, bottom = 0;
+        if (std::fabs(p.position.x - minX) <= kOnEdge)
+            right = 0;
+        else if (std::fabs(p.position.x - maxX) <= kOnEdge)
+            right = 1;
+        else
+            return false;
+        if (std::fabs(p.position.y - minY) <= kOnEdge)
+            bottom = 0;
+        else if (std::fabs(p.position.y - maxY) <= kOnEdge)
+            bottom = 1;
+        else
+            return false;
+        corners[i / 3] |= 1 << (right | bottom << 1);
+        if (texW > 0) {
+            const float u = p.tex_coord.x * static_cast<float>(texW);
+            const float w = p.tex_coord.y * static_cast<float>(texH);
+            if (!seenU[right]) {
+                sideU[right] = u;
+                seenU[right] = true;
+            } else if (!(std::fabs(sideU[right] - u) <= kOnEdge)) {
+                return false;
+            }
+            if (!seenV[bottom]) {
+                sideV[bottom] = w;
+                seenV[bottom] = true;
+            } else if (!(std::fabs(sideV[bottom] - w) <= kOnEdge)) {
+                return false;
+            }
+        }
+    }
+    // Each triangle has three distinct corners, and the two leave out opposite ones: they meet
+    // along a diagonal and cover the rectangle exactly once.
+    const int left0 = 15 & ~corners[0], left1 = 15 & ~corners[1];
+    auto single = [](int m) { return m != 0 && (m & (m - 1)) == 0; };
+    if (!single(left0) || !single(left1) ||
+        ((left0 | left1) != 0b1001 && (left0 | left1) != 0b0110))
+        return false;
+
+    const int x0 = pixelEdge(minX), x1 = pixelEdge(maxX);
+    const int y0 = pixelEdge(minY), y1 = pixelEdge(maxY);
+    out.dst = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0),
+               static_cast<float>(y1 - y0)};
+    out.color = v[0]->color;
+    if (texW <= 0)
+        return true;
+
+    // Texel edges, mirrored where the texture runs right to left or bottom to top.
+    auto span = [](float from, float to, int size, int& start, int& length, bool& mirrored) {
+        mirrored = from > to;
+        const float lo = std::min(from, to), hi = std::max(from, to);
+        if (!(lo >= -kOnEdge) || !(hi <= static_cast<float>(size) + kOnEdge))
+            return false;  // past the edge: the triangle path decides what shows there
+        int a = static_cast<int>(std::lround(lo)), b = static_cast<int>(std::lround(hi));
+        if (a == b) {
+            // Narrower than a texel: the one texel under it, stretched.
+            a = std::clamp(static_cast<int>(std::floor(lo)), 0, size - 1);
+            b = a + 1;
+        }
+        start = a;
+        length = b - a;
+        return true;
+    };
+    bool mirrorX = false, mirrorY = false;
+    if (!span(sideU[0], sideU[1], texW, out.src.x, out.src.w, mirrorX) ||
+        !span(sideV[0], sideV[1], texH, out.src.y, out.src.h, mirrorY)) {
+        return false;
+    }
+    out.flip = static_cast<SDL_RendererFlip>((mirrorX ? SDL_FLIP_HORIZONTAL : 0) |
+                                             (mirrorY ? SDL_FLIP_VERTICAL : 0));
+    // SDL stretches or mirrors a rectangle reaching past the canvas through a scratch surface
+    // of its whole size, every time: the triangle path only touches what shows.
+    const bool reshaped = out.src.w != x1 - x0 || out.src.h != y1 - y0 || out.flip != SDL_FLIP_NONE;
+    if (reshaped && (x0 < 0 || y0 < 0 || x1 > outW || y1 > outH))
+        return false;
+    return true;
+}
+
+bool drawCopy(SDL_Renderer* renderer, SDL_Texture* texture, const RectangleCopy& c) {
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+        return SDL_RenderFillRectF(renderer, &c.dst) == 0;
+    }
+    SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+    SDL_SetTextureAlphaMod(texture, c.color.a);
+    if (c.flip == SDL_FLIP_NONE)
+        return SDL_RenderCopyF(renderer, texture, &c.src, &c.dst) == 0;
+    return SDL_RenderCopyExF(renderer, texture, &c.src, &c.dst, 0.0, nullptr, c.flip) == 0;
+}
+
 SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
     // Symmetric in a and b, so triangles sharing an edge cut it at the very same point.
     auto mix = [](uint8_t p, uint8_t q) { return static_cast<uint8_t>((p + q) / 2); };
@@ -43,6 +184,12 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
 }
 
 }  // namespace
+
+uint32_t SdlRendererDevice::pixelFormat() {
+    // SDL's software blitters tint and fade ARGB8888 onto ARGB8888 with code made for it; the
+    // byte order of our images only has a generic per-pixel path, about twice as slow.
+    return SDL_PIXELFORMAT_ARGB8888;
+}
 
 SdlRendererDevice::SdlRendererDevice(SDL_Renderer* renderer, bool offscreen)
     : renderer_(renderer), offscreen_(offscreen) {
@@ -79,14 +226,18 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
         Log::print(Log::Level::Error, "device", "createTexture: no renderer or malformed image");
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_STATIC,
+                                         image.width, image.height);
     if (!tex) {
         Log::print(Log::Level::Error, "device", "createTexture %dx%d failed: %s", image.width,
                    image.height, SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(tex, nullptr, image.rgba.data(), image.width * 4);
+    // Converted in a buffer of its own: a sheet's worth of pixels is not worth keeping around.
+    std::vector<uint8_t> pixels(image.rgba.size());
+    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                      image.width * 4, pixelFormat(), pixels.data(), image.width * 4);
+    SDL_UpdateTexture(tex, nullptr, pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     auto* result = new SdlTexture(this, tex, image.width, image.height);
@@ -123,8 +274,8 @@ bool SdlRendererDevice::ensureFrameTarget() {
         return true;
     if (frame_)
         SDL_DestroyTexture(frame_);
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                               w > 0 ? w : 1, h > 0 ? h : 1);
+    frame_ = SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_TARGET, w > 0 ? w : 1,
+                               h > 0 ? h : 1);
     if (!frame_) {
         Log::print(Log::Level::Error, "device", "frame target %dx%d failed: %s", w, h,
                    SDL_GetError());
@@ -183,12 +334,76 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         scratch_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         scratch_[i].tex_coord = {v.u, v.v};
     }
-    if (texture && !indices && software_ && vertexCount % 3 == 0) {
-        // Unindexed triangles get indices so they can be cut up like indexed ones.
+    if (!indices && software_ && vertexCount % 3 == 0) {
+        // Unindexed triangles get indices so they can be sorted and cut up like indexed ones.
         sequentialScratch_.resize(static_cast<size_t>(vertexCount));
         for (int i = 0; i < vertexCount; ++i) sequentialScratch_[i] = i;
         indices = sequentialScratch_.data();
         indexCount = vertexCount;
+    }
+    bool drew = false;
+    if (software_ && indices && indexCount % 3 == 0 &&
+        std::all_of(indices, indices + indexCount,
+                    [&](int k) { return k >= 0 && k < vertexCount; })) {
+        drew = drawSplitIntoCopies(sdlTex, texture, indices, indexCount);
+    } else {
+        // Anything malformed goes to SDL as it came, which refuses it.
+        drew = drawGeometry(sdlTex, texture, indices, indexCount);
+    }
+    if (drew)
+        ++drawCalls_;
+}
+
+bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture,
+                                            const int* indices, int indexCount) {
+    // Pairs of triangles making an upright rectangle are copied; the triangles between them are
+    // gathered and drawn as geometry just before the next copy, so the order stays exact.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int texW = texture ? texture->pixelWidth() : 0;
+    const int texH = texture ? texture->pixelHeight() : 0;
+    pendingScratch_.clear();
+    bool drew = false;
+    int t = 0;
+    while (t < indexCount) {
+        RectangleCopy copy;
+        if (t + 6 <= indexCount) {
+            const SDL_Vertex* six[6];
+            for (int j = 0; j < 6; ++j) six[j] = &scratch_[indices[t + j]];
+            if (asRectangle(six, texW, texH, outW, outH, copy)) {
+                if (copy.color.a != 0 && copy.dst.w > 0 && copy.dst.h > 0) {
+                    if (!pendingScratch_.empty()) {
+                        drew |= drawGeometry(sdlTex, texture, pendingScratch_.data(),
+                                             static_cast<int>(pendingScratch_.size()));
+                        pendingScratch_.clear();
+                    }
+                    drew |= drawCopy(renderer_, sdlTex, copy);
+                }
+                t += 6;
+                continue;
+            }
+        }
+        const SDL_Vertex& a = scratch_[indices[t]];
+        const SDL_Vertex& b = scratch_[indices[t + 1]];
+        const SDL_Vertex& c = scratch_[indices[t + 2]];
+        // A triangle transparent at every corner changes no pixel in either blend mode.
+        if (a.color.a != 0 || b.color.a != 0 || c.color.a != 0)
+            pendingScratch_.insert(pendingScratch_.end(), indices + t, indices + t + 3);
+        t += 3;
+    }
+    if (!pendingScratch_.empty()) {
+        drew |= drawGeometry(sdlTex, texture, pendingScratch_.data(),
+                             static_cast<int>(pendingScratch_.size()));
+    }
+    return drew;
+}
+
+bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture,
+                                     const int* indices, int indexCount) {
+    if (sdlTex) {
+        // Copies tint and fade through the texture; triangles carry their own colours.
+        SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(sdlTex, 255);
     }
     if (texture && indices)
         indices = separateTurnedTriangles(indices, indexCount);
@@ -197,10 +412,8 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
             splitOversizedTriangles(indices, indexCount, static_cast<float>(texture->pixelWidth()),
                                     static_cast<float>(texture->pixelHeight()));
     }
-    if (SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
-                           indices, indices ? indexCount : 0) == 0) {
-        ++drawCalls_;
-    }
+    return SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
+                              indices, indices ? indexCount : 0) == 0;
 }
 
 const int* SdlRendererDevice::separateTurnedTriangles(const int* indices, int indexCount) {

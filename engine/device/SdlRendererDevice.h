@@ -1,8 +1,11 @@
 #pragma once
 // The drawing shared by the window and headless backends: an SDL renderer that draws textured,
 // coloured triangles (SDL_RenderGeometry) into an offscreen target, so the last finished frame
-// can always be read back. Subclasses only make the renderer.
+// can always be read back. On SDL's software renderer, upright one-colour rectangles go through
+// its rectangle blitters instead, which are many times faster per pixel than its triangle
+// rasteriser. Subclasses only make the renderer.
 
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +46,8 @@ class SdlRendererDevice : public RenderDevice {
     /// without it they are drawn straight into the renderer's own target (a software surface).
     SdlRendererDevice(SDL_Renderer* renderer, bool offscreen);
     SDL_Renderer* renderer() const { return renderer_; }
+    /// The SDL pixel format of every texture and frame target this device makes.
+    static uint32_t pixelFormat();
     /// Shows the finished frame; `frame` is the offscreen texture, or null when not offscreen.
     virtual void present(SDL_Texture* frame) = 0;
     /// Destroys textures and the renderer; subclasses call it before freeing what the renderer
@@ -51,6 +56,12 @@ class SdlRendererDevice : public RenderDevice {
 
   private:
     bool ensureFrameTarget();
+    // Software renderer only: splits the triangles into rectangle copies and runs of geometry,
+    // drawn in their order. False when nothing reached the renderer.
+    bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
+                             int indexCount);
+    bool drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
+                      int indexCount);
     // Both return `indices` untouched when nothing needs changing, else a list of their own;
     // the second may change the number of indices.
     const int* separateTurnedTriangles(const int* indices, int indexCount);
@@ -75,6 +86,7 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> indexScratch_;
     std::vector<int> splitScratch_;
     std::vector<int> sequentialScratch_;
+    std::vector<int> pendingScratch_;
 };
 
 }  // namespace eng
