@@ -6,7 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <memory>
+
+#include "engine/render/PropertyList.h"
 
 namespace eng {
 
@@ -90,10 +91,6 @@ Inflated inflateAny(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) {
     inflateEnd(&zs);
     return rc == Z_STREAM_END ? Inflated::Ok : Inflated::Damaged;
 }
-
-struct PlistDeleter {
-    void operator()(void* p) const { plist_free(static_cast<plist_t>(p)); }
-};
 
 // Reads numeric keys and remembers the first problem so parse() reports one clear reason.
 class Reader {
@@ -206,13 +203,10 @@ bool ParticleConfig::parse(const uint8_t* data, size_t size, ParticleConfig& out
         error = "empty file";
         return false;
     }
-    plist_t rootRaw = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size), &rootRaw);
-    std::unique_ptr<void, PlistDeleter> root(rootRaw);
-    if (!rootRaw) {
-        error = "not a property list";
+    PropertyList::Ptr root = PropertyList::parse({data, size}, error);
+    if (!root)
         return false;
-    }
+    plist_t rootRaw = root.get();
     if (plist_get_node_type(rootRaw) != PLIST_DICT) {
         error = "root is not a dictionary";
         return false;

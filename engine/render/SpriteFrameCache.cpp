@@ -9,6 +9,7 @@
 
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
+#include "engine/render/PropertyList.h"
 #include "engine/render/TextureCache.h"
 
 namespace eng {
@@ -26,8 +27,6 @@ namespace {
 // Sheets bigger than this are not sprite sheets.
 constexpr size_t kMaxSheetBytes = size_t{16} << 20;
 constexpr float kMaxCoordinate = 65536.f;
-
-using PlistPtr = std::unique_ptr<void, void (*)(plist_t)>;
 
 // Reads the numbers of "{{x,y},{w,h}}" or "{x,y}": exactly `count` finite numbers.
 bool parseNumbers(const char* text, float* out, int count) {
@@ -69,12 +68,11 @@ std::optional<std::string> parseSheet(std::span<const uint8_t> bytes, std::strin
         return "empty file";
     if (bytes.size() > kMaxSheetBytes)
         return "file too large for a sprite sheet";
-    plist_t raw = nullptr;
-    plist_from_memory(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<uint32_t>(bytes.size()), &raw);
-    PlistPtr root(raw, plist_free);
-    if (!raw)
-        return "not a property list (damaged or truncated?)";
+    std::string error;
+    PropertyList::Ptr root = PropertyList::parse(bytes, error);
+    if (!root)
+        return error;
+    plist_t raw = root.get();
     if (plist_get_node_type(raw) != PLIST_DICT)
         return "property list root is not a dictionary";
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/Screenshot.h"
 #include "tests/engine/render/RenderTestEnv.h"
 
 namespace eng::test {
@@ -152,6 +153,49 @@ TEST_F(SpriteSheet, DamagedPvrCczIsRefusedWithAReason) {
     }
 }
 
+TEST_F(SpriteSheet, DamagedPngIsRefusedWithAReason) {
+    const std::string path = (env.root() / "ok.png").string();
+    ASSERT_TRUE(savePng(quadrantImage(16, 16, kRed, kGreen, kBlue, kWhite), path));
+    const std::vector<uint8_t> plain = readFile(path);
+    ASSERT_GT(plain.size(), 45u);
+    // An optional background-colour chunk after the 8-byte signature and the 25-byte header:
+    // libpng skips a damaged optional chunk rather than failing, which is where it got stuck.
+    const uint8_t background[] = {0, 0, 0, 6, 'b', 'K', 'G', 'D', 0, 1, 0, 2, 0, 3};
+    std::vector<uint8_t> good(plain.begin(), plain.begin() + 33);
+    good.insert(good.end(), std::begin(background), std::end(background));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, background + 4, 10));
+    for (int i = 0; i < 4; ++i) good.push_back(static_cast<uint8_t>(crc >> (24 - 8 * i)));
+    good.insert(good.end(), plain.begin() + 33, plain.end());
+    auto withLength = [&](size_t chunkAt, uint32_t length) {
+        std::vector<uint8_t> b = good;
+        for (int i = 0; i < 4; ++i) b[chunkAt + i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+        return b;
+    };
+    const size_t second = 33;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // libpng kept reading past the end of such a file for ever.
+        {"chunk length past the end", withLength(second, 0x7fffff00u), "past the end"},
+        {"chunk length over the format's limit", withLength(second, 0xfffffff0u), "past the end"},
+        {"cut inside a chunk", {good.begin(), good.end() - 20}, "past the end"},
+        {"cut before the end chunk", {good.begin(), good.end() - 12}, "no end chunk"},
+        {"side past the limit", withLength(16, ImageDecoder::kMaxSide + 1), "out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_FALSE(ImageDecoder::decodePng(c.bytes, "bad.png", &error));
+        EXPECT_NE(error.find("bad.png"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_TRUE(ImageDecoder::decodePng(good, "ok.png", &error)) << error;
+}
+
 TEST_F(SpriteSheet, SheetWithDamagedTextureAddsNoFramesAndSaysWhy) {
     env.write("sheet.plist", fixture("sheet.plist"));
     std::vector<uint8_t> broken = makePvrCcz(sheetPicture());
@@ -195,6 +239,8 @@ TEST_F(SpriteSheet, DamagedPropertyListIsRefusedWholeWithAClearReason) {
     const std::vector<uint8_t> sheetBytes = fixture("sheet.plist");
     ASSERT_FALSE(sheetBytes.empty());
     const std::string fullSheet(sheetBytes.begin(), sheetBytes.end());
+    const std::vector<uint8_t> binaryWithNul = fixture("nul_name.bplist");
+    ASSERT_FALSE(binaryWithNul.empty());
     struct Case {
         const char* what;
         std::string text;
@@ -242,6 +288,9 @@ TEST_F(SpriteSheet, DamagedPropertyListIsRefusedWholeWithAClearReason) {
          sheetWith(kGoodFrame +
                    frameEntry("bad.png", "<key>frame</key><string>{{30,0},{4,4}}</string>")),
          "outside"},
+        // libplist aborts the process when it hands back a name holding a NUL.
+        {"binary list with a NUL in a frame name",
+         std::string(binaryWithNul.begin(), binaryWithNul.end()), "NUL"},
         {"rotated frame outside the texture",
          sheetWith(kGoodFrame + frameEntry("bad.png",
                                            "<key>frame</key><string>{{0,24},{16,4}}</string>"

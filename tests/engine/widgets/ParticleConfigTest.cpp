@@ -109,6 +109,14 @@ TEST(ParticleConfig, RejectsMalformedDefinitionsWithAReasonAndLeavesTheOutputAlo
          plistDict(required + "<key>speed</key><string>fast</string>")},
         {"number where a name belongs",
          plistDict(required + "<key>textureFileName</key><integer>3</integer>")},
+        // libplist aborts the process when it hands back a text holding a NUL.
+        {"NUL inside a text", plistDict(required + "<key>textureFileName</key><string>dot" +
+                                        std::string(1, '\0') + ".png</string>")},
+        {"binary list with a NUL inside a text",
+         [] {
+             const std::vector<uint8_t> b = readFixture("nul_text.bplist");
+             return std::string(b.begin(), b.end());
+         }()},
     };
     for (const BadFile& bad : cases) {
         ParticleConfig c;
