@@ -72,6 +72,26 @@ int inflateInto(z_stream& zs, std::vector<uint8_t>& out, size_t want) {
     return rc;
 }
 
+// Walks the chunks from the signature to "IEND" and returns what is wrong with them, if
+// anything. libpng trusts chunk lengths: one that runs past the end of the bytes makes it read
+// nothing for ever (seen: minutes at full speed, then a stream of warnings), so the structure
+// is checked before it gets the bytes.
+std::optional<std::string> pngChunkProblem(std::span<const uint8_t> bytes) {
+    size_t at = 8;
+    while (true) {
+        if (bytes.size() - at < 12)
+            return "truncated PNG (no end chunk)";
+        const uint32_t length = be32(bytes.data() + at);
+        std::string type(bytes.data() + at + 4, bytes.data() + at + 8);
+        for (char& c : type) c = (c >= 0x20 && c < 0x7f) ? c : '?';  // damage may be unprintable
+        if (length > 0x7fffffffu || length > bytes.size() - at - 12)
+            return "PNG chunk \"" + type + "\" runs past the end of the file";
+        at += 12 + length;
+        if (type == "IEND")
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
@@ -93,6 +113,8 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
                     "PNG size " + std::to_string(w) + "x" + std::to_string(h) + " out of range",
                     error);
     }
+    if (auto problem = pngChunkProblem(bytes))
+        return fail(what, *problem, error);
     static std::once_flag imgInit;
     std::call_once(imgInit, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
