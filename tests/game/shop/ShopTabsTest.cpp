@@ -156,6 +156,31 @@ TEST_F(ShopTabsTest, BackPopsToTheMenuAsItWasAndDropsTheRewardListener) {
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 12);
 }
 
+TEST_F(ShopTabsTest, RewardArrivingRightAfterBackIsNotCredited) {
+    openFromMenu();
+    const eng::Vec2 back = screens_test::centreOf(backButton());
+    game.touchDown(back);
+    game.touchUp(back);
+    // The shop is still the scene on screen until the next frame.
+    jniRewardResult(4, 1);
+    game.step();
+    EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 0);
+    EXPECT_EQ(game.runningScene(), menu);
+}
+
+TEST_F(ShopTabsTest, ShopPoppedWithoutItsBackButtonLeavesNoListenerBehind) {
+    openFromMenu();
+    // A continue result pops whatever scene is running, here the shop.
+    jniRewardResult(3, 1);
+    game.step(2);
+    ASSERT_EQ(game.runningScene(), menu);
+    Macros::getInstance()->continueGranted = false;
+
+    jniRewardResult(4, 1);
+    game.step();
+    EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 0);
+}
+
 TEST_F(ShopTabsTest, RewardCreditsFiveCoinsWithACoinAnimationAtTheCentre) {
     game.store().setInteger(SavedKeys::currentCoin, 3);
     openFromMenu();
