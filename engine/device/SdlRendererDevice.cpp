@@ -39,6 +39,16 @@ bool sameColor(const SDL_Color& a, const SDL_Color& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Copies tinted or faded over at least this many pixels keep a tinted copy of their picture
+// (a full-screen backdrop is 728 000); at most this many are kept, each used every frame.
+constexpr int kTintedArea = 200000;
+constexpr size_t kMaxTintedRegions = 4;
+
+uint32_t packed(const SDL_Color& c) {
+    return static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+           static_cast<uint32_t>(c.b) << 8 | c.a;
+}
+
 // Rectangles reaching further than this from the canvas are left to the triangle path, which
 // cuts them safely; pixel edges of the rest fit an int with room to spare.
 constexpr float kFar = 16777216.f;
@@ -160,10 +170,31 @@ bool asRectangle(const SDL_Vertex* const (&v)[6], int texW, int texH, int outW, 
     return true;
 }
 
-bool drawCopy(SDL_Renderer* renderer, SDL_Texture* texture, const RectangleCopy& c) {
+// Whether `c` is a large unstretched copy tinted or faded, worth a tinted copy of its picture.
+bool worthTinting(SDL_Texture* texture, const RectangleCopy& c, int outW, int outH) {
+    if (!texture || packed(c.color) == 0xffffffffu || c.flip != SDL_FLIP_NONE ||
+        c.src.w != static_cast<int>(c.dst.w) || c.src.h != static_cast<int>(c.dst.h)) {
+        return false;
+    }
+    const int x0 = std::max(0, static_cast<int>(c.dst.x));
+    const int y0 = std::max(0, static_cast<int>(c.dst.y));
+    const int x1 = std::min(outW, static_cast<int>(c.dst.x + c.dst.w));
+    const int y1 = std::min(outH, static_cast<int>(c.dst.y + c.dst.h));
+    return x1 > x0 && y1 > y0 && static_cast<long>(x1 - x0) * (y1 - y0) >= kTintedArea;
+}
+
+// Draws `c`, from `tinted` (its region with the colour applied) when there is one.
+bool drawCopy(SDL_Renderer* renderer, SDL_Texture* texture, const RectangleCopy& c,
+              SDL_Texture* tinted) {
     if (!texture) {
         SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
         return SDL_RenderFillRectF(renderer, &c.dst) == 0;
+    }
+    if (tinted) {
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &blend);
+        SDL_SetTextureBlendMode(tinted, blend);
+        return SDL_RenderCopyF(renderer, tinted, nullptr, &c.dst) == 0;
     }
     SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
     SDL_SetTextureAlphaMod(texture, c.color.a);
@@ -203,6 +234,7 @@ SdlRendererDevice::~SdlRendererDevice() {
 }
 
 void SdlRendererDevice::shutdown() {
+    dropTintedRegions(nullptr);
     for (SdlTexture* t : textures_) {
         SDL_DestroyTexture(t->sdlTexture());
         t->detach();
@@ -218,6 +250,9 @@ void SdlRendererDevice::shutdown() {
 
 void SdlRendererDevice::forgetTexture(SdlTexture* texture) {
     textures_.erase(texture);
+    // A later texture may get the same address.
+    if (texture->sdlTexture())
+        dropTintedRegions(texture->sdlTexture());
 }
 
 DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
@@ -288,6 +323,15 @@ bool SdlRendererDevice::ensureFrameTarget() {
 
 void SdlRendererDevice::beginFrame(Color4B clear) {
     drawCalls_ = 0;
+    ++frameNumber_;
+    // Tinted copies and candidates not drawn in the last frame are let go.
+    std::erase_if(tintedRegions_, [&](const TintedRegion& r) {
+        if (r.lastFrame >= frameNumber_ - 1)
+            return false;
+        if (r.tinted)
+            SDL_DestroyTexture(r.tinted);
+        return true;
+    });
     if (!renderer_ || !ensureFrameTarget())
         return;
     if (offscreen_)
@@ -377,7 +421,10 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    drew |= drawCopy(renderer_, sdlTex, copy);
+                    SDL_Texture* tinted = worthTinting(sdlTex, copy, outW, outH)
+                                              ? tintedRegion(sdlTex, copy.src, packed(copy.color))
+                                              : nullptr;
+                    drew |= drawCopy(renderer_, sdlTex, copy, tinted);
                 }
                 t += 6;
                 continue;
@@ -414,6 +461,70 @@ bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture
     }
     return SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
                               indices, indices ? indexCount : 0) == 0;
+}
+
+SDL_Texture* SdlRendererDevice::tintedRegion(SDL_Texture* source, const SDL_Rect& src,
+                                             uint32_t color) {
+    auto same = [&](const TintedRegion& r) {
+        return r.source == source && r.x == src.x && r.y == src.y && r.w == src.w && r.h == src.h &&
+               r.color == color;
+    };
+    auto found = std::find_if(tintedRegions_.begin(), tintedRegions_.end(), same);
+    if (found == tintedRegions_.end()) {
+        // A first sighting: an opacity being animated never comes back the same.
+        if (tintedRegions_.size() < kMaxTintedRegions * 4)
+            tintedRegions_.push_back(
+                {source, src.x, src.y, src.w, src.h, color, nullptr, frameNumber_});
+        return nullptr;
+    }
+    const bool seenBefore = found->lastFrame < frameNumber_;
+    found->lastFrame = frameNumber_;
+    if (found->tinted || !seenBefore)
+        return found->tinted;
+    const auto made = std::count_if(tintedRegions_.begin(), tintedRegions_.end(),
+                                    [](const TintedRegion& r) { return r.tinted != nullptr; });
+    if (static_cast<size_t>(made) >= kMaxTintedRegions)
+        return nullptr;
+
+    SDL_Texture* tinted =
+        SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_TARGET, src.w, src.h);
+    if (!tinted)
+        return nullptr;
+    // Copied without blending, the tint and fade land in the pixels, alpha included. Switching
+    // targets resets the clip rectangle, so it is put back.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source, &blend);
+    bool ok = SDL_SetRenderTarget(renderer_, tinted) == 0;
+    if (ok) {
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, static_cast<uint8_t>(color >> 24),
+                               static_cast<uint8_t>(color >> 16), static_cast<uint8_t>(color >> 8));
+        SDL_SetTextureAlphaMod(source, static_cast<uint8_t>(color));
+        ok = SDL_RenderCopy(renderer_, source, &src, nullptr) == 0;
+        SDL_SetTextureBlendMode(source, blend);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    if (!ok) {
+        SDL_DestroyTexture(tinted);
+        return nullptr;
+    }
+    found->tinted = tinted;
+    return tinted;
+}
+
+void SdlRendererDevice::dropTintedRegions(SDL_Texture* source) {
+    std::erase_if(tintedRegions_, [&](const TintedRegion& r) {
+        if (source && r.source != source)
+            return false;
+        if (r.tinted)
+            SDL_DestroyTexture(r.tinted);
+        return true;
+    });
 }
 
 const int* SdlRendererDevice::separateTurnedTriangles(const int* indices, int indexCount) {

@@ -2,6 +2,7 @@
 // triangles. These checks draw straight on a headless device whose design points are pixels
 // (y up) and compare whole rows against what the rectangle should show.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/device/HeadlessDevice.h"
+#include "engine/device/SdlWindowDevice.h"
 #include "tests/engine/render/RenderTestEnv.h"
 
 namespace eng::test {
@@ -279,6 +281,90 @@ TEST(TrianglePairs, RectanglesAndOtherTrianglesKeepTheirOrderAndColours) {
         const Color4B got = pixelAt(frame, p.x, p.y);
         EXPECT_TRUE(near(got, p.want, 2)) << p.what << ": " << str(got) << ", want " << str(p.want);
     }
+}
+
+// A large picture faded the same way frame after frame is drawn from a copy with the fade
+// applied: it must look as it did in the first frame, follow a change of fade, and leave the
+// letterbox's clipping in place for whatever is drawn after it.
+constexpr int kLetterboxedW = 700, kLetterboxedH = 1200;
+
+void expectTintedFramesAlike(RenderDevice* device) {
+    ASSERT_TRUE(device);
+    device->setViewport({320, 569}, 2, {30, 31});
+    Image picture = solidImage(640, 1138, {});
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            setPixel(picture, x, y,
+                     {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y),
+                      static_cast<uint8_t>(x + 2 * y)});
+        }
+    }
+    RefPtr<DeviceTexture> texture(device->createTexture(picture));
+    ASSERT_TRUE(texture);
+    texture->release();
+
+    auto frameWith = [&](Color4B tint) {
+        // The picture pokes 5 points out of the design area on the left; a flat square after
+        // it reaches 10 points out.
+        const Vertex big[4] = {{{-5, 0}, tint, 0, 1},
+                               {{315, 0}, tint, 1, 1},
+                               {{315, 569}, tint, 1, 0},
+                               {{-5, 569}, tint, 0, 0}};
+        const Vertex flat[4] = {
+            {{-10, 100}, kRed}, {{20, 100}, kRed}, {{20, 130}, kRed}, {{-10, 130}, kRed}};
+        device->beginFrame(kGreen);
+        device->drawTriangles(texture.get(), big, 4, kSpriteIndices, 6, BlendMode::Alpha);
+        device->drawTriangles(nullptr, flat, 4, kSpriteIndices, 6, BlendMode::Alpha);
+        device->endFrame();
+        return device->readPixels();
+    };
+    auto largestDifference = [](const Image& a, const Image& b) {
+        int most = 0;
+        for (size_t i = 0; i < a.rgba.size(); ++i)
+            most = std::max(most, std::abs(a.rgba[i] - b.rgba[i]));
+        return most;
+    };
+
+    const Color4B faded{200, 255, 128, 90};
+    std::vector<Image> frames;
+    for (int i = 0; i < 3; ++i) frames.push_back(frameWith(faded));
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_LE(largestDifference(frames[0], frames[static_cast<size_t>(i)]), 2);
+        // Left of the letterbox nothing is drawn; inside it the red square shows.
+        EXPECT_EQ(pixelAt(frames[static_cast<size_t>(i)], 10, 940), kGreen);
+        EXPECT_EQ(pixelAt(frames[static_cast<size_t>(i)], 20, 940), kGreen);
+        EXPECT_EQ(pixelAt(frames[static_cast<size_t>(i)], 40, 940), kRed);
+    }
+    // Picture pixel (100, 200) lands on canvas pixel (100 + 30 - 10, 200 + 31).
+    const Color4B shown = pixelAt(frames[2], 120, 231);
+    const Color4B texel = pixelAt(picture, 100, 200);
+    const int alpha = texel.a * faded.a / 255;
+    EXPECT_NEAR(shown.r, texel.r * faded.r / 255 * alpha / 255, 2);
+    EXPECT_NEAR(shown.g, (texel.g * alpha + 255 * (255 - alpha)) / 255, 2);
+
+    const Color4B fainter{255, 255, 255, 40};
+    const Image first = frameWith(fainter);
+    const Image later = frameWith(fainter);
+    EXPECT_LE(largestDifference(first, later), 2);
+    EXPECT_GT(largestDifference(later, frames[2]), 20);
+}
+
+TEST(TintedPictures, LookTheSameInEveryFrameAndKeepTheLetterbox) {
+    RenderEnv env;
+    expectTintedFramesAlike(HeadlessDevice::create(kLetterboxedW, kLetterboxedH).get());
+}
+
+// The window device draws into a frame texture of its own, and switching targets loses the
+// clipping there unless it is put back.
+TEST(TintedPictures, InAWindowKeepTheLetterboxToo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    {
+        RenderEnv env;
+        expectTintedFramesAlike(
+            SdlWindowDevice::create("tinted pictures", kLetterboxedW, kLetterboxedH).get());
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
