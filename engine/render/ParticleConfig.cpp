@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "engine/render/PropertyList.h"
 
@@ -199,7 +198,7 @@ float ParticleConfig::emissionRate() const {
 
 bool ParticleConfig::parse(const uint8_t* data, size_t size, ParticleConfig& out,
                            std::string& error) {
-    if (!data || size == 0 || size > std::numeric_limits<uint32_t>::max()) {
+    if (!data || size == 0) {
         error = "empty file";
         return false;
     }

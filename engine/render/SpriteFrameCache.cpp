@@ -24,8 +24,6 @@ struct SpriteFrameCache::ParsedFrame {
 
 namespace {
 
-// Sheets bigger than this are not sprite sheets.
-constexpr size_t kMaxSheetBytes = size_t{16} << 20;
 constexpr float kMaxCoordinate = 65536.f;
 
 // Reads the numbers of "{{x,y},{w,h}}" or "{x,y}": exactly `count` finite numbers.
@@ -66,8 +64,6 @@ std::optional<std::string> parseSheet(std::span<const uint8_t> bytes, std::strin
                                       std::vector<SpriteFrameCache::ParsedFrame>& frames) {
     if (bytes.empty())
         return "empty file";
-    if (bytes.size() > kMaxSheetBytes)
-        return "file too large for a sprite sheet";
     std::string error;
     PropertyList::Ptr root = PropertyList::parse(bytes, error);
     if (!root)
