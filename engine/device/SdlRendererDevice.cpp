@@ -268,11 +268,19 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
                    image.height, SDL_GetError());
         return nullptr;
     }
-    // Converted in a buffer of its own: a sheet's worth of pixels is not worth keeping around.
-    std::vector<uint8_t> pixels(image.rgba.size());
-    SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                      image.width * 4, pixelFormat(), pixels.data(), image.width * 4);
-    SDL_UpdateTexture(tex, nullptr, pixels.data(), image.width * 4);
+    // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
+    // and, once freed, tends to stay in the process's heap.
+    constexpr int kBandRows = 64;
+    const int pitch = image.width * 4;
+    std::vector<uint8_t> band(static_cast<size_t>(pitch) * std::min(kBandRows, image.height));
+    for (int y = 0; y < image.height; y += kBandRows) {
+        const int rows = std::min(kBandRows, image.height - y);
+        SDL_ConvertPixels(image.width, rows, SDL_PIXELFORMAT_RGBA32,
+                          image.rgba.data() + static_cast<size_t>(y) * pitch, pitch, pixelFormat(),
+                          band.data(), pitch);
+        const SDL_Rect area{0, y, image.width, rows};
+        SDL_UpdateTexture(tex, &area, band.data(), pitch);
+    }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     auto* result = new SdlTexture(this, tex, image.width, image.height);
