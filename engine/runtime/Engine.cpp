@@ -269,7 +269,6 @@ void Engine::hideOverlay() {
     if (!overlay_) return;
     // Kept alive to the end of this call: it may be the overlay's own handler asking.
     RefPtr<Node> gone = std::move(overlay_);
-    overlay_ = nullptr;
     overlayTouch_ = nullptr;
     gone->onExitTransitionStarted();
     gone->onExit();
