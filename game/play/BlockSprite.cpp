@@ -12,12 +12,17 @@ namespace {
 // Every block frame has the size of this one.
 constexpr const char* kMeasureFrame = "lightblue_5.png";
 
+// The size the block pictures are drawn for, in points; stands in while the frame is missing so
+// the board keeps its layout (and the game its turns) with the numbers still shown.
+constexpr float kDefaultBlockSize = 41.f;
+
 float cachedWidth = 0.f;
 float cachedHeight = 0.f;
 
 void measureBlockFrame() {
     eng::Sprite* probe = eng::Sprite::createWithSpriteFrameName(kMeasureFrame);
-    if (probe == nullptr)
+    if (probe == nullptr || probe->getContentSize().width <= 0.f ||
+        probe->getContentSize().height <= 0.f)
         return;
     cachedWidth = probe->getContentSize().width;
     cachedHeight = probe->getContentSize().height;
@@ -51,13 +56,13 @@ constexpr int kExtraBallBelowWithSkin = 17;
 float BlockSprite::getContentWidth() {
     if (cachedWidth == 0.f)
         measureBlockFrame();
-    return cachedWidth;
+    return cachedWidth > 0.f ? cachedWidth : kDefaultBlockSize;
 }
 
 float BlockSprite::getContentHeight() {
     if (cachedHeight == 0.f)
         measureBlockFrame();
-    return cachedHeight;
+    return cachedHeight > 0.f ? cachedHeight : kDefaultBlockSize;
 }
 
 const char* BlockSprite::frameNameForValue(int value) {
@@ -84,9 +89,14 @@ BlockSprite* BlockSprite::create(int row, int col) {
     const char* frame = block->kind == BlockKind::Coin        ? kCoinFrame
                         : block->kind == BlockKind::ExtraBall ? kExtraBallFrame
                                                               : frameNameForValue(block->value);
-    if (!block->init() || !block->initWithSpriteFrameName(frame)) {
+    if (!block->init()) {
         delete block;
         return nullptr;
+    }
+    if (!block->initWithSpriteFrameName(frame)) {
+        // Without its picture the cell stays an invisible cell of the usual size, so the board
+        // keeps playing with its numbers shown (the frame cache has said what is missing).
+        block->setContentSize(eng::Size(getContentWidth(), getContentHeight()));
     }
     block->autorelease();
     return block;

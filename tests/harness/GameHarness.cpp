@@ -37,7 +37,7 @@ GameHarness::GameHarness(Options options)
         ownSaveDir_ = true;
     }
     eng::EngineConfig config;
-    config.assetRoot = TESS_ASSET_DIR;
+    config.assetRoot = options_.assetRoot.empty() ? TESS_ASSET_DIR : options_.assetRoot;
     config.saveDir = saveDir_;
     config.seed = options_.seed;
     config.headless = true;

@@ -28,6 +28,8 @@ class GameHarness {
         std::string saveDir;
         /// Draw every frame (slower); screenshots draw on demand either way.
         bool renderEveryFrame = false;
+        /// Where assets are read from; empty means the generated assets of the build.
+        std::string assetRoot;
     };
 
     GameHarness();
