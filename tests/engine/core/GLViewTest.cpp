@@ -9,7 +9,13 @@ using Policy = GLView::ResolutionPolicy;
 
 namespace {
 
-TEST(GLViewTest, DesignResolutionFollowsThePolicy) {
+// Views are autoreleased: the pool is drained after each test as the runtime does each frame.
+class GLViewTest : public ::testing::Test {
+  protected:
+    void TearDown() override { eng::ReleasePool::instance().drain(); }
+};
+
+TEST_F(GLViewTest, DesignResolutionFollowsThePolicy) {
     struct Case {
         float frameW, frameH;
         Policy policy;
@@ -40,7 +46,7 @@ TEST(GLViewTest, DesignResolutionFollowsThePolicy) {
     }
 }
 
-TEST(GLViewTest, ResizingTheFrameRecomputesTheDesignAndBadSizesAreIgnored) {
+TEST_F(GLViewTest, ResizingTheFrameRecomputesTheDesignAndBadSizesAreIgnored) {
     RefPtr<GLView> view(GLView::create("Tessavil"));
     EXPECT_EQ(view->getViewName(), "Tessavil");
     view->setDesignResolutionSize(320, 480, Policy::FixedWidth);
@@ -53,7 +59,7 @@ TEST(GLViewTest, ResizingTheFrameRecomputesTheDesignAndBadSizesAreIgnored) {
     EXPECT_EQ(view->getResolutionPolicy(), Policy::FixedWidth);
 }
 
-TEST(GLViewTest, ContextAttributesAreKeptForViewsCreatedLater) {
+TEST_F(GLViewTest, ContextAttributesAreKeptForViewsCreatedLater) {
     GLContextAttrs saved = GLView::getGLContextAttrs();
     GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8, 0});
     GLContextAttrs a = GLView::getGLContextAttrs();
