@@ -11,6 +11,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/device/HeadlessDevice.h"
 
 namespace {
@@ -120,10 +121,7 @@ BENCHMARK(BM_Sprites)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     return 0;
 }

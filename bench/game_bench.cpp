@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
@@ -35,7 +34,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::mean;
+using bench::median;
+using bench::msSince;
 
 // Generous bounds on the frames start-up may take; the fade alone is 60.
 constexpr int kMaxStartUpFrames = 20000;
@@ -44,23 +46,6 @@ constexpr int kFramesPerDrawnFrame = 60;
 // Long enough for the cells' grow-in animation; a few of them are drawn.
 constexpr int kWarmUpFrames = 60;
 constexpr int kWarmUpFramesPerDraw = 10;
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
-double mean(const std::vector<double>& v) {
-    double sum = 0.0;
-    for (double x : v) sum += x;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
 
 // --- Memory, from /proc/self/status ---
 
@@ -285,11 +270,11 @@ class BusyPlay {
 
     /// One frame of game time, drawn or not; returns its wall-clock cost in microseconds.
     double frame(bool draw) {
-        const Clock::time_point t0 = Clock::now();
-        game_.engine().frame();
-        if (draw)
-            game_.engine().render();
-        return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        return bench::timeUs([&] {
+            game_.engine().frame();
+            if (draw)
+                game_.engine().render();
+        });
     }
 
     int inFlight() const { return static_cast<int>(layer_->balls.size()); }
@@ -400,11 +385,8 @@ void printSummary() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     printSummary();
     return 0;
 }

@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -16,6 +14,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
@@ -193,27 +192,12 @@ class EngineScene {
     long begins_ = 0;
 };
 
-double median(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 struct Row {
     double rawUs;
     double oursUs;
 };
 // By ball count; the benchmark library may run a case more than once, the last run counts.
 std::map<int, Row> g_rows;
-
-template <class F>
-double timeUs(F&& f) {
-    auto t0 = std::chrono::steady_clock::now();
-    f();
-    auto t1 = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::micro>(t1 - t0).count();
-}
 
 // Both scenes, built afresh and run for a while so the balls have spread over the strip.
 struct ScenePair {
@@ -244,14 +228,14 @@ void BM_PhysicsFrame(benchmark::State& state) {
         }
         // Alternate which one goes first so neither always runs on a warmer cache.
         if (framesOnScene++ % 2 == 0) {
-            rawTimes.push_back(timeUs([&] { scenes->raw.frame(); }));
-            ourTimes.push_back(timeUs([&] { scenes->ours.frame(); }));
+            rawTimes.push_back(bench::timeUs([&] { scenes->raw.frame(); }));
+            ourTimes.push_back(bench::timeUs([&] { scenes->ours.frame(); }));
         } else {
-            ourTimes.push_back(timeUs([&] { scenes->ours.frame(); }));
-            rawTimes.push_back(timeUs([&] { scenes->raw.frame(); }));
+            ourTimes.push_back(bench::timeUs([&] { scenes->ours.frame(); }));
+            rawTimes.push_back(bench::timeUs([&] { scenes->raw.frame(); }));
         }
     }
-    double r = median(rawTimes), o = median(ourTimes);
+    double r = bench::median(rawTimes), o = bench::median(ourTimes);
     state.counters["raw_us"] = r;
     state.counters["ours_us"] = o;
     state.counters["ratio"] = r > 0 ? o / r : 0.0;
@@ -270,11 +254,8 @@ BENCHMARK(BM_PhysicsFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::runBenchmarks(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\nphysics frame (4 steps of 1/240 s), median per frame\n");
     std::printf("%6s %12s %12s %8s\n", "balls", "raw Box2D", "ours", "ratio");
     for (const auto& [balls, row] : g_rows) {

@@ -1,0 +1,54 @@
+// Small helpers every benchmark program shares: timing one call, the median and mean of a run of
+// samples, and the benchmark library's usual start and finish.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+/// Milliseconds of wall-clock time since t0.
+inline double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+/// Wall-clock cost of one call of f, in microseconds.
+template <class F>
+double timeUs(F&& f) {
+    const Clock::time_point t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+/// The middle sample (the upper one of the two for an even count); 0 for no samples.
+inline double median(std::vector<double> v) {
+    if (v.empty())
+        return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+/// The mean of the samples; 0 for no samples.
+inline double mean(const std::vector<double>& v) {
+    double sum = 0.0;
+    for (double x : v) sum += x;
+    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
+}
+
+/// Runs the benchmarks the command line selects; false (after a message) when it holds an
+/// argument the library does not know, in which case nothing ran.
+inline bool runBenchmarks(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return false;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return true;
+}
+
+}  // namespace bench
