@@ -3,50 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "desktop/CommandLine.h"
-#include "desktop/Program.h"
+#include "tests/desktop/ProgramRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-CommandLine parse(std::vector<std::string> args) {
-    std::vector<char*> argv{const_cast<char*>("tessavil")};
-    for (std::string& a : args) argv.push_back(a.data());
-    return CommandLine::parse(int(argv.size()), argv.data());
-}
-
-// Runs the program in-process; returns its exit status and what it printed.
-int run(std::vector<std::string> args, std::string* output = nullptr) {
-    const CommandLine cl = parse(std::move(args));
-    EXPECT_EQ(cl.error, "");
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    const int status = Program::run(cl, out, err);
-    std::string text;
-    std::rewind(out);
-    for (int c; (c = std::fgetc(out)) != EOF;) text += char(c);
-    std::fclose(out);
-    std::fclose(err);
-    if (output)
-        *output = text;
-    return status;
-}
 
 std::vector<int> scores(const std::string& lines) {
     std::vector<int> out;
@@ -61,12 +29,10 @@ std::vector<int> scores(const std::string& lines) {
 class AdReplayTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
-        dir =
-            fs::temp_directory_path() /
-            ("tessavil-ads-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "save");
+        // A parameterised test's name holds a slash, so the folder is named by its line.
+        dir = freshTestDir(
+            "tessavil-ads-",
+            std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -78,9 +44,9 @@ TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {
     const auto recording = (dir / "run.txt").string();
     std::string lines;
     // The first loss brings an interstitial (with ads on): the bot must close it to replay.
-    ASSERT_EQ(run({"--headless", ads, "--autoplay", "--seed", "5", "--games", "2", "--record",
-                   recording, "--save-dir", (dir / "save").string()},
-                  &lines),
+    ASSERT_EQ(runProgram({"--headless", ads, "--autoplay", "--seed", "5", "--games", "2",
+                          "--record", recording, "--save-dir", (dir / "save").string()},
+                         &lines),
               0);
     const std::vector<int> played = scores(lines);
     ASSERT_EQ(played.size(), 2u) << lines;
@@ -90,7 +56,8 @@ TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {
     std::string dumps[2];
     for (std::string& dump : dumps) {
         const auto file = dir / "dump.json";
-        ASSERT_EQ(run({"--headless", ads, "--replay", recording, "--dump", file.string()}), 0);
+        ASSERT_EQ(runProgram({"--headless", ads, "--replay", recording, "--dump", file.string()}),
+                  0);
         dump = readAll(file);
     }
     EXPECT_FALSE(dumps[0].empty());
@@ -116,7 +83,7 @@ TEST(AdsFlagTest, ParsesOnAndNoneAndRefusesTheRest) {
         {{"--ads"}, true, "unknown option"},
     };
     for (const Case& c : cases) {
-        const CommandLine cl = parse(c.args);
+        const CommandLine cl = parseArgs(c.args);
         const std::string line = c.args.empty() ? "(none)" : c.args.front();
         if (*c.error) {
             EXPECT_NE(cl.error.find(c.error), std::string::npos) << line << ": " << cl.error;

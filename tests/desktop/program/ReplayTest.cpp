@@ -3,60 +3,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 
-#include "desktop/CommandLine.h"
-#include "desktop/Program.h"
+#include "tests/desktop/ProgramRunner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
 class ReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tessavil-replay-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "save");
+        dir = freshTestDir("tessavil-replay-",
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { fs::remove_all(dir); }
-
-    // Runs the program in-process with `args`; returns its exit status and fills `output`.
-    int run(std::vector<std::string> args, std::string* output = nullptr,
-            std::string* errors = nullptr) {
-        std::vector<char*> argv{const_cast<char*>("tessavil")};
-        for (std::string& a : args) argv.push_back(a.data());
-        const CommandLine cl = CommandLine::parse(int(argv.size()), argv.data());
-        EXPECT_EQ(cl.error, "");
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
-        const int status = Program::run(cl, out, err);
-        auto slurp = [](std::FILE* f) {
-            std::string text;
-            std::rewind(f);
-            for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
-            std::fclose(f);
-            return text;
-        };
-        const std::string outText = slurp(out);
-        const std::string errText = slurp(err);
-        if (output) *output = outText;
-        if (errors) *errors = errText;
-        return status;
-    }
 
     fs::path dir;
 };
@@ -64,15 +27,16 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ARecordedAutoplayGameReplaysToTheSameDump) {
     const auto run1 = (dir / "run.txt").string();
     std::string lines;
-    ASSERT_EQ(run({"--headless", "--autoplay", "--seed", "5", "--games", "1", "--record", run1,
-                   "--save-dir", (dir / "save").string(), "--dump", (dir / "live.json").string()},
-                  &lines),
-              0);
+    ASSERT_EQ(
+        runProgram({"--headless", "--autoplay", "--seed", "5", "--games", "1", "--record", run1,
+                    "--save-dir", (dir / "save").string(), "--dump", (dir / "live.json").string()},
+                   &lines),
+        0);
     ASSERT_NE(lines.find("game 1: score "), std::string::npos) << lines;
     const int score = std::stoi(lines.substr(lines.find("score ") + 6));
 
-    ASSERT_EQ(run({"--headless", "--replay", run1, "--dump", (dir / "a.json").string()}), 0);
-    ASSERT_EQ(run({"--headless", "--replay", run1, "--dump", (dir / "b.json").string()}), 0);
+    ASSERT_EQ(runProgram({"--headless", "--replay", run1, "--dump", (dir / "a.json").string()}), 0);
+    ASSERT_EQ(runProgram({"--headless", "--replay", run1, "--dump", (dir / "b.json").string()}), 0);
     const std::string a = readAll(dir / "a.json");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, readAll(dir / "b.json"));
@@ -84,9 +48,9 @@ TEST_F(ReplayTest, AutoplayWithOneSeedPrintsTheSameGamesTwice) {
     std::string first, second;
     for (std::string* out : {&first, &second}) {
         fs::remove_all(dir / "save");
-        ASSERT_EQ(run({"--headless", "--autoplay", "--seed", "1", "--games", "2", "--save-dir",
-                       (dir / "save").string()},
-                      out),
+        ASSERT_EQ(runProgram({"--headless", "--autoplay", "--seed", "1", "--games", "2",
+                              "--save-dir", (dir / "save").string()},
+                             out),
                   0);
     }
     EXPECT_EQ(first, second);
@@ -101,8 +65,8 @@ TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
                              "# the menu's play button\n120 down 160 235\n120 up 160 235\n"
                              "# aim straight up and let go\n300 down 150 300\n303 move 160 320\n"
                              "306 up 160 330\n";
-    ASSERT_EQ(run({"--headless", "--replay", script.string(), "--frames", "600", "--dump",
-                   (dir / "hand.json").string()}),
+    ASSERT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "600", "--dump",
+                          (dir / "hand.json").string()}),
               0);
     const std::string dump = readAll(dir / "hand.json");
     EXPECT_NE(dump.find("\"frames\": 907"), std::string::npos);
@@ -130,7 +94,8 @@ TEST_F(ReplayTest, WithoutADisplayTheProgramSaysHowToRunHeadless) {
     // Nothing chosen on purpose and nothing to show a window on.
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
     std::string errors;
-    EXPECT_EQ(run({"--frames", "5", "--save-dir", (dir / "save").string()}, nullptr, &errors), 1);
+    EXPECT_EQ(
+        runProgram({"--frames", "5", "--save-dir", (dir / "save").string()}, nullptr, &errors), 1);
     EXPECT_NE(errors.find("no display"), std::string::npos) << errors;
     EXPECT_NE(errors.find("--headless"), std::string::npos) << errors;
 }
@@ -149,9 +114,9 @@ TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
         const auto file = dir / "bad.txt";
         std::ofstream(file) << c.text;
         std::string errors;
-        EXPECT_EQ(run({"--headless", "--replay", file.string(), "--dump",
-                       (dir / "bad.json").string()},
-                      nullptr, &errors),
+        EXPECT_EQ(runProgram({"--headless", "--replay", file.string(), "--dump",
+                              (dir / "bad.json").string()},
+                             nullptr, &errors),
                   2);
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "bad.json"));

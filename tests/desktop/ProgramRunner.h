@@ -1,0 +1,66 @@
+// Runs the desktop program in-process, as the command line would, for tests of whole runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/CommandLine.h"
+#include "desktop/Program.h"
+
+/// The whole file's bytes; empty when it cannot be read.
+inline std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+/// Parses `args` as the arguments after the program's name.
+inline CommandLine parseArgs(std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("tessavil")};
+    for (std::string& a : args) argv.push_back(a.data());
+    return CommandLine::parse(int(argv.size()), argv.data());
+}
+
+/// Runs the program with `args`, which must parse; returns its exit status and, when asked,
+/// what it printed to standard output and to standard error.
+inline int runProgram(std::vector<std::string> args, std::string* output = nullptr,
+                      std::string* errors = nullptr) {
+    const CommandLine cl = parseArgs(std::move(args));
+    EXPECT_EQ(cl.error, "");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = Program::run(cl, out, err);
+    auto slurp = [](std::FILE* f) {
+        std::string text;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;) text += char(c);
+        std::fclose(f);
+        return text;
+    };
+    const std::string outText = slurp(out);
+    const std::string errText = slurp(err);
+    if (output)
+        *output = outText;
+    if (errors)
+        *errors = errText;
+    return status;
+}
+
+/// An empty folder under the system's temporary one, with a "save" folder inside, named from
+/// `prefix`, the run's random seed and `suffix` so parallel tests never share one.
+inline std::filesystem::path freshTestDir(const std::string& prefix, const std::string& suffix) {
+    namespace fs = std::filesystem;
+    const fs::path dir =
+        fs::temp_directory_path() /
+        (prefix + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + suffix);
+    fs::remove_all(dir);
+    fs::create_directories(dir / "save");
+    return dir;
+}
