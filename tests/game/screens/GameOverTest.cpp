@@ -25,15 +25,8 @@ namespace {
 
 const char* const kAdClass = "org/tessavil/game/ADBridge";
 
-class GameOverTest : public ::testing::Test {
+class GameOverTest : public screens_test::ScreenTest {
   protected:
-    void SetUp() override {
-        Macros::getInstance()->reset();
-        Macros::getInstance()->soundOn = true;
-        screens_test::prepareScreens(game);
-    }
-    void TearDown() override { Macros::getInstance()->reset(); }
-
     // A game in progress, as the menu's play button leaves it.
     GamePlay* startGame() {
         game.show(GamePlay::createScene());
@@ -48,8 +41,6 @@ class GameOverTest : public ::testing::Test {
     eng::MenuItemSprite* continueButton() { return game.all<eng::MenuItemSprite>().at(0); }
     eng::MenuItemSprite* replayButton() { return game.all<eng::MenuItemSprite>().at(1); }
     std::string continueText() { return game.labelTexts().back(); }
-
-    GameHarness game;
 };
 
 struct BestCase {

@@ -22,17 +22,14 @@ using screens_test::press;
 namespace {
 
 // A game in progress, not yet paused.
-class PlayingGameTest : public ::testing::Test {
+class PlayingGameTest : public screens_test::ScreenTest {
   protected:
     void SetUp() override {
-        Macros::getInstance()->reset();
-        Macros::getInstance()->soundOn = true;
-        screens_test::prepareScreens(game);
+        ScreenTest::SetUp();
         game.show(GamePlay::createScene());
         playing = game.all<GamePlay>().front();
         playScene = game.runningScene();
     }
-    void TearDown() override { Macros::getInstance()->reset(); }
 
     // What the pause button does.
     void pause() {
@@ -42,7 +39,6 @@ class PlayingGameTest : public ::testing::Test {
     eng::MenuItemSprite* continueButton() { return game.all<eng::MenuItemSprite>().at(0); }
     eng::MenuItemSprite* replayButton() { return game.all<eng::MenuItemSprite>().at(1); }
 
-    GameHarness game;
     GamePlay* playing = nullptr;
     eng::Scene* playScene = nullptr;
 };

@@ -21,16 +21,9 @@ using screens_test::press;
 
 namespace {
 
-class MainMenuTest : public ::testing::Test {
+// Loading has just finished.
+class MainMenuTest : public screens_test::ScreenTest {
   protected:
-    void SetUp() override {
-        Macros::getInstance()->reset();
-        // Loading has just finished.
-        Macros::getInstance()->soundOn = true;
-        screens_test::prepareScreens(game);
-    }
-    void TearDown() override { Macros::getInstance()->reset(); }
-
     void showMenu() { game.show(MainMenu::createScene()); }
     eng::MenuItemSprite* item(size_t i) { return game.all<eng::MenuItemSprite>().at(i); }
     eng::MenuItemSprite* playButton() { return item(0); }
@@ -50,8 +43,6 @@ class MainMenuTest : public ::testing::Test {
         return out;
     }
     eng::RecordingAudioBackend& recording() { return *game.engine().recordedAudio(); }
-
-    GameHarness game;
 };
 
 TEST_F(MainMenuTest, SoundButtonSwitchesEffectsMusicAndPicture) {

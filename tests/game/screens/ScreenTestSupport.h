@@ -1,6 +1,8 @@
 #pragma once
-// Shared by the screen tests: the view and sprite sheets a launch would have set up, and
-// presses on menu items at their centre, as a finger would.
+// Shared by the screen tests: the view and sprite sheets a launch would have set up, a fixture
+// with a game just past loading, and presses on menu items at their centre, as a finger would.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -9,6 +11,7 @@
 #include "engine/base/Services.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/MenuItem.h"
+#include "game/services/Macros.h"
 #include "tests/harness/GameHarness.h"
 
 namespace screens_test {
@@ -20,6 +23,20 @@ inline void prepareScreens(GameHarness& game) {
     eng::services().frames->addSpriteFramesWithFile("home_page.plist");
     eng::services().frames->addSpriteFramesWithFile("shop_image.plist");
 }
+
+/// A headless game as loading leaves it: fresh game-wide state with the sound on, and the view
+/// and sheets set up; the state is cleared again afterwards so tests never leak into each other.
+class ScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Macros::getInstance()->reset();
+        Macros::getInstance()->soundOn = true;
+        prepareScreens(game);
+    }
+    void TearDown() override { Macros::getInstance()->reset(); }
+
+    GameHarness game;
+};
 
 /// The centre of `item` in design points.
 inline eng::Vec2 centreOf(const eng::Node* item) {

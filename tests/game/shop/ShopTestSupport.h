@@ -36,15 +36,8 @@ inline std::string frameOf(const eng::Node* picture) {
     return sprite != nullptr ? sprite->getSpriteFrameName() : "";
 }
 
-class ShopTest : public ::testing::Test {
+class ShopTest : public screens_test::ScreenTest {
   protected:
-    void SetUp() override {
-        Macros::getInstance()->reset();
-        Macros::getInstance()->soundOn = true;
-        screens_test::prepareScreens(game);
-    }
-    void TearDown() override { Macros::getInstance()->reset(); }
-
     /// Shows the main menu and presses its shop button; returns the shop layer.
     ShopMain* openFromMenu() {
         game.show(MainMenu::createScene());
@@ -93,7 +86,6 @@ class ShopTest : public ::testing::Test {
         return static_cast<int>(screens_test::countOf(game.soundsPlayed(), sound));
     }
 
-    GameHarness game;
     MainMenu* menu = nullptr;
 };
 
