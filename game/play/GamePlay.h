@@ -154,6 +154,8 @@ class GamePlay : public eng::Layer {
     bool onContactBegin(eng::PhysicsContact& contact);
     /// A ball touched board cell `cell`: damage a numbered block, or collect a pickup.
     void hitBoardCell(BlockSprite* cell);
+    /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
+    void showBlockBurst(const BlockSprite* cell);
     /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
     void ballTouchesWall(eng::Node* ball);
     /// The last ball of the volley is home: refill the volley and request the board advance.

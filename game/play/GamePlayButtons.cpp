@@ -10,7 +10,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
-#include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -88,13 +87,7 @@ void clearLowestRows(GamePlay& play) {
             BlockSprite* cell = play.blockMatrix[index];
             if (cell == nullptr)
                 continue;
-            eng::ParticleSystemQuad* burst =
-                eng::ParticleSystemQuad::create("block_particle2.plist");
-            burst->setAutoRemoveOnFinish(true);
-            burst->setBlendAdditive(false);
-            burst->setPosition(cell->getPosition());
-            burst->setScale(0.5f);
-            play.addChild(burst, 20);
+            play.showBlockBurst(cell);
 
             play.blockMatrix[index] = nullptr;
             if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {

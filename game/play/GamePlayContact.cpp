@@ -94,13 +94,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             } else {
                 // A block hit again while it closes is destroyed (and scored) again; its cell is
                 // already empty by then.
-                eng::ParticleSystemQuad* burst =
-                    eng::ParticleSystemQuad::create("block_particle2.plist");
-                burst->setAutoRemoveOnFinish(true);
-                burst->setBlendAdditive(false);
-                burst->setPosition(cell->getPosition());
-                burst->setScale(0.5f);
-                addChild(burst, 20);
+                showBlockBurst(cell);
 
                 // Only while the cell still holds this block: a second hit during the closing
                 // animation must not empty a cell that a new block has taken meanwhile.
@@ -143,6 +137,15 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             break;
         }
     }
+}
+
+void GamePlay::showBlockBurst(const BlockSprite* cell) {
+    eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("block_particle2.plist");
+    burst->setAutoRemoveOnFinish(true);
+    burst->setBlendAdditive(false);
+    burst->setPosition(cell->getPosition());
+    burst->setScale(0.5f);
+    addChild(burst, 20);
 }
 
 void GamePlay::ballTouchesWall(eng::Node* ball) {
