@@ -14,9 +14,7 @@ class ActionTest : public coretest::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        scene = Scene::create();
-        director().runWithScene(scene);
-        frames(1);
+        scene = runFreshScene();
         node = Node::create();
         scene->addChild(node);
     }

@@ -43,6 +43,15 @@ class CoreTest : public ::testing::Test {
 
     eng::Director& director() { return *director_; }
 
+    /// Runs a new empty scene as the first one and one frame, so it has been entered; the
+    /// director owns it.
+    eng::Scene* runFreshScene() {
+        eng::Scene* scene = eng::Scene::create();
+        director_->runWithScene(scene);
+        frames(1);
+        return scene;
+    }
+
   private:
     std::unique_ptr<eng::Director> director_;
 };
@@ -82,6 +91,15 @@ class LoggedScene : public eng::Scene {
     std::string name_;
     std::vector<std::string>* log_;
 };
+
+/// `log` without the ".destroyed" lines of a LoggedScene, whose order is the release pool's.
+inline std::vector<std::string> withoutDestructions(const std::vector<std::string>& log) {
+    std::vector<std::string> out;
+    for (const auto& l : log)
+        if (l.find(".destroyed") == std::string::npos)
+            out.push_back(l);
+    return out;
+}
 
 /// A node that sets a flag when destroyed, to see that removals really free it.
 class TrackedNode : public eng::Node {

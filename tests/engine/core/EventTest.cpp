@@ -17,9 +17,7 @@ class EventTest : public coretest::CoreTest {
   protected:
     void SetUp() override {
         CoreTest::SetUp();
-        scene = Scene::create();
-        director().runWithScene(scene);
-        frames(1);
+        scene = runFreshScene();
     }
 
     EventDispatcher& dispatcher() { return *director().getEventDispatcher(); }

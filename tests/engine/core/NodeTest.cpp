@@ -211,9 +211,7 @@ class FakeBody : public NodeBody {
 };
 
 TEST_F(NodeTest, PhysicsBodyHearsAttachEnterMovesExitAndDetach) {
-    Scene* scene = Scene::create();
-    director().runWithScene(scene);
-    frames(1);
+    Scene* scene = runFreshScene();
     Node* n = Node::create();
     RefPtr<FakeBody> body(new FakeBody(&log));
     body->release();

@@ -25,13 +25,7 @@ class SceneStackTest : public coretest::CoreTest {
     }
 
     /// The hook lines so far, without the destruction lines (their order is the pool's).
-    Lines hooks() const {
-        Lines out;
-        for (const auto& l : log)
-            if (l.find(".destroyed") == std::string::npos)
-                out.push_back(l);
-        return out;
-    }
+    Lines hooks() const { return coretest::withoutDestructions(log); }
     bool destroyed(const std::string& name) const {
         return std::find(log.begin(), log.end(), name + ".destroyed") != log.end();
     }

@@ -183,9 +183,7 @@ TEST(SchedulerTest, QueuedFunctionsQueuedWhileRunningWaitForTheNextUpdate) {
 class NodeTimerTest : public coretest::CoreTest {};
 
 TEST_F(NodeTimerTest, PrivateSchedulerWithTimeScaleThreeRunsThreeTimesFaster) {
-    Scene* scene = Scene::create();
-    director().runWithScene(scene);
-    frames(1);
+    Scene* scene = runFreshScene();
 
     RefPtr<Scheduler> fast(Scheduler::create());
     RefPtr<ActionManager> fastActions(ActionManager::create());
@@ -222,9 +220,7 @@ TEST_F(NodeTimerTest, PrivateSchedulerWithTimeScaleThreeRunsThreeTimesFaster) {
 }
 
 TEST_F(NodeTimerTest, NodeTimersMadeOffStageWaitForOnEnterAndCanRemoveTheirOwnNode) {
-    Scene* scene = Scene::create();
-    director().runWithScene(scene);
-    frames(1);
+    Scene* scene = runFreshScene();
     bool destroyed = false;
     auto* node = coretest::TrackedNode::create(&destroyed);
     RefPtr<Node> keep(node);  // off stage nothing else holds it past the frame
@@ -250,9 +246,7 @@ TEST_F(NodeTimerTest, ScheduleUpdateCallsTheNodesUpdateUntilUnscheduled) {
         void update(float dt) override { total += dt; }
         float total = 0;
     };
-    Scene* scene = Scene::create();
-    director().runWithScene(scene);
-    frames(1);
+    Scene* scene = runFreshScene();
     auto* counter = createNode<Counter>();
     scene->addChild(counter);
     counter->scheduleUpdate();

@@ -24,13 +24,7 @@ class TransitionFadeTest : public coretest::CoreTest {
         return -1;
     }
 
-    Lines hooks() const {
-        Lines out;
-        for (const auto& l : log)
-            if (l.find(".destroyed") == std::string::npos)
-                out.push_back(l);
-        return out;
-    }
+    Lines hooks() const { return coretest::withoutDestructions(log); }
 
     Lines log;
 };
