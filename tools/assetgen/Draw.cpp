@@ -34,6 +34,16 @@ void circlePath(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
+void ballGloss(cairo_t* cr, double cx, double cy, double r, double squash, double alpha) {
+    cairo_save(cr);
+    cairo_translate(cr, cx - r * 0.32, cy - r * 0.42);
+    cairo_scale(cr, 1.0, squash);
+    circlePath(cr, 0, 0, r * 0.34);
+    cairo_restore(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, alpha);
+    cairo_fill(cr);
+}
+
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgba(p, 0, top.r, top.g, top.b, alpha);

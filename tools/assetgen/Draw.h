@@ -30,6 +30,9 @@ void setColor(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 /// Adds a full circle to the current path.
 void circlePath(cairo_t* cr, double cx, double cy, double r);
+/// Fills the white gloss spot at the upper left of a ball of radius r centred at (cx, cy),
+/// squashed vertically by `squash`; the current path must be empty.
+void ballGloss(cairo_t* cr, double cx, double cy, double r, double squash, double alpha);
 /// Fills the current path with a top-to-bottom gradient between y0 and y1, keeping the path.
 void fillVertical(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha = 1.0);
 /// Fills the current path with a radial gradient centred at (cx, cy), keeping the path.

@@ -48,13 +48,7 @@ void ball(cairo_t* cr, double cx, double cy, double r, Rgb color) {
     circlePath(cr, cx, cy, r);
     fillRadial(cr, cx - r * 0.35, cy - r * 0.4, r * 1.5, shade(color, 0.55), shade(color, -0.35));
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - r * 0.32, cy - r * 0.42);
-    cairo_scale(cr, 1.0, 0.65);
-    circlePath(cr, 0, 0, r * 0.34);
-    cairo_restore(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
-    cairo_fill(cr);
+    ballGloss(cr, cx, cy, r, 0.65, 0.7);
 }
 
 void play(cairo_t* cr, double cx, double cy, double r, Rgb color) {

@@ -344,13 +344,7 @@ void drawSkinBall(cairo_t* cr, int skin, double cx, double cy, double r) {
             break;
     }
     cairo_restore(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx - r * 0.32, cy - r * 0.42);
-    cairo_scale(cr, 1.0, 0.62);
-    circlePath(cr, 0, 0, r * 0.34);
-    cairo_restore(cr);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
-    cairo_fill(cr);
+    ballGloss(cr, cx, cy, r, 0.62, 0.75);
     circlePath(cr, cx, cy, r - 1.5);
     cairo_set_line_width(cr, 3);
     setColor(cr, shade(color, -0.5), 0.6);
