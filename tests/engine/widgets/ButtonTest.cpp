@@ -55,9 +55,7 @@ TEST(Button, ReportsEachPhaseAndEndsOnlyWhenReleasedOnTheButton) {
     for (const Gesture& g : gestures) {
         WidgetStage stage;
         RecordedButton b(stage);
-        stage.touchDown(g.down);
-        for (Vec2 p : g.moves) stage.touchMove(p);
-        stage.touchUp(g.up);
+        stage.drag(g.down, g.moves, g.up);
         EXPECT_EQ(b.phases, g.phases) << g.what;
         const bool ended = !g.phases.empty() && g.phases.back() == Phase::ENDED;
         EXPECT_EQ(b.clicks, ended ? 1 : 0) << g.what;

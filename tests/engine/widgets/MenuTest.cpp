@@ -75,9 +75,7 @@ TEST(Menu, PressSelectsAndOnlyAReleaseOnTheItemActivatesIt) {
     for (const Gesture& g : gestures) {
         WidgetStage stage;
         OneItemMenu m(stage);
-        stage.touchDown(g.down);
-        for (Vec2 p : g.moves) stage.touchMove(p);
-        stage.touchUp(g.up);
+        stage.drag(g.down, g.moves, g.up);
         EXPECT_EQ(m.activations, g.activations) << g.what;
         EXPECT_FALSE(m.item->isSelected()) << g.what;
         if (g.activations) {

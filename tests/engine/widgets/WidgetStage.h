@@ -113,6 +113,12 @@ class WidgetStage {
         touchDown(p);
         touchUp(p);
     }
+    /// One finger: down at `down`, through each of `moves`, up at `up`.
+    void drag(Vec2 down, const std::vector<Vec2>& moves, Vec2 up) {
+        touchDown(down);
+        for (Vec2 p : moves) touchMove(p);
+        touchUp(up);
+    }
 
   private:
     void send(EventTouch::Phase phase) {
