@@ -187,11 +187,7 @@ TEST_F(GameOverTest, ReplayStartsAFreshGameInPlaceOfTheLostOne) {
     game.step();
     EXPECT_EQ(countOf(game.soundsPlayed(), "audio/click.mp3"), 1);
     EXPECT_EQ(game.director().getSceneStackSize(), 1u);
-    std::vector<GamePlay*> games = game.all<GamePlay>();
-    ASSERT_EQ(games.size(), 1u);
-    EXPECT_EQ(games.front()->score, 0);
-    EXPECT_EQ(games.front()->ballTotal, 1);
-    EXPECT_TRUE(game.showsText("x1"));
+    EXPECT_TRUE(oneFreshGame());
 }
 
 }  // namespace

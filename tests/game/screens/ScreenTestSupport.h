@@ -11,6 +11,7 @@
 #include "engine/base/Services.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/ui/MenuItem.h"
+#include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
 #include "tests/harness/GameHarness.h"
 
@@ -34,6 +35,20 @@ class ScreenTest : public ::testing::Test {
         prepareScreens(game);
     }
     void TearDown() override { Macros::getInstance()->reset(); }
+
+    /// Whether exactly one game is on screen and it is a fresh one: no score, one ball, "x1".
+    ::testing::AssertionResult oneFreshGame() const {
+        const std::vector<GamePlay*> games = game.all<GamePlay>();
+        if (games.size() != 1)
+            return ::testing::AssertionFailure() << games.size() << " games on screen";
+        if (games.front()->score != 0)
+            return ::testing::AssertionFailure() << "score " << games.front()->score;
+        if (games.front()->ballTotal != 1)
+            return ::testing::AssertionFailure() << games.front()->ballTotal << " balls";
+        if (!game.showsText("x1"))
+            return ::testing::AssertionFailure() << "no \"x1\" on screen";
+        return ::testing::AssertionSuccess();
+    }
 
     GameHarness game;
 };
