@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -54,12 +56,11 @@ inline int runProgram(std::vector<std::string> args, std::string* output = nullp
 }
 
 /// An empty folder under the system's temporary one, with a "save" folder inside, named from
-/// `prefix`, the run's random seed and `suffix` so parallel tests never share one.
+/// `prefix`, the test process's id and `suffix`, so tests run in parallel never share one.
 inline std::filesystem::path freshTestDir(const std::string& prefix, const std::string& suffix) {
     namespace fs = std::filesystem;
     const fs::path dir =
-        fs::temp_directory_path() /
-        (prefix + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + suffix);
+        fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" + suffix);
     fs::remove_all(dir);
     fs::create_directories(dir / "save");
     return dir;

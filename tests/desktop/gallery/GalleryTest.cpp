@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "desktop/GalleryScene.h"
 #include "engine/render/Label.h"
@@ -72,7 +74,8 @@ TEST_F(GalleryTest, MenuItemActivatesOnlyWhenReleasedOnIt) {
 }
 
 TEST_F(GalleryTest, ScreenshotShowsTheArt) {
-    const auto path = std::filesystem::temp_directory_path() / "tessavil-gallery-test.png";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("tessavil-gallery-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(harness.screenshot(path.string()));
     SDL_Surface* shot = IMG_Load(path.string().c_str());
     ASSERT_NE(shot, nullptr);
