@@ -24,22 +24,27 @@ constexpr int kAimMoves = 4;
 
 template <class T>
 T* findChild(eng::Node* root) {
-    if (!root) return nullptr;
-    if (auto* typed = dynamic_cast<T*>(root)) return typed;
+    if (!root)
+        return nullptr;
+    if (auto* typed = dynamic_cast<T*>(root))
+        return typed;
     for (eng::Node* child : root->getChildren()) {
-        if (T* found = findChild<T>(child)) return found;
+        if (T* found = findChild<T>(child))
+            return found;
     }
     return nullptr;
 }
 
 eng::Sprite* findFrame(eng::Node* root, const std::string& frame) {
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     if (auto* sprite = dynamic_cast<eng::Sprite*>(root);
         sprite && sprite->isVisible() && sprite->getSpriteFrameName() == frame) {
         return sprite;
     }
     for (eng::Node* child : root->getChildren()) {
-        if (eng::Sprite* found = findFrame(child, frame)) return found;
+        if (eng::Sprite* found = findFrame(child, frame))
+            return found;
     }
     return nullptr;
 }
@@ -57,7 +62,8 @@ AutoPlayer::AutoPlayer(eng::Engine& engine, InputSink& input, int games, bool pr
 
 bool AutoPlayer::tapFrame(const std::string& frameName) {
     eng::Sprite* sprite = findFrame(engine_.director().getRunningScene(), frameName);
-    if (!sprite) return false;
+    if (!sprite)
+        return false;
     const eng::Size size = sprite->getContentSize();
     const eng::Vec2 centre =
         sprite->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
@@ -67,7 +73,8 @@ bool AutoPlayer::tapFrame(const std::string& frameName) {
 }
 
 void AutoPlayer::beforeFrame() {
-    if (finished()) return;
+    if (finished())
+        return;
     if (aimFramesLeft_ > 0) {
         --aimFramesLeft_;
         const float t = 1.f - float(aimFramesLeft_) / float(kAimMoves);
@@ -94,7 +101,8 @@ void AutoPlayer::beforeFrame() {
         return;
     }
     eng::Scene* scene = engine_.director().getRunningScene();
-    if (!scene) return;
+    if (!scene)
+        return;
     if (findChild<GameOver>(scene)) {
         if (!onGameOver_) {
             onGameOver_ = true;
@@ -102,20 +110,24 @@ void AutoPlayer::beforeFrame() {
             wait_ = 90;  // let the player "read" the score before replaying
             return;
         }
-        if (!finished() && tapFrame("button_replay.png")) wait_ = 30;
+        if (!finished() && tapFrame("button_replay.png"))
+            wait_ = 30;
         return;
     }
     onGameOver_ = false;
     if (GamePlay* play = findChild<GamePlay>(scene)) {
         // Only the play scene itself, not a screen pushed over it.
-        if (engine_.director().getSceneStack().back() == scene) playTurn(*play);
+        if (engine_.director().getSceneStack().back() == scene)
+            playTurn(*play);
         return;
     }
-    if (tapFrame("home_play.png")) wait_ = 30;
+    if (tapFrame("home_play.png"))
+        wait_ = 30;
 }
 
 void AutoPlayer::playTurn(GamePlay& play) {
-    if (play.readyToAim != 1 || play.fireRequested || play.turnOver) return;
+    if (play.readyToAim != 1 || play.fireRequested || play.turnOver)
+        return;
     // An angle well inside the 10-170 degree window, a point below the top bar.
     const float degrees = 20.f + float(aim_.uniform(1401)) / 10.f;
     const float radians = degrees * std::numbers::pi_v<float> / 180.f;
@@ -132,7 +144,8 @@ void AutoPlayer::gameLost() {
     const int score = Macros::getInstance()->lastScore;
     const int balls = Macros::getInstance()->ballTotal;
     totalScore_ += score;
-    if (score > bestScore_) bestScore_ = score;
+    if (score > bestScore_)
+        bestScore_ = score;
     if (printLines_) {
         std::fprintf(out_, "game %d: score %d, volleys %d, balls %d\n", played_, score, volleys_,
                      balls);
@@ -142,7 +155,8 @@ void AutoPlayer::gameLost() {
 }
 
 void AutoPlayer::printSummary(std::FILE* out) const {
-    if (!printLines_) return;
+    if (!printLines_)
+        return;
     const long mean = played_ > 0 ? totalScore_ / played_ : 0;
     std::fprintf(out, "games %d, best score %d, mean score %ld\n", played_, bestScore_, mean);
 }

@@ -64,14 +64,18 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             cl.ads = mode == "on";
         } else if (arg == "--frames" || arg == "--games" || arg == "--seed") {
             const char* v = value("a number");
-            if (!v) return cl;
+            if (!v)
+                return cl;
             bool ok = false;
-            if (arg == "--frames") ok = parseNumber(v, cl.frames) && cl.frames >= 0;
-            if (arg == "--games") ok = parseNumber(v, cl.games) && cl.games >= 0;
+            if (arg == "--frames")
+                ok = parseNumber(v, cl.frames) && cl.frames >= 0;
+            if (arg == "--games")
+                ok = parseNumber(v, cl.games) && cl.games >= 0;
             if (arg == "--seed") {
                 uint32_t seed = 0;
                 ok = parseNumber(v, seed);
-                if (ok) cl.seed = seed;
+                if (ok)
+                    cl.seed = seed;
             }
             if (!ok) {
                 cl.error = std::string(arg) + ": '" + v + "' is not a valid number";
@@ -81,17 +85,24 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                    arg == "--record" || arg == "--replay" || arg == "--dump") {
             const bool isDir = arg == "--save-dir" || arg == "--assets";
             const char* v = value(isDir ? "a directory" : "a file name");
-            if (!v) return cl;
+            if (!v)
+                return cl;
             if (*v == '\0') {
                 cl.error = std::string(arg) + " needs a non-empty value";
                 return cl;
             }
-            if (arg == "--screenshot") cl.screenshot = v;
-            if (arg == "--save-dir") cl.saveDir = v;
-            if (arg == "--assets") cl.assetDir = v;
-            if (arg == "--record") cl.record = v;
-            if (arg == "--replay") cl.replay = v;
-            if (arg == "--dump") cl.dump = v;
+            if (arg == "--screenshot")
+                cl.screenshot = v;
+            if (arg == "--save-dir")
+                cl.saveDir = v;
+            if (arg == "--assets")
+                cl.assetDir = v;
+            if (arg == "--record")
+                cl.record = v;
+            if (arg == "--replay")
+                cl.replay = v;
+            if (arg == "--dump")
+                cl.dump = v;
         } else {
             cl.error = "unknown option '" + std::string(arg) + "' (see --help)";
             return cl;

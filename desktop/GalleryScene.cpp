@@ -22,22 +22,26 @@ constexpr const char* kRegular = "fonts/MontserratAlternates-Regular.ttf";
 
 // The block tiers in board order, and the two pickups.
 constexpr const char* kBlockFrames[] = {
-    "lightblue_5.png", "darkblue_10.png", "green_15.png",    "orange_20.png", "red_30.png",
+    "lightblue_5.png", "darkblue_10.png", "green_15.png",     "orange_20.png",    "red_30.png",
     "purple_50.png",   "pink_100 .png",   "bg_ball_game.png", "bg_coin_game.png",
 };
 
 template <class T>
 T* named(T* node, const char* name) {
-    if (node) node->setName(name);
+    if (node)
+        node->setName(name);
     return node;
 }
 
 }  // namespace
 
-GalleryScene* GalleryScene::create() { return eng::createNode<GalleryScene>(); }
+GalleryScene* GalleryScene::create() {
+    return eng::createNode<GalleryScene>();
+}
 
 bool GalleryScene::init() {
-    if (!Scene::init()) return false;
+    if (!Scene::init())
+        return false;
     eng::SpriteFrameCache* frames = eng::services().frames;
     for (const char* sheet : {"home_page.plist", "shop_image.plist", "rectange.plist"}) {
         frames->addSpriteFramesWithFile(sheet);
@@ -58,7 +62,8 @@ bool GalleryScene::init() {
 void GalleryScene::addSheetSprites() {
     const eng::Size size = getContentSize();
     // One sprite from each of the two screen sheets.
-    if (auto* title = named(eng::Sprite::createWithSpriteFrameName("home_image.png"), "homeSheet")) {
+    if (auto* title =
+            named(eng::Sprite::createWithSpriteFrameName("home_image.png"), "homeSheet")) {
         title->setAnchorPoint({0.5f, 0.5f});
         title->setPosition(size.width / 2, size.height - 70);
         title->setScale(0.8f);
@@ -70,30 +75,34 @@ void GalleryScene::addSheetSprites() {
         card->setScale(0.8f);
         addChild(card);
     }
-    if (auto* launcher = named(eng::Sprite::createWithSpriteFrameName("card_2_down.png"), "launcher")) {
+    if (auto* launcher =
+            named(eng::Sprite::createWithSpriteFrameName("card_2_down.png"), "launcher")) {
         launcher->setAnchorPoint({0.5f, 0.5f});
         launcher->setPosition(60, size.height - 200);
         // The menu's turning effect: rotation about the vertical axis squeezes it sideways.
-        launcher->runAction(eng::RepeatForever::create(
-            eng::RotateBy::create(2.f, eng::Vec3(0.f, 360.f, 0.f))));
+        launcher->runAction(
+            eng::RepeatForever::create(eng::RotateBy::create(2.f, eng::Vec3(0.f, 360.f, 0.f))));
         addChild(launcher);
     }
     // Every block tier in one batch, the way the board draws them.
     auto* batch = named(eng::SpriteBatchNode::create("rectange.pvr.ccz", 16), "blocks");
-    if (!batch) return;
+    if (!batch)
+        return;
     addChild(batch);
     const float cell = 46.f;
     const float left = (size.width - 7 * cell) / 2 + cell / 2;
     for (int i = 0; i < 9; ++i) {
         auto* block = eng::Sprite::createWithSpriteFrameName(kBlockFrames[i]);
-        if (!block) continue;
+        if (!block)
+            continue;
         block->setAnchorPoint({0.5f, 0.5f});
         block->setPosition(left + (i % 7) * cell, size.height - 290 - (i / 7) * cell);
         batch->addChild(block);
         if (i < 7) {
             static constexpr int kTierNumbers[] = {5, 10, 15, 20, 30, 50, 100};
             auto* number = eng::Label::createWithTTF(std::to_string(kTierNumbers[i]), kBold, 15);
-            if (!number) continue;
+            if (!number)
+                continue;
             number->setAnchorPoint({0.5f, 0.5f});
             number->setPosition(block->getPosition());
             addChild(number, 2);
@@ -108,10 +117,10 @@ void GalleryScene::addLabels() {
         bold->setPosition(size.width / 2, size.height - 130);
         addChild(bold);
     }
-    auto* regular = named(eng::Label::createWithTTF(
-                              "Aim, fire and break every block before it touches the ground.",
-                              kRegular, 14, eng::Size(260, 0), eng::TextHAlignment::CENTER),
-                          "regularLabel");
+    auto* regular = named(
+        eng::Label::createWithTTF("Aim, fire and break every block before it touches the ground.",
+                                  kRegular, 14, eng::Size(260, 0), eng::TextHAlignment::CENTER),
+        "regularLabel");
     if (regular) {
         regular->setAnchorPoint({0.5f, 0.5f});
         regular->setPosition(size.width / 2, size.height - 380);
@@ -162,7 +171,8 @@ void GalleryScene::addWidgets() {
 
 void GalleryScene::addEffects() {
     const eng::Size size = getContentSize();
-    if (auto* drift = named(eng::ParticleSystemQuad::create("background_particle.plist"), "particles")) {
+    if (auto* drift =
+            named(eng::ParticleSystemQuad::create("background_particle.plist"), "particles")) {
         drift->setPosition(size.width / 2, size.height / 2);
         drift->setBlendAdditive(false);
         addChild(drift, 0);

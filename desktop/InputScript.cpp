@@ -47,9 +47,11 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     };
     while (std::getline(in, raw)) {
         ++lineNo;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
         const auto w = words(raw);
-        if (w.empty() || w[0][0] == '#') continue;
+        if (w.empty() || w[0][0] == '#')
+            continue;
         if (headerLines == 0) {
             int version = 0;
             if (w.size() != 2 || w[0] != "tessavil-input") {
@@ -82,7 +84,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             continue;
         }
         if (w[0] == "saved") {
-            if (!out.events.empty()) return fail("'saved' lines belong before the first event");
+            if (!out.events.empty())
+                return fail("'saved' lines belong before the first event");
             int32_t amount = 0;
             if (w.size() == 4 && w[1] == "i" && number(w[3], amount)) {
                 out.saved.emplace_back(w[2], amount);
@@ -93,7 +96,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             }
             continue;
         }
-        if (ended) return fail("nothing may follow the 'end' line");
+        if (ended)
+            return fail("nothing may follow the 'end' line");
         InputEvent event;
         if (!number(w[0], event.frame) || event.frame < 0) {
             return fail("expected a frame number, found '" + w[0] + "'");
@@ -102,10 +106,12 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             return fail("frame " + w[0] + " comes after frame " +
                         std::to_string(out.events.back().frame));
         }
-        if (w.size() < 2) return fail("expected an event kind after the frame number");
+        if (w.size() < 2)
+            return fail("expected an event kind after the frame number");
         const std::string& kind = w[1];
         if (kind == "end") {
-            if (w.size() != 2) return fail("expected 'F end'");
+            if (w.size() != 2)
+                return fail("expected 'F end'");
             if (!out.events.empty() && event.frame <= out.events.back().frame) {
                 return fail("the run cannot end before its last event's frame");
             }
@@ -114,7 +120,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             continue;
         }
         if (kind == "key") {
-            if (w.size() != 3 || w[2] != "escape") return fail("expected 'key escape'");
+            if (w.size() != 3 || w[2] != "escape")
+                return fail("expected 'key escape'");
             event.kind = InputEvent::Kind::Key;
             event.key = w[2];
         } else if (kind == "down" || kind == "move" || kind == "up") {
@@ -136,11 +143,14 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                     : headerLines == 1 ? "expected 'seed N'"
                                        : "expected 'visible W H'");
     }
-    if (!ended) out.endFrame = out.events.empty() ? 0 : out.events.back().frame + 1;
+    if (!ended)
+        out.endFrame = out.events.empty() ? 0 : out.events.back().frame + 1;
     return true;
 }
 
-std::string InputScript::endLine(long frame) { return std::to_string(frame) + " end\n"; }
+std::string InputScript::endLine(long frame) {
+    return std::to_string(frame) + " end\n";
+}
 
 std::string InputScript::header() const {
     std::string out = "tessavil-input " + std::to_string(kVersion) + "\nseed " +
@@ -148,7 +158,8 @@ std::string InputScript::header() const {
                       formatFloat(visible.height) + "\n";
     for (const auto& [key, value] : saved) {
         // The game's keys are single words; anything else could not be read back.
-        if (key.find_first_of(" \t") != std::string::npos) continue;
+        if (key.find_first_of(" \t") != std::string::npos)
+            continue;
         if (const auto* number = std::get_if<int32_t>(&value)) {
             out += "saved i " + key + " " + std::to_string(*number) + "\n";
         } else {

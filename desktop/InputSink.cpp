@@ -7,7 +7,8 @@
 #include "engine/runtime/Engine.h"
 
 InputSink::~InputSink() {
-    if (file_) std::fclose(file_);
+    if (file_)
+        std::fclose(file_);
 }
 
 bool InputSink::record(const std::string& path, const InputScript& header, std::string& error) {
@@ -22,7 +23,8 @@ bool InputSink::record(const std::string& path, const InputScript& header, std::
 }
 
 void InputSink::finishRecording() {
-    if (!file_) return;
+    if (!file_)
+        return;
     std::fputs(InputScript::endLine(engine_.frames()).c_str(), file_);
     std::fclose(file_);
     file_ = nullptr;
@@ -30,7 +32,8 @@ void InputSink::finishRecording() {
 
 void InputSink::cancelTouch() {
     // Recorded as a release where the finger was, so a replay ends the touch the same way.
-    if (down_) touchUp(last_);
+    if (down_)
+        touchUp(last_);
 }
 
 void InputSink::feed(const InputEvent& in) {
@@ -38,18 +41,22 @@ void InputSink::feed(const InputEvent& in) {
     event.frame = engine_.frames();
     switch (event.kind) {
         case InputEvent::Kind::Down:
-            if (down_) return;
+            if (down_)
+                return;
             down_ = true;
             break;
         case InputEvent::Kind::Move:
         case InputEvent::Kind::Up:
-            if (!down_) return;
-            if (event.kind == InputEvent::Kind::Up) down_ = false;
+            if (!down_)
+                return;
+            if (event.kind == InputEvent::Kind::Up)
+                down_ = false;
             break;
         case InputEvent::Kind::Key:
             break;
     }
-    if (event.kind != InputEvent::Kind::Key) last_ = event.point;
+    if (event.kind != InputEvent::Kind::Key)
+        last_ = event.point;
     if (file_) {
         std::fputs(InputScript::line(event).c_str(), file_);
         std::fflush(file_);
@@ -66,7 +73,8 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Key:
             // An ad shown over the game keeps the keys from it, as it keeps the touches.
-            if (!engine_.overlay()) pressPauseKey();
+            if (!engine_.overlay())
+                pressPauseKey();
             break;
     }
 }

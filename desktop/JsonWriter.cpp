@@ -14,7 +14,8 @@ void JsonWriter::beforeValue() {
         return;
     }
     if (!hasMember_.empty()) {
-        if (hasMember_.back()) out_ += ',';
+        if (hasMember_.back())
+            out_ += ',';
         hasMember_.back() = true;
         newline();
     }
@@ -29,9 +30,11 @@ void JsonWriter::beginObject() {
 void JsonWriter::endObject() {
     const bool had = hasMember_.back();
     hasMember_.pop_back();
-    if (had) newline();
+    if (had)
+        newline();
     out_ += '}';
-    if (hasMember_.empty()) out_ += '\n';
+    if (hasMember_.empty())
+        out_ += '\n';
 }
 
 void JsonWriter::beginArray() {
@@ -43,9 +46,11 @@ void JsonWriter::beginArray() {
 void JsonWriter::endArray() {
     const bool had = hasMember_.back();
     hasMember_.pop_back();
-    if (had) newline();
+    if (had)
+        newline();
     out_ += ']';
-    if (hasMember_.empty()) out_ += '\n';
+    if (hasMember_.empty())
+        out_ += '\n';
 }
 
 void JsonWriter::key(const std::string& name) {

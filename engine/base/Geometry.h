@@ -18,8 +18,16 @@ struct Vec2 {
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vec2 operator-() const { return {-x, -y}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 
     /// Euclidean length.
@@ -84,14 +92,14 @@ struct Affine {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// Returns this transform followed by `outer` (outer * this).
     constexpr Affine then(const Affine& o) const {
-        return {o.a * a + o.c * b,          o.b * a + o.d * b,
-                o.a * c + o.c * d,          o.b * c + o.d * d,
-                o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
+        return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
+                o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
     }
     /// Inverse transform; identity when singular.
     Affine inverse() const {
         float det = a * d - b * c;
-        if (std::fabs(det) < 1e-12f) return {};
+        if (std::fabs(det) < 1e-12f)
+            return {};
         float id = 1.f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }

@@ -7,12 +7,17 @@ namespace {
 Application* gInstance = nullptr;
 }  // namespace
 
-Application::Application() { gInstance = this; }
-
-Application::~Application() {
-    if (gInstance == this) gInstance = nullptr;
+Application::Application() {
+    gInstance = this;
 }
 
-Application* Application::getInstance() { return gInstance; }
+Application::~Application() {
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+Application* Application::getInstance() {
+    return gInstance;
+}
 
 }  // namespace eng

@@ -44,7 +44,8 @@ struct Engine::TouchTable {
 
     Entry* find(int id) {
         for (Entry& entry : list) {
-            if (entry.id == id) return &entry;
+            if (entry.id == id)
+                return &entry;
         }
         return nullptr;
     }
@@ -80,8 +81,8 @@ Engine::Engine(EngineConfig config)
             services().log = nullptr;
             return;
         }
-        auto window = SdlWindowDevice::create(config_.title, config_.windowWidth,
-                                              config_.windowHeight, true);
+        auto window =
+            SdlWindowDevice::create(config_.title, config_.windowWidth, config_.windowHeight, true);
         if (!window) {
             error_ = std::string("no window could be opened (") + SDL_GetError() +
                      "); run with --headless to play without a window";
@@ -146,7 +147,8 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    if (overlay_) hideOverlay();
+    if (overlay_)
+        hideOverlay();
     touches_->list.clear();
     if (director_) {
         director_->end();
@@ -159,11 +161,13 @@ Engine::~Engine() {
     spriteFrames_.reset();
     textures_.reset();
     ReleasePool::instance().drain();
-    if (audio_) audio_->end();
+    if (audio_)
+        audio_->end();
     audio_.reset();
     device_.reset();
     services() = Services{};
-    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (sdlVideo_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Engine::launch() {
@@ -179,18 +183,22 @@ bool Engine::launch() {
 }
 
 void Engine::enterBackground() {
-    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
 }
 
 void Engine::enterForeground() {
-    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 void Engine::frame() {
     if (director_->isAnimating()) {
         director_->tick(kFrameTime);
-        if (recording_) recording_->advance(kFrameTime);
-        if (config_.renderEveryFrame) render();
+        if (recording_)
+            recording_->advance(kFrameTime);
+        if (config_.renderEveryFrame)
+            render();
         ++frames_;
     }
     ReleasePool::instance().drain();
@@ -210,27 +218,29 @@ void Engine::render() {
     setViewport();
     device_->beginFrame(Color4B{0, 0, 0, 255});
     director_->render(*device_);
-    if (overlay_) overlay_->visit(*device_, Affine::identity(), 255);
+    if (overlay_)
+        overlay_->visit(*device_, Affine::identity(), 255);
     device_->endFrame();
     drawn_ = true;
 }
 
 bool Engine::screenshot(const std::string& path) {
-    if (!drawn_) render();
+    if (!drawn_)
+        render();
     Image image = device_->readPixels();
     if (image.empty()) {
         Log::error("screenshot: nothing to read back");
         return false;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.rgba.data(), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+        image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         Log::error("screenshot: %s", SDL_GetError());
         return false;
     }
     const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!saved) Log::error("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
+    if (!saved)
+        Log::error("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);
     return saved;
 }
@@ -247,12 +257,15 @@ Vec2 Engine::outputToDesign(Vec2 outputPixels) const {
 }
 
 void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {
-    if (overlay_) hideOverlay();
-    if (!overlay) return;
+    if (overlay_)
+        hideOverlay();
+    if (!overlay)
+        return;
     // The game must not be left holding a touch it will never see end.
     std::vector<TouchTable::Entry> cancelled;
     for (const TouchTable::Entry& entry : touches_->list) {
-        if (!entry.toOverlay) cancelled.push_back(entry);
+        if (!entry.toOverlay)
+            cancelled.push_back(entry);
     }
     for (const TouchTable::Entry& entry : cancelled) {
         touches_->erase(entry.id);
@@ -266,7 +279,8 @@ void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {
 }
 
 void Engine::hideOverlay() {
-    if (!overlay_) return;
+    if (!overlay_)
+        return;
     // Kept alive to the end of this call: it may be the overlay's own handler asking.
     RefPtr<Node> gone = std::move(overlay_);
     overlayTouch_ = nullptr;
@@ -282,30 +296,43 @@ void Engine::dispatchTouch(int phase, int id, Vec2 designPoint) {
     bool toOverlay = entry && entry->toOverlay;
     const auto kind = static_cast<EventTouch::Phase>(phase);
     if (kind == EventTouch::Phase::Began) {
-        if (touch) return;  // a second down of the same finger without an up is dropped
+        if (touch)
+            return;  // a second down of the same finger without an up is dropped
         Touch* fresh = new Touch(id, designPoint);
         touch = fresh;
         fresh->release();
         toOverlay = overlay_ != nullptr;
         touches.list.push_back({id, touch, toOverlay});
     } else {
-        if (!touch) return;  // moves and ups of a finger we never saw going down
-        if (kind != EventTouch::Phase::Cancelled) touch->moveTo(designPoint);
+        if (!touch)
+            return;  // moves and ups of a finger we never saw going down
+        if (kind != EventTouch::Phase::Cancelled)
+            touch->moveTo(designPoint);
     }
-    if (kind == EventTouch::Phase::Ended || kind == EventTouch::Phase::Cancelled) touches.erase(id);
+    if (kind == EventTouch::Phase::Ended || kind == EventTouch::Phase::Cancelled)
+        touches.erase(id);
     if (toOverlay) {
         // A copy: the handler may hide the overlay and so drop itself.
         RefPtr<Node> keep = overlay_;
-        if (OverlayTouch handler = overlayTouch_) handler(kind, touch->getLocation());
+        if (OverlayTouch handler = overlayTouch_)
+            handler(kind, touch->getLocation());
         return;
     }
     EventTouch event(kind, touch.get());
     director_->getEventDispatcher()->dispatchEvent(&event);
 }
 
-void Engine::touchDown(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Began), id, p); }
-void Engine::touchMove(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Moved), id, p); }
-void Engine::touchUp(int id, Vec2 p) { dispatchTouch(int(EventTouch::Phase::Ended), id, p); }
-void Engine::touchCancel(int id) { dispatchTouch(int(EventTouch::Phase::Cancelled), id, {}); }
+void Engine::touchDown(int id, Vec2 p) {
+    dispatchTouch(int(EventTouch::Phase::Began), id, p);
+}
+void Engine::touchMove(int id, Vec2 p) {
+    dispatchTouch(int(EventTouch::Phase::Moved), id, p);
+}
+void Engine::touchUp(int id, Vec2 p) {
+    dispatchTouch(int(EventTouch::Phase::Ended), id, p);
+}
+void Engine::touchCancel(int id) {
+    dispatchTouch(int(EventTouch::Phase::Cancelled), id, {});
+}
 
 }  // namespace eng

@@ -21,7 +21,8 @@ namespace {
 std::string makeTempDir() {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "tessavil-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return {};
+    if (!mkdtemp(pattern.data()))
+        return {};
     return pattern;
 }
 
@@ -91,9 +92,15 @@ void GameHarness::stepSeconds(float seconds) {
     step(static_cast<int>(std::ceil(seconds * 60.f - 1e-3f)));
 }
 
-void GameHarness::touchDown(eng::Vec2 point) { engine_->touchDown(0, point); }
-void GameHarness::touchMove(eng::Vec2 point) { engine_->touchMove(0, point); }
-void GameHarness::touchUp(eng::Vec2 point) { engine_->touchUp(0, point); }
+void GameHarness::touchDown(eng::Vec2 point) {
+    engine_->touchDown(0, point);
+}
+void GameHarness::touchMove(eng::Vec2 point) {
+    engine_->touchMove(0, point);
+}
+void GameHarness::touchUp(eng::Vec2 point) {
+    engine_->touchUp(0, point);
+}
 
 void GameHarness::tap(eng::Vec2 point) {
     touchDown(point);
@@ -101,7 +108,9 @@ void GameHarness::tap(eng::Vec2 point) {
     step();
 }
 
-eng::Scene* GameHarness::runningScene() const { return engine_->director().getRunningScene(); }
+eng::Scene* GameHarness::runningScene() const {
+    return engine_->director().getRunningScene();
+}
 
 void GameHarness::visitAllImpl(eng::Node* node, const std::function<void(eng::Node*)>& fn) const {
     fn(node);
@@ -115,7 +124,8 @@ eng::Node* GameHarness::find(const std::string& name) const {
 std::vector<eng::Node*> GameHarness::findAll(const std::string& name, eng::Node* root) const {
     std::vector<eng::Node*> out;
     visitAll(root, [&](eng::Node* node) {
-        if (node->getName() == name) out.push_back(node);
+        if (node->getName() == name)
+            out.push_back(node);
     });
     return out;
 }
@@ -133,9 +143,11 @@ std::vector<std::string> GameHarness::labelTexts() const {
 
 bool GameHarness::showsText(const std::string& text) const {
     return findIf<eng::Label>([&](eng::Label* label) {
-               if (label->getString() != text) return false;
+               if (label->getString() != text)
+                   return false;
                for (eng::Node* n = label; n; n = n->getParent()) {
-                   if (!n->isVisible()) return false;
+                   if (!n->isVisible())
+                       return false;
                }
                return true;
            }) != nullptr;
@@ -156,17 +168,25 @@ std::vector<std::string> GameHarness::musicPlayed() const {
     return recording ? recording->musicPlayed() : std::vector<std::string>{};
 }
 
-bool GameHarness::musicPlaying() const { return engine_->audio().isBackgroundMusicPlaying(); }
+bool GameHarness::musicPlaying() const {
+    return engine_->audio().isBackgroundMusicPlaying();
+}
 
 int GameHarness::savedInt(const std::string& key) const {
     return engine_->store().getInteger(key);
 }
 
-bool GameHarness::savedBool(const std::string& key) const { return engine_->store().getBool(key); }
+bool GameHarness::savedBool(const std::string& key) const {
+    return engine_->store().getBool(key);
+}
 
-eng::KeyValueStore& GameHarness::store() { return engine_->store(); }
+eng::KeyValueStore& GameHarness::store() {
+    return engine_->store();
+}
 
-eng::JavaBridge& GameHarness::java() { return engine_->java(); }
+eng::JavaBridge& GameHarness::java() {
+    return engine_->java();
+}
 
 void GameHarness::scriptRandom(std::vector<uint32_t> draws) {
     engine_->random().script(std::move(draws));
@@ -177,4 +197,6 @@ bool GameHarness::screenshot(const std::string& path) {
     return engine_->screenshot(path);
 }
 
-eng::Director& GameHarness::director() { return engine_->director(); }
+eng::Director& GameHarness::director() {
+    return engine_->director();
+}

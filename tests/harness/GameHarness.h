@@ -51,7 +51,8 @@ class GameHarness {
     template <class F>
     bool stepUntil(F done, int maxFrames = 6000) {
         for (int i = 0; i < maxFrames; ++i) {
-            if (done()) return true;
+            if (done())
+                return true;
             step();
         }
         return done();
@@ -75,8 +76,10 @@ class GameHarness {
     T* findIf(F match, eng::Node* root = nullptr) const {
         T* found = nullptr;
         visitAll(root, [&](eng::Node* node) {
-            if (found) return;
-            if (auto* typed = dynamic_cast<T*>(node); typed && match(typed)) found = typed;
+            if (found)
+                return;
+            if (auto* typed = dynamic_cast<T*>(node); typed && match(typed))
+                found = typed;
         });
         return found;
     }
@@ -85,7 +88,8 @@ class GameHarness {
     std::vector<T*> all(eng::Node* root = nullptr) const {
         std::vector<T*> out;
         visitAll(root, [&](eng::Node* node) {
-            if (auto* typed = dynamic_cast<T*>(node)) out.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(node))
+                out.push_back(typed);
         });
         return out;
     }
@@ -139,5 +143,6 @@ class GameHarness {
 template <class F>
 void GameHarness::visitAll(eng::Node* root, F&& fn) const {
     eng::Node* start = root ? root : static_cast<eng::Node*>(runningScene());
-    if (start) visitAllImpl(start, std::function<void(eng::Node*)>(fn));
+    if (start)
+        visitAllImpl(start, std::function<void(eng::Node*)>(fn));
 }

@@ -86,7 +86,8 @@ TEST_F(GalleryTest, ScreenshotShowsTheArt) {
     for (int y = 5; y < shot->h; y += 37) {
         for (int x = 5; x < shot->w; x += 37) {
             const Pixel p = pixelAt(shot, x, y);
-            if (p.r + p.g + p.b < 12) ++dark;
+            if (p.r + p.g + p.b < 12)
+                ++dark;
             ++samples;
         }
     }

@@ -21,9 +21,11 @@ namespace {
 
 template <class T>
 T* layerOf(eng::Scene* scene) {
-    if (!scene) return nullptr;
+    if (!scene)
+        return nullptr;
     for (eng::Node* child : scene->getChildren()) {
-        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+        if (auto* typed = dynamic_cast<T*>(child))
+            return typed;
     }
     return nullptr;
 }

@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 class MissingBlockSheetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        assets = fs::temp_directory_path() /
-                 ("tessavil-missing-art-" + std::to_string(::getpid()));
+        assets = fs::temp_directory_path() / ("tessavil-missing-art-" + std::to_string(::getpid()));
         fs::remove_all(assets);
         fs::copy(TESS_ASSET_DIR, assets, fs::copy_options::recursive);
         fs::remove(assets / "rectange.plist");
@@ -59,7 +58,8 @@ TEST_F(MissingBlockSheetTest, CellsKeepTheirSizeAndTheBoardStillAdvances) {
     ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 1; }, 60 * 30));
     game.step(60);
     float lowest = firstRowY;
-    for (BlockSprite* cell : game.all<BlockSprite>()) lowest = std::min(lowest, cell->getPositionY());
+    for (BlockSprite* cell : game.all<BlockSprite>())
+        lowest = std::min(lowest, cell->getPositionY());
     EXPECT_LT(lowest, firstRowY);
 }
 
