@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "desktop/InputScript.h"
+
 namespace {
 
 template <class T>
@@ -67,10 +69,26 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             if (!v)
                 return cl;
             bool ok = false;
-            if (arg == "--frames")
+            if (arg == "--frames") {
                 ok = parseNumber(v, cl.frames) && cl.frames >= 0;
-            if (arg == "--games")
+                const bool digits = *v != '\0' && std::string_view(v).find_first_not_of(
+                                                      "0123456789") == std::string_view::npos;
+                if (digits && (!ok || cl.frames > InputScript::kMaxFrame)) {
+                    cl.error = "--frames: " + std::string(v) + " is more than " +
+                               std::to_string(InputScript::kMaxFrame) +
+                               " frames (about 19 days of game time)";
+                    return cl;
+                }
+            }
+            if (arg == "--games") {
                 ok = parseNumber(v, cl.games) && cl.games >= 0;
+                if (ok && cl.games == 0) {
+                    cl.error =
+                        "--games: give a number of games from 1 up (without --games the "
+                        "bot plays on)";
+                    return cl;
+                }
+            }
             if (arg == "--seed") {
                 uint32_t seed = 0;
                 ok = parseNumber(v, seed);
@@ -110,6 +128,8 @@ CommandLine CommandLine::parse(int argc, char** argv) {
     }
     if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty())) {
         cl.error = "--replay cannot be combined with --autoplay or --record";
+    } else if (cl.games > 0 && !cl.autoplay) {
+        cl.error = "--games counts the bot's games: give it with --autoplay";
     }
     return cl;
 }

@@ -13,9 +13,10 @@ struct CommandLine {
     /// --ads=on (the default) shows a stand-in ad when the game asks for one; --ads=none answers
     /// every request with "no ad available".
     bool ads = true;
-    /// Stop after this many frames (0: run until the window closes or the games are done).
+    /// Stop after this many frames (0: run until the window closes or the games are done); at
+    /// most InputScript::kMaxFrame.
     long frames = 0;
-    /// With --autoplay: stop after this many games (0: play on).
+    /// With --autoplay: stop after this many games (0, when not given: play on).
     int games = 0;
     std::optional<uint32_t> seed;
     std::string screenshot;

@@ -99,6 +99,11 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         if (ended)
             return fail("nothing may follow the 'end' line");
         InputEvent event;
+        if (w[0].find_first_not_of("0123456789") == std::string::npos &&
+            (!number(w[0], event.frame) || event.frame > kMaxFrame)) {
+            return fail("frame " + w[0] + " is beyond the last frame a script may name (" +
+                        std::to_string(kMaxFrame) + ")");
+        }
         if (!number(w[0], event.frame) || event.frame < 0) {
             return fail("expected a frame number, found '" + w[0] + "'");
         }

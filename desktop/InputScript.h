@@ -12,8 +12,9 @@
 //     300 key escape            (a key has a name instead of a point)
 //     900 end                   optional, last: the recorded run stopped before this frame
 //
-// Frames count from 0 (the first frame the program runs) and never go down; an event is fed just
-// before its frame runs, in file order. Blank lines and lines starting with '#' are ignored.
+// Frames count from 0 (the first frame the program runs), never go down and go no higher than
+// kMaxFrame; an event is fed just before its frame runs, in file order. Blank lines and lines
+// starting with '#' are ignored.
 
 #include <cstdint>
 #include <string>
@@ -34,6 +35,9 @@ struct InputEvent {
 
 struct InputScript {
     static constexpr int kVersion = 1;
+    /// The highest frame number a script may name: 10^8 frames, about 19 days of game time, so
+    /// every sum of frame numbers the program makes stays far inside a long.
+    static constexpr long kMaxFrame = 100'000'000;
     uint32_t seed = 0;
     eng::Size visible;
     /// Line of the "visible" header, for messages about it.

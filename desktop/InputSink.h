@@ -31,6 +31,8 @@ class InputSink {
     /// The window lost the touch (focus gone): lifts a finger that is down, where it is.
     void cancelTouch();
     void pressEscape() { feed({0, InputEvent::Kind::Key, {}, "escape"}); }
+    /// True between record() and finishRecording().
+    bool recording() const { return file_ != nullptr; }
     /// True while a finger is down.
     bool touching() const { return down_; }
 

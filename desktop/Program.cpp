@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -56,10 +57,18 @@ void showGallery(eng::Director& director) {
     director.runWithScene(GalleryScene::create());
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// The whole of a regular file; false with `why` when it is a folder or cannot be read.
+bool readFile(const std::string& path, std::string& text, std::string& why) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        why = "is a directory, not a file";
         return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be read";
+        return false;
+    }
     std::ostringstream buffer;
     buffer << in.rdbuf();
     text = buffer.str();
@@ -69,11 +78,11 @@ bool readFile(const std::string& path, std::string& text) {
 // Loads and checks a replay file before anything runs, so a refused run saves nothing.
 bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
     std::string text;
-    if (!readFile(path, text)) {
-        std::fprintf(err, "tessavil: cannot read the replay file %s\n", path.c_str());
+    std::string why;
+    if (!readFile(path, text, why)) {
+        std::fprintf(err, "tessavil: the replay file %s %s\n", path.c_str(), why.c_str());
         return false;
     }
-    std::string why;
     if (!InputScript::parse(text, script, why)) {
         std::fprintf(err, "tessavil: %s: %s\n", path.c_str(), why.c_str());
         return false;
@@ -245,10 +254,19 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                    replay.events[nextEvent].frame <= engine.frames()) {
                 input.feed(replay.events[nextEvent++]);
             }
+            // A difference, not a sum: neither side can overflow whatever --frames holds.
             if (nextEvent == replay.events.size() &&
-                engine.frames() >= replay.endFrame + cl.frames) {
+                engine.frames() - replay.endFrame >= cl.frames) {
                 break;
             }
+        }
+        if (input.recording() && engine.frames() >= InputScript::kMaxFrame) {
+            // Later frames could not be read back; the run itself goes on.
+            input.finishRecording();
+            std::fprintf(err,
+                         "tessavil: the recording stops at frame %ld, the last a script "
+                         "may name\n",
+                         InputScript::kMaxFrame);
         }
         if (botPlays) {
             bot.beforeFrame();

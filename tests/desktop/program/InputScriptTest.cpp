@@ -60,6 +60,19 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
     }
 }
 
+TEST(InputScriptTest, TheLastFrameAScriptMayNameIsAccepted) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(std::string(kHeader) + "100000000 down 1 1\n", script, error))
+        << error;
+    EXPECT_EQ(script.events.back().frame, InputScript::kMaxFrame);
+    EXPECT_EQ(script.endFrame, InputScript::kMaxFrame + 1);
+    ASSERT_TRUE(
+        InputScript::parse(std::string(kHeader) + "7 up 1 1\n100000000 end\n", script, error))
+        << error;
+    EXPECT_EQ(script.endFrame, InputScript::kMaxFrame);
+}
+
 TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
     struct Case {
         std::string text;
@@ -83,6 +96,12 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "saved b flag 2\n", "line 4: expected 'saved i KEY NUMBER'"},
         {h + "10 down 1 2\n10 end\n", "line 5: the run cannot end before"},
         {h + "20 end\n21 up 1 2\n", "line 5: nothing may follow the 'end' line"},
+        // Frame numbers stop at 10^8, so that no sum of them can overflow.
+        {h + "9223372036854775807 down 1 1\n", "line 4: frame 9223372036854775807 is beyond"},
+        {h + "99999999999999999999 down 1 1\n", "line 4: frame 99999999999999999999 is beyond"},
+        {h + "100000001 down 1 1\n", "line 4: frame 100000001 is beyond the last frame"},
+        {h + "5 down 1 1\n100000001 end\n", "line 5: frame 100000001 is beyond"},
+        {h + "-3 down 1 1\n", "line 4: expected a frame number"},
     };
     for (const Case& c : cases) {
         InputScript script;

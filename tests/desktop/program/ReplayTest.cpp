@@ -109,6 +109,8 @@ TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
         {"tessavil-input 1\nseed 1\nvisible 320 569\n12 down 1 2\n12 hop 1 2\n", "line 5:"},
         {"tessavil-input 9\n", "line 1: unknown format version"},
         {"tessavil-input 1\nseed 1\nvisible 400 569\n", "line 3: the visible size 400 x 569"},
+        {"tessavil-input 1\nseed 5\nvisible 320 569\n9223372036854775807 down 1 1\n",
+         "line 4: frame 9223372036854775807 is beyond the last frame a script may name"},
     };
     for (const Case& c : cases) {
         const auto file = dir / "bad.txt";
@@ -121,6 +123,13 @@ TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "bad.json"));
     }
+}
+
+TEST_F(ReplayTest, AFolderGivenAsTheReplayIsNamedAsOne) {
+    std::string errors;
+    EXPECT_EQ(runProgram({"--headless", "--replay", dir.string()}, nullptr, &errors), 2);
+    EXPECT_NE(errors.find(dir.string() + " is a directory"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("empty"), std::string::npos) << errors;
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The command line's bounds: how long a run may be asked to last and how many bot games.
+
+#include <gtest/gtest.h>
+
+#include "tests/desktop/ProgramRunner.h"
+
+namespace {
+
+TEST(CommandLineTest, FramesAndGamesAreBoundedAndMustMakeSense) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // a part of the message; "" when the line is fine
+    };
+    const Case cases[] = {
+        {{"--frames", "100000000"}, ""},
+        {{"--frames", "0"}, ""},
+        {{"--frames", "100000001"}, "--frames: 100000001 is more than 100000000 frames"},
+        {{"--frames", "9223372036854775808"}, "is more than 100000000 frames"},
+        {{"--frames", "-1"}, "not a valid number"},
+        {{"--frames", "1e9"}, "not a valid number"},
+        {{"--autoplay", "--games", "3"}, ""},
+        {{"--games", "3", "--autoplay"}, ""},
+        {{"--autoplay", "--games", "0"}, "--games: give a number of games from 1 up"},
+        {{"--games", "3"}, "--games counts the bot's games: give it with --autoplay"},
+        {{"--headless", "--games", "2", "--frames", "60"}, "with --autoplay"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parseArgs(c.args);
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        if (*c.error) {
+            EXPECT_NE(cl.error.find(c.error), std::string::npos) << line << ": " << cl.error;
+        } else {
+            EXPECT_EQ(cl.error, "") << line;
+        }
+    }
+}
+
+}  // namespace
