@@ -20,6 +20,7 @@
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
+#include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
 #include "game/shop/ShopMain.h"
@@ -127,7 +128,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
     switch (pendingReward) {
         case RewardKind::ExtraBalls:
             showRewardSprite(*this, "watch_ball.png", 10);
-            ballTotal += 3;
+            ballTotal = saturatingAdd(ballTotal, 3);
             // During a volley the extra balls join from the next one.
             if (readyToAim == 1) {
                 ballsLeft = ballTotal;

@@ -16,6 +16,7 @@
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
+#include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
 
@@ -125,7 +126,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             if (cell->getParent() == nullptr)
                 return;
             if (cell->kind == BlockKind::ExtraBall) {
-                ballTotal += 1;
+                ballTotal = saturatingAdd(ballTotal, 1);
             } else {
                 updateCurrentCoins(1);
             }

@@ -11,6 +11,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
 #include "game/play/GamePlay.h"
+#include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 
 namespace {
@@ -54,9 +55,9 @@ void queueCoinDisplay(GamePlay& play) {
 }  // namespace
 
 void GamePlay::updateCurrentScores() {
-    score += 1;
+    score = saturatingAdd(score, 1);
     if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kDoubleScoreSkin)
-        score += 1;
+        score = saturatingAdd(score, 1);
     if (scoreLabel != nullptr)
         scoreLabel->setString(std::to_string(score));
     for (const Milestone& milestone : kMilestones) {
@@ -66,7 +67,7 @@ void GamePlay::updateCurrentScores() {
 }
 
 void GamePlay::updateCurrentCoins(int delta) {
-    coins += delta;
+    coins = saturatingAdd(coins, delta);
     eng::services().store->setInteger(SavedKeys::currentCoin, coins);
     queueCoinDisplay(*this);
 }

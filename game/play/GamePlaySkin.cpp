@@ -5,6 +5,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
+#include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 
 namespace {
@@ -71,7 +72,7 @@ void GamePlay::updateMonsterSkin() {
         return;
     given = true;
     if (current == kBonusSkin) {
-        ballTotal += kBonusBalls;
+        ballTotal = saturatingAdd(ballTotal, kBonusBalls);
         ballsLeft = ballTotal;
         volleyBalls = ballTotal;
     }

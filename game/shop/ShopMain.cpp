@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
 #include "game/shop/CoinLayer.h"
@@ -152,5 +153,5 @@ void ShopMain::rewardAfterWatchAdFromShop() {
 
     eng::KeyValueStore* store = eng::services().store;
     store->setInteger(SavedKeys::currentCoin,
-                      store->getInteger(SavedKeys::currentCoin) + kCoinsPerReward);
+                      saturatingAdd(store->getInteger(SavedKeys::currentCoin), kCoinsPerReward));
 }

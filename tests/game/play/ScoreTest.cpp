@@ -1,8 +1,11 @@
 // Score and coins: points per contact by skin, the milestone messages, the coin balance saved at
-// once and shown at the next update, and a queued coin display outliving its layer.
+// once and shown at the next update, a queued coin display outliving its layer, and counters that
+// stop at the int32 maximum.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "engine/render/Label.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/BoardEditing.h"
 
@@ -155,6 +159,50 @@ TEST_F(ScoreTest, QueuedCoinDisplayLeavesADestroyedLayerAlone) {
 
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 3);
     EXPECT_EQ(play->coinLabel->getString(), shown);
+}
+
+constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
+
+TEST_F(ScoreTest, ACoinCollectedInPlayLeavesAFullBalanceFull) {
+    game.store().setInteger(SavedKeys::currentCoin, kMaxInt);
+    play = startGame();
+    game.stepSeconds(2.05f);
+    clearBoard();
+    ASSERT_EQ(play->coins, kMaxInt);
+    eng::RefPtr<BlockSprite> coin(placeCoin(3, 3));
+
+    fireStraightUp();
+    ASSERT_TRUE(game.stepUntil([&] { return coin->getParent() == nullptr; }, 600));
+    game.step();
+
+    EXPECT_EQ(play->coins, kMaxInt);
+    EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), kMaxInt);
+    EXPECT_EQ(play->coinLabel->getString(), "2147483647");
+    // Rewarded coins stop there too.
+    play->updateCurrentCoins(5);
+    EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), kMaxInt);
+}
+
+TEST_F(ScoreTest, ScoreAndBallTotalStopAtTheInt32Maximum) {
+    struct Case {
+        int skin;
+        int32_t scoreBefore;
+    };
+    // Skin 15 adds its two points one at a time, so both steps must hold the bound.
+    for (const Case c : {Case{11, kMaxInt}, Case{15, kMaxInt - 1}, Case{15, kMaxInt}}) {
+        game.store().setInteger(SavedKeys::monsterCurrent, c.skin);
+        play->score = c.scoreBefore;
+        hit(placeNumber(4, 2, 9));
+        EXPECT_EQ(play->score, kMaxInt) << "skin " << c.skin << " from " << c.scoreBefore;
+        EXPECT_EQ(play->scoreLabel->getString(), "2147483647");
+    }
+
+    BlockSprite* extra = placeExtraBall(4, 1);
+    play->ballTotal = kMaxInt;
+    contact(addBall(play->positionOfItem(1, 3)), extra);
+    EXPECT_EQ(play->ballTotal, kMaxInt);
+    play->endVolley();
+    EXPECT_EQ(Macros::getInstance()->ballTotal, kMaxInt);
 }
 
 }  // namespace

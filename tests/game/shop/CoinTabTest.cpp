@@ -147,4 +147,12 @@ TEST_F(CoinTabTest, TwoAdsWatchedToTheEndCreditFiveCoinsEach) {
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 10);
 }
 
+TEST_F(CoinTabTest, AnAdWatchedWithANearlyFullBalanceFillsItAndNoMore) {
+    game.store().setInteger(SavedKeys::currentCoin, 2147483645);
+    bridgeAnswers(true);
+    pressCoinButton();
+    jniRewardResult(kindsAsked.back(), 1);
+    EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 2147483647);
+}
+
 }  // namespace
