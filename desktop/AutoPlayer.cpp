@@ -11,9 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Engine.h"
-#include "game/play/GamePlay.h"
-#include "game/screens/GameOver.h"
-#include "game/services/Macros.h"
+#include "game/app/GameView.h"
 
 namespace {
 
@@ -21,19 +19,6 @@ namespace {
 constexpr uint32_t kBotSeedOffset = 0x9E3779B9u;
 // Moves between the finger going down and lifting, one per frame, like a quick swipe.
 constexpr int kAimMoves = 4;
-
-template <class T>
-T* findChild(eng::Node* root) {
-    if (!root)
-        return nullptr;
-    if (auto* typed = dynamic_cast<T*>(root))
-        return typed;
-    for (eng::Node* child : root->getChildren()) {
-        if (T* found = findChild<T>(child))
-            return found;
-    }
-    return nullptr;
-}
 
 eng::Sprite* findFrame(eng::Node* root, const std::string& frame) {
     if (!root)
@@ -100,10 +85,11 @@ void AutoPlayer::beforeFrame() {
         --wait_;
         return;
     }
-    eng::Scene* scene = engine_.director().getRunningScene();
-    if (!scene)
+    const GameView view(engine_.director());
+    const GameScreen screen = view.screen();
+    if (screen == GameScreen::None)
         return;
-    if (findChild<GameOver>(scene)) {
+    if (screen == GameScreen::GameOver) {
         if (!onGameOver_) {
             onGameOver_ = true;
             gameLost();
@@ -115,34 +101,32 @@ void AutoPlayer::beforeFrame() {
         return;
     }
     onGameOver_ = false;
-    if (GamePlay* play = findChild<GamePlay>(scene)) {
-        // Only the play scene itself, not a screen pushed over it.
-        if (engine_.director().getSceneStack().back() == scene)
-            playTurn(*play);
+    if (screen == GameScreen::Play) {
+        if (view.mayAim())
+            aim(view.launch().aimOrigin);
         return;
     }
     if (tapFrame("home_play.png"))
         wait_ = 30;
 }
 
-void AutoPlayer::playTurn(GamePlay& play) {
-    if (play.readyToAim != 1 || play.fireRequested || play.turnOver)
-        return;
+void AutoPlayer::aim(eng::Vec2 origin) {
     // An angle well inside the 10-170 degree window, a point below the top bar.
     const float degrees = 20.f + float(aim_.uniform(1401)) / 10.f;
     const float radians = degrees * std::numbers::pi_v<float> / 180.f;
     const float reach = 150.f;
     const eng::Vec2 dir(std::cos(radians), std::sin(radians));
-    aimEnd_ = play.aimOrigin + dir * reach;
-    aimStart_ = play.aimOrigin + dir * (reach * 0.6f);
+    aimEnd_ = origin + dir * reach;
+    aimStart_ = origin + dir * (reach * 0.6f);
     input_.touchDown(aimStart_);
     aimFramesLeft_ = kAimMoves;
 }
 
 void AutoPlayer::gameLost() {
     ++played_;
-    const int score = Macros::getInstance()->lastScore;
-    const int balls = Macros::getInstance()->ballTotal;
+    const GameWideState game = GameView::gameWide();
+    const int score = game.lastScore;
+    const int balls = game.ballTotal;
     totalScore_ += score;
     if (score > bestScore_)
         bestScore_ = score;

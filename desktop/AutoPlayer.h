@@ -16,7 +16,6 @@ namespace eng {
 class Engine;
 class Node;
 }  // namespace eng
-class GamePlay;
 class InputSink;
 
 class AutoPlayer {
@@ -33,7 +32,8 @@ class AutoPlayer {
     void printSummary(std::FILE* out) const;
 
   private:
-    void playTurn(GamePlay& play);
+    // Starts a swipe from a random angle of the aim window around `origin`.
+    void aim(eng::Vec2 origin);
     void gameLost();
     bool tapFrame(const std::string& frameName);
 

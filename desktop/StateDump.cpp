@@ -16,7 +16,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Widget.h"
-#include "game/services/Macros.h"
+#include "game/app/GameView.h"
 
 std::string StateDump::typeName(const eng::Node* node) {
     const char* mangled = typeid(*node).name();
@@ -110,17 +110,17 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
         json.null();
     }
 
-    const Macros& macros = *Macros::getInstance();
+    const GameWideState game = GameView::gameWide();
     json.key("game");
     json.beginObject();
     json.key("soundOn");
-    json.value(macros.soundOn);
+    json.value(game.soundOn);
     json.key("continueGranted");
-    json.value(macros.continueGranted);
+    json.value(game.continueGranted);
     json.key("ballTotal");
-    json.value(int(macros.ballTotal));
+    json.value(game.ballTotal);
     json.key("lastScore");
-    json.value(int(macros.lastScore));
+    json.value(game.lastScore);
     json.endObject();
 
     json.key("saved");

@@ -79,6 +79,10 @@ class GamePlay : public eng::Layer {
     static const char* launcherFiringFrame(int monsterCurrent);
     /// Ball frame (new balls and the copy drawn where a ball comes home).
     static const char* ballFrame(int monsterCurrent);
+    /// Launch speed in points per second.
+    static int launchSpeed(int monsterCurrent);
+    /// Points of random scatter added to a launch's horizontal aim distance (0: none).
+    static int launchScatter(int monsterCurrent);
 
     /// A sprite of the sprite-sheet frame `frameName`; an empty sprite (the engine has logged
     /// the missing frame) when there is no such frame, so callers never get null.

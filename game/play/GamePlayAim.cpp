@@ -23,13 +23,6 @@ constexpr const char* kAimLineName = "sportLine";
 constexpr const char* kTutorialNames[] = {"tutorialCircle", "tutorialFinger", "tutorialText"};
 constexpr eng::Color4F kDotColor{1.f, 1.f, 1.f, 1.f};
 
-// Skin traits at launch: the first skin is faster, the third scatters its shots to the right.
-constexpr int kFastSkin = 11;
-constexpr int kFastSpeed = 750;
-constexpr int kNormalSpeed = 500;
-constexpr int kScatterSkin = 13;
-constexpr int kScatterRange = 50;
-
 // Angles are compared at a ten-thousandth of a degree: a touch placed at exactly 10 or 170
 // degrees stays outside the window even though its coordinates are rounded to floats.
 float roundedDegrees(double radians) {
@@ -152,7 +145,7 @@ void GamePlay::sendBall(float) {
     hideSkillButton(0);
 
     const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-    ballSpeed = skin == kFastSkin ? kFastSpeed : kNormalSpeed;
+    ballSpeed = launchSpeed(skin);
     eng::Sprite* ball = spriteFromFrame(ballFrame(skin));
     launcher->setSpriteFrame(launcherFiringFrame(skin));
 
@@ -174,8 +167,8 @@ void GamePlay::sendBall(float) {
 
     int dx = static_cast<int>(aimTarget.x - ball->getPositionX());
     int dy = static_cast<int>(aimTarget.y - ball->getPositionY());
-    if (skin == kScatterSkin)
-        dx += eng::services().random->uniform(kScatterRange);
+    if (const int scatter = launchScatter(skin); scatter > 0)
+        dx += eng::services().random->uniform(scatter);
     // A release on the start point itself has no direction: send that volley straight up.
     if (dx == 0 && dy == 0)
         dy = 1;

@@ -35,6 +35,13 @@ const Skin* findSkin(int monsterCurrent) {
     return nullptr;
 }
 
+// Traits at launch: the first skin is faster, the third scatters its shots to the right.
+constexpr int kFastSkin = 11;
+constexpr int kFastSpeed = 750;
+constexpr int kNormalSpeed = 500;
+constexpr int kScatterSkin = 13;
+constexpr int kScatterRange = 50;
+
 // The second skin's trait: two more balls, once per game.
 constexpr int kBonusSkin = 12;
 constexpr int kBonusBalls = 2;
@@ -56,6 +63,14 @@ const char* GamePlay::launcherFiringFrame(int monsterCurrent) {
 
 const char* GamePlay::ballFrame(int monsterCurrent) {
     return skinOrNone(monsterCurrent).ball;
+}
+
+int GamePlay::launchSpeed(int monsterCurrent) {
+    return monsterCurrent == kFastSkin ? kFastSpeed : kNormalSpeed;
+}
+
+int GamePlay::launchScatter(int monsterCurrent) {
+    return monsterCurrent == kScatterSkin ? kScatterRange : 0;
 }
 
 void GamePlay::updateMonsterSkin() {

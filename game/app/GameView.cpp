@@ -1,0 +1,188 @@
+#include "game/app/GameView.h"
+
+#include "engine/base/Services.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GameLoading.h"
+#include "game/screens/GameOver.h"
+#include "game/screens/GamePause.h"
+#include "game/screens/MainMenu.h"
+#include "game/services/Macros.h"
+#include "game/services/SavedKeys.h"
+#include "game/shop/ShopMain.h"
+
+namespace {
+
+// The first shape of `node`'s physics body, or null.
+const eng::PhysicsShape* firstShape(const eng::Node* node) {
+    const auto* body = dynamic_cast<const eng::PhysicsBody*>(node->getPhysicsBody());
+    return body != nullptr ? body->getFirstShape() : nullptr;
+}
+
+// The play layer among `scene`'s children, or null.
+GamePlay* playLayerOf(eng::Scene* scene) {
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* play = dynamic_cast<GamePlay*>(child))
+            return play;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+GameScreen GameView::screen() const {
+    eng::Scene* scene = director_.getRunningScene();
+    if (scene == nullptr)
+        return GameScreen::None;
+    // The loading screen and the menu are scenes; the other screens are layers on a scene.
+    if (dynamic_cast<GameLoading*>(scene) != nullptr)
+        return GameScreen::Loading;
+    if (dynamic_cast<MainMenu*>(scene) != nullptr)
+        return GameScreen::Menu;
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<GamePlay*>(child) != nullptr)
+            return GameScreen::Play;
+        if (dynamic_cast<ShopMain*>(child) != nullptr)
+            return GameScreen::Shop;
+        if (dynamic_cast<GamePause*>(child) != nullptr)
+            return GameScreen::Pause;
+        if (dynamic_cast<GameOver*>(child) != nullptr)
+            return GameScreen::GameOver;
+    }
+    return GameScreen::Other;
+}
+
+bool GameView::settled() const {
+    eng::Scene* scene = director_.getRunningScene();
+    const std::vector<eng::Scene*> stack = director_.getSceneStack();
+    return scene != nullptr && !stack.empty() && stack.back() == scene;
+}
+
+bool GameView::mayAim() const {
+    if (screen() != GameScreen::Play || !settled())
+        return false;
+    const GamePlay* game = play();
+    return game->readyToAim == 1 && !game->fireRequested && !game->turnOver;
+}
+
+GamePlay* GameView::play() const {
+    const std::vector<eng::Scene*> stack = director_.getSceneStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (GamePlay* game = playLayerOf(*it))
+            return game;
+    }
+    return nullptr;
+}
+
+std::vector<GameCell> GameView::cells() const {
+    std::vector<GameCell> out;
+    const GamePlay* game = play();
+    if (game == nullptr)
+        return out;
+    for (const BlockSprite* block : game->blockMatrix) {
+        if (block == nullptr)
+            continue;
+        GameCell cell;
+        cell.kind = block->kind;
+        cell.hits = block->value;
+        cell.row = block->row;
+        cell.col = block->col;
+        const eng::Node* parent = block->getParent();
+        cell.position = parent != nullptr ? parent->convertToWorldSpace(block->getPosition())
+                                          : block->getPosition();
+        if (const eng::PhysicsShape* shape = firstShape(block))
+            cell.size = shape->getSize();
+        out.push_back(cell);
+    }
+    return out;
+}
+
+GameVolley GameView::volley() const {
+    GameVolley v;
+    const GamePlay* game = play();
+    if (game == nullptr)
+        return v;
+    v.launching = game->fireRequested;
+    v.balls = game->volleyBalls;
+    v.waiting = game->ballsLeft;
+    v.home = game->ballsReturned;
+    v.inFlight = static_cast<int>(game->balls.size());
+    v.recalling = game->recalling;
+    return v;
+}
+
+GameLaunch GameView::launch() const {
+    GameLaunch l;
+    const GamePlay* game = play();
+    if (game == nullptr)
+        return l;
+    l.point = eng::Vec2(game->visibleSize.width / 2, GamePlay::kBallStartY);
+    l.aimOrigin = game->aimOrigin;
+    l.minDegrees = GamePlay::kMinAimDegrees;
+    l.maxDegrees = GamePlay::kMaxAimDegrees;
+    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
+    l.speed = static_cast<float>(GamePlay::launchSpeed(skin));
+    l.scatter = GamePlay::launchScatter(skin);
+    if (const eng::SpriteFrame* frame =
+            eng::services().frames->findSpriteFrame(GamePlay::ballFrame(skin))) {
+        l.ballRadius = frame->getOriginalSize().width / 2 * GamePlay::kBallScale;
+    }
+    if (game->wallNode != nullptr) {
+        if (const eng::PhysicsShape* shape = firstShape(game->wallNode)) {
+            const eng::Size size = shape->getSize();
+            const eng::Vec2 centre =
+                game->convertToWorldSpace(game->wallNode->getPosition() + shape->getOffset());
+            l.walls = eng::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width,
+                                size.height);
+        }
+    }
+    return l;
+}
+
+GamePhysicsMasks GameView::physicsMasks() {
+    GamePhysicsMasks m;
+    m.wall = {GamePlay::kAllBits, GamePlay::kAllBits, GamePlay::kContactTestAll,
+              GamePlay::kGroupWall};
+    m.numberBlock = {GamePlay::kNumberCategory, GamePlay::kNumberCollision,
+                     GamePlay::kContactTestAll, GamePlay::kGroupCell};
+    m.pickup = {GamePlay::kPickupCategory, GamePlay::kPickupCollision, GamePlay::kContactTestAll,
+                GamePlay::kGroupCell};
+    m.ball = {GamePlay::kBallCategory, GamePlay::kBallCollision, GamePlay::kContactTestAll,
+              GamePlay::kGroupBall};
+    m.recalledBall = {GamePlay::kRecallCategory, GamePlay::kRecallCollision,
+                      GamePlay::kContactTestAll, GamePlay::kGroupBall};
+    return m;
+}
+
+int GameView::score() const {
+    const GamePlay* game = play();
+    return game != nullptr ? game->score : 0;
+}
+
+int GameView::ballTotal() const {
+    const GamePlay* game = play();
+    return game != nullptr ? game->ballTotal : 0;
+}
+
+int GameView::coins() const {
+    return eng::services().store->getInteger(SavedKeys::currentCoin);
+}
+
+GameWideState GameView::gameWide() {
+    const Macros& macros = *Macros::getInstance();
+    return {macros.soundOn, macros.continueGranted, macros.ballTotal, macros.lastScore};
+}
+
+bool GameView::requestPause() const {
+    // Only the running, settled game: a pause or game-over screen on top must not get another.
+    if (screen() != GameScreen::Play || !settled())
+        return false;
+    play()->gamePause();
+    return true;
+}
