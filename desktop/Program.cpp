@@ -17,6 +17,7 @@
 #include "desktop/InputSink.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/platform/KeyValueStore.h"
@@ -187,10 +188,15 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
         return 1;
     }
+    // Records kept for the dump only: a run without one would grow them for nothing.
     std::vector<std::string> sounds;
-    engine.audio().setPlayObserver([&sounds](const std::string& name, bool music) {
-        sounds.push_back(music ? "music:" + name : name);
-    });
+    if (!cl.dump.empty()) {
+        engine.audio().setPlayObserver([&sounds](const std::string& name, bool music) {
+            sounds.push_back(music ? "music:" + name : name);
+        });
+    }
+    if (eng::RecordingAudioBackend* recording = engine.recordedAudio())
+        recording->keepCalls(false);
     for (const auto& [key, value] : replay.saved) {
         if (const auto* number = std::get_if<int32_t>(&value)) {
             engine.store().setInteger(key, *number);

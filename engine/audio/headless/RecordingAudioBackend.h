@@ -1,6 +1,7 @@
 #pragma once
-// AudioBackend for tests: plays nothing, records every call in order and keeps the music's
-// state and a simulated position that advance() moves forward while the music plays.
+// AudioBackend for tests and silent runs: plays nothing, records every call in order (unless told
+// that nothing will read them) and keeps the music's state and a simulated position that advance()
+// moves forward while the music plays.
 
 #include <set>
 #include <string>
@@ -86,6 +87,13 @@ class RecordingAudioBackend : public AudioBackend {
     static std::string describe(const AudioCall& call);
     /// Forgets the recorded calls; state and position stay.
     void clearCalls() { calls_.clear(); }
+    /// With false, forgets the calls so far and records no more (a long silent run that nobody
+    /// inspects must not grow); state and position are kept either way. On by default.
+    void keepCalls(bool keep) {
+        keepCalls_ = keep;
+        if (!keep)
+            calls_ = {};
+    }
 
     MusicState musicState() const { return musicState_; }
     /// Name of the current (playing or paused) music; empty when stopped.
@@ -103,7 +111,10 @@ class RecordingAudioBackend : public AudioBackend {
     void failLoading(const std::string& name) { failing_.insert(name); }
 
   private:
-    void record(AudioCall call) { calls_.push_back(std::move(call)); }
+    void record(AudioCall call) {
+        if (keepCalls_)
+            calls_.push_back(std::move(call));
+    }
 
     std::vector<AudioCall> calls_;
     std::set<std::string> loaded_;
@@ -113,6 +124,7 @@ class RecordingAudioBackend : public AudioBackend {
     double musicPosition_ = 0.0;
     unsigned nextId_ = 1;
     bool failOpen_ = false;
+    bool keepCalls_ = true;
 };
 
 }  // namespace eng

@@ -304,5 +304,22 @@ TEST(RecordingAudioBackend, MusicPositionMovesOnlyWhilePlaying) {
     EXPECT_TRUE(recorder.musicName().empty());
 }
 
+TEST(RecordingAudioBackend, WithoutKeptCallsTheStateStillFollowsTheCalls) {
+    RecordingAudioBackend recorder;
+    recorder.playMusic(kMusic, true);
+    recorder.keepCalls(false);
+    EXPECT_TRUE(recorder.calls().empty()) << "the calls so far are forgotten too";
+    recorder.playEffect(kClick, false, 1.f, 0.f, 1.f, 1.f);
+    recorder.pauseMusic();
+    EXPECT_TRUE(recorder.calls().empty());
+    EXPECT_EQ(recorder.musicState(), MusicState::Paused);
+    EXPECT_EQ(recorder.musicName(), kMusic);
+
+    recorder.keepCalls(true);
+    recorder.resumeMusic();
+    EXPECT_EQ(recorder.transcript(),
+              std::vector<std::string>{"resume-music " + std::string(kMusic)});
+}
+
 }  // namespace
 }  // namespace eng
