@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/TransitionFade.h"
+#include "engine/platform/Log.h"
 
 namespace eng {
 
@@ -94,13 +95,18 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
-    if (stack_.empty())
+    // The last scene stays: with nothing left to run, a later push or replace would find the
+    // loop with nothing to hand over from, and a stray second pop would end the game.
+    if (stack_.size() <= 1) {
+        Log::warn("popScene refused: %s", stack_.empty() ? "no scene" : "the last scene stays");
         return;
+    }
     removed_.push_back(stack_.back());
     stack_.pop_back();
-    // Nothing left to show: the loop ends instead of drawing nothing for ever.
-    if (stack_.empty())
-        stopAnimation();
+}
+
+Scene* Director::getTopScene() const {
+    return stack_.empty() ? nullptr : stack_.back().get();
 }
 
 Scene* Director::getRunningScene() const {

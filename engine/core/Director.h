@@ -7,7 +7,8 @@
 // switches at the start of the next tick. Switching from A to B runs A.onExitTransitionStarted,
 // A.onExit, then B.onEnter, B.onEnterTransitionFinished. A scene pushed over keeps its state
 // (paused by its onExit) and is entered again when uncovered; replaced and popped scenes are
-// cleaned up and released at the switch. Popping the last scene stops the animation.
+// cleaned up and released at the switch. The last scene is never popped: the refusal is logged
+// and nothing else happens.
 
 #include <cstdint>
 #include <vector>
@@ -65,11 +66,13 @@ class Director {
     void replaceScene(Scene* scene);
     /// Puts `scene` (retained) over the top scene, which keeps its state.
     void pushScene(Scene* scene);
-    /// Removes the top scene; the one below is entered again. Popping the last one stops the
-    /// animation.
+    /// Removes the top scene; the one below is entered again. With one scene (or none) left it
+    /// logs one warning and changes nothing.
     void popScene();
     /// The scene being ticked and drawn (switches at the start of a tick), or null.
     Scene* getRunningScene() const;
+    /// The top of the stack: the scene that runs from the next tick on, or null.
+    Scene* getTopScene() const;
     /// Number of scenes on the stack.
     size_t getSceneStackSize() const { return stack_.size(); }
     /// The stack, bottom to top.

@@ -193,9 +193,10 @@ class GamePlay : public eng::Layer {
     void rewardAfterWatchAdFromMain();
     /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
     void continueFromGameOver();
-    /// Pause button: click and push the pause screen.
+    /// Pause button: click and push the pause screen; ignored while the game is not on top.
     void gamePause();
-    /// Shop button: click, and the shop when no volley is under way.
+    /// Shop button: click, and the shop when no volley is under way; ignored while the game is
+    /// not on top.
     void purchase();
 
     // --- Speed-up and recall (GamePlayButtons.cpp) ---

@@ -22,6 +22,7 @@
 #include "game/services/RewardKind.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 #include "game/shop/ShopMain.h"
 
@@ -157,12 +158,16 @@ void GamePlay::continueFromGameOver() {
 }
 
 void GamePlay::gamePause() {
+    if (!sceneOnTop(this))
+        return;
     playSoundEffect(kClick);
     if (eng::Scene* pause = GamePause::createScene())
         eng::Director::getInstance()->pushScene(pause);
 }
 
 void GamePlay::purchase() {
+    if (!sceneOnTop(this))
+        return;
     playSoundEffect(kClick);
     // During a volley the button only clicks.
     if (readyToAim != 1)

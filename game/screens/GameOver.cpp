@@ -20,6 +20,7 @@
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 
 namespace {
@@ -144,11 +145,17 @@ void GameOver::continueCallback(eng::Ref*) {
 }
 
 void GameOver::restartCallBack(eng::Ref*) {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     playSoundEffect("audio/click.mp3");
     replaceCurrent();
 }
 
 void GameOver::replaceCurrent() {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     eng::services().audio->stopBackgroundMusic(false);
     eng::Director* director = eng::Director::getInstance();
     director->popScene();

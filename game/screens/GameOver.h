@@ -37,10 +37,10 @@ class GameOver : public eng::Layer {
     void disableContinuButton(float dt);
     /// Continue button: asks for a rewarded ad of the continue kind, or shows "AD is not ready".
     void continueCallback(eng::Ref* sender);
-    /// Replay button: clicks and starts a new game.
+    /// Replay button: clicks and starts a new game; ignored once this screen is off the top.
     void restartCallBack(eng::Ref* sender);
     /// Stops the music, pops this screen and replaces the old play scene with a new one, in the
-    /// same frame.
+    /// same frame; does nothing once this screen is no longer on top of the stack.
     void replaceCurrent();
 
   private:

@@ -9,6 +9,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
+#include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 
 eng::Scene* GamePause::createScene() {
@@ -83,6 +84,9 @@ void GamePause::resumeCallBack(eng::Ref*) {
 }
 
 void GamePause::popCurrent() {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     // Gone before the pop takes effect, so a second press in the same frame finds no button.
     if (menu != nullptr) {
         removeChild(menu, true);
@@ -93,6 +97,9 @@ void GamePause::popCurrent() {
 }
 
 void GamePause::restartCallBack(eng::Ref*) {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     playSoundEffect("audio/click3.mp3");
     eng::Director* director = eng::Director::getInstance();
     director->popScene();

@@ -29,10 +29,11 @@ class GamePause : public eng::Layer {
 
     /// Continue button: returns to the paused game.
     void resumeCallBack(eng::Ref* sender);
-    /// Removes the buttons (so a second press cannot pop again), clicks and pops this screen.
+    /// Removes the buttons (so a second press cannot pop again), clicks and pops this screen;
+    /// does nothing once this screen is no longer on top of the stack.
     void popCurrent();
     /// Replay button: clicks, pops this screen and replaces the paused game with a new one in
-    /// the same frame.
+    /// the same frame; ignored once this screen is no longer on top of the stack.
     void restartCallBack(eng::Ref* sender);
 
   private:

@@ -15,6 +15,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/services/Macros.h"
+#include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 #include "game/shop/ShopMain.h"
 
@@ -109,6 +110,9 @@ void MainMenu::onEnterTransitionFinished() {
 }
 
 void MainMenu::startCallBack(eng::Ref*) {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     if (Macros::getInstance()->soundOn) {
         playSoundEffect("audio/click3.mp3");
     }
@@ -118,6 +122,9 @@ void MainMenu::startCallBack(eng::Ref*) {
 }
 
 void MainMenu::shopCallBack() {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     // Plays even with sound off: the effects volume is 0 then.
     playSoundEffect("audio/click3.mp3");
     if (eng::Scene* shop = ShopMain::createScene()) {

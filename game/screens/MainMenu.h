@@ -25,9 +25,10 @@ class MainMenu : public eng::Scene {
     /// cannot be initialised.
     bool init() override;
 
-    /// Play button: clicks when sound is on and fades to a new play scene.
+    /// Play button: clicks when sound is on and fades to a new play scene; ignored while the
+    /// menu is not on top of the stack (a second tap in the same frame).
     void startCallBack(eng::Ref* sender);
-    /// Shop button.
+    /// Shop button: clicks and pushes the shop; ignored while the menu is not on top.
     void shopCallBack();
     /// Sound button: switches sound off or on.
     void audionCallBack();

@@ -1,7 +1,12 @@
 #include "game/services/RewardResult.h"
 
+#include <vector>
+
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
+#include "game/play/GamePlay.h"
+#include "game/screens/GameOver.h"
 #include "game/services/Macros.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SceneEvents.h"
@@ -15,14 +20,31 @@ void dispatch(const char* event) {
     }
 }
 
-// Only the game-over screen asks for this kind, so the running scene is that screen and the
-// pop uncovers the lost game, whose enter hook carries the continue out.
+template <class Layer>
+bool holds(const eng::Scene* scene) {
+    if (scene == nullptr)
+        return false;
+    for (eng::Node* child : scene->getChildren()) {
+        if (dynamic_cast<Layer*>(child) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// The grant belongs to the game-over screen over its lost game. A reward that finds anything
+// else on top (a replay tapped as the ad closed, or a second continue ad watched after the first
+// was granted) would pop the only game, so it is dropped.
 void grantContinue() {
+    eng::Director* director = eng::Director::getInstance();
+    if (director == nullptr)
+        return;
+    const std::vector<eng::Scene*> stack = director->getSceneStack();
+    if (stack.size() < 2 || !holds<GameOver>(stack.back()) ||
+        !holds<GamePlay>(stack[stack.size() - 2]))
+        return;
     Macros::getInstance()->continueGranted = true;
     playSoundEffect("audio/click3.mp3");
-    if (eng::Director* director = eng::Director::getInstance()) {
-        director->popScene();
-    }
+    director->popScene();
 }
 
 }  // namespace

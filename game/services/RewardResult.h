@@ -3,6 +3,7 @@
 
 /// Turns the end of a rewarded ad of `kind` into its game action: with `result` of 1 or more,
 /// kinds 0 and 1 dispatch "reward_user_main", 2 "reward_use_skill", 4 "reward_user_shop", and 3
-/// grants the continue (sets Macros::continueGranted, clicks, pops the running scene). A result
-/// of 0 or less, or an unknown kind, does nothing. Must be called on the main thread.
+/// grants the continue (sets Macros::continueGranted, clicks, pops the game-over screen) only
+/// while the game-over screen is on top of a play scene. A result of 0 or less, an unknown kind,
+/// or a continue with anything else on top does nothing. Must be called on the main thread.
 void jniRewardResult(int kind, int result);

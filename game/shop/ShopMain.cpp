@@ -15,6 +15,7 @@
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
+#include "game/services/SceneOnTop.h"
 #include "game/shop/CoinLayer.h"
 #include "game/shop/ItemLayer.h"
 
@@ -137,6 +138,9 @@ void ShopMain::menuCallback(eng::Ref* sender) {
 }
 
 void ShopMain::backCallBack() {
+    if (!sceneOnTop(this)) {
+        return;
+    }
     eng::Director* director = eng::Director::getInstance();
     director->getEventDispatcher()->removeCustomEventListeners(SceneEvents::rewardUserShop);
     director->popScene();

@@ -30,7 +30,8 @@ class ShopMain : public eng::Layer {
 
     /// Press handler of both tab buttons; the sender's tag (0 skins, 1 coins) names the tab.
     void menuCallback(eng::Ref* sender);
-    /// Back button: drops every "reward_user_shop" listener and pops the shop.
+    /// Back button: drops every "reward_user_shop" listener and pops the shop; ignored once the
+    /// shop is no longer on top of the stack.
     void backCallBack();
     /// Credits 5 coins to the saved balance and shows the coin animation at the centre.
     void rewardAfterWatchAdFromShop();

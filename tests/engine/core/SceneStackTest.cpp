@@ -7,6 +7,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Scheduler.h"
+#include "tests/engine/platform/LogCapture.h"
 
 using namespace eng;
 using coretest::LoggedScene;
@@ -116,17 +117,36 @@ TEST_F(SceneStackTest, PushedThenPoppedInOneFrameNeverRuns) {
     EXPECT_TRUE(a->isRunning());
 }
 
-TEST_F(SceneStackTest, PoppingTheLastSceneStopsTheLoop) {
-    start(scene("A"));
-    ASSERT_TRUE(director().isAnimating());
+TEST_F(SceneStackTest, TheLastSceneIsNeverPopped) {
+    LoggedScene* a = scene("A");
+    start(a);
+    eng::testing::LogCapture logged;
     director().popScene();
-    EXPECT_FALSE(director().isAnimating());
+    director().popScene();
+    frames(2);
+    EXPECT_EQ(logged.lines().size(), 2u);
+    EXPECT_EQ(logged.tagged("eng").front(), "eng: popScene refused: the last scene stays");
+    EXPECT_TRUE(hooks().empty());
+    EXPECT_EQ(director().getSceneStack(), (std::vector<Scene*>{a}));
+    EXPECT_EQ(director().getRunningScene(), a);
+    EXPECT_TRUE(director().isAnimating());
+    EXPECT_EQ(director().getTotalFrames(), 3u);
+}
+
+TEST_F(SceneStackTest, ASecondPopInOneFrameStopsAtTheLastScene) {
+    // What a back button pressed twice before its scene has gone asks for.
+    LoggedScene* a = scene("A");
+    start(a);
+    director().pushScene(scene("shop"));
     frames(1);
-    EXPECT_EQ(director().getRunningScene(), nullptr);
-    EXPECT_EQ(hooks(), (Lines{"A.exitStart", "A.exit", "A.cleanup"}));
-    EXPECT_TRUE(destroyed("A"));
-    director().popScene();  // nothing left: ignored
+    log.clear();
+    director().popScene();
+    director().popScene();
     frames(1);
+    EXPECT_EQ(hooks(),
+              (Lines{"shop.exitStart", "shop.exit", "shop.cleanup", "A.enter", "A.enterDone"}));
+    EXPECT_EQ(director().getRunningScene(), a);
+    EXPECT_EQ(director().getSceneStackSize(), 1u);
 }
 
 TEST_F(SceneStackTest, CoveredSceneTimersAndActionsPauseAndResumeWhereTheyStopped) {

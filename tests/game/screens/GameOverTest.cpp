@@ -164,6 +164,41 @@ TEST_F(GameOverTest, ContinueWithAdAsksForKind3AndTheEarnedRewardReturnsToTheLos
     EXPECT_EQ(game.director().getSceneStackSize(), 1u);
 }
 
+// A continue granted when the game-over screen is no longer on top of its game must not pop the
+// only game left, nor leave the flag set for the next one.
+class LateContinue : public GameOverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LateContinue, FindsNoGameOverScreenAndChangesNothing) {
+    const bool replayFirst = GetParam();
+    startGame();
+    lose(5);
+    if (replayFirst) {
+        // Replay tapped in the frame the ad closed, before its reward came in.
+        const eng::Vec2 at = screens_test::centreOf(replayButton());
+        game.touchDown(at);
+        game.touchUp(at);
+    } else {
+        // A second continue ad, asked for in the same frame, watched to the end too.
+        jniRewardResult(3, 1);
+    }
+    const long clicks = countOf(game.soundsPlayed(), "audio/click3.mp3");
+    jniRewardResult(3, 1);
+    EXPECT_EQ(countOf(game.soundsPlayed(), "audio/click3.mp3"), clicks);
+    game.step(2);
+
+    EXPECT_FALSE(Macros::getInstance()->continueGranted);
+    EXPECT_EQ(game.director().getSceneStackSize(), 1u);
+    EXPECT_EQ(game.all<GamePlay>().size(), 1u);
+    const uint64_t frames = game.director().getTotalFrames();
+    game.step();
+    EXPECT_EQ(game.director().getTotalFrames(), frames + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterReplayOrAGrant, LateContinue, ::testing::Bool(),
+                         [](const auto& info) {
+                             return info.param ? "AfterReplay" : "AfterAnEarlierGrant";
+                         });
+
 TEST_F(GameOverTest, EnteringStopsTheMusicAndAsksOnceForAnInterstitial) {
     int interstitials = 0;
     game.java().registerVoid(kAdClass, "requestInterstitial", "()V", [&] { ++interstitials; });

@@ -70,7 +70,7 @@ TEST_P(RewardEvents, EarnedRewardsBecomeTheirEventAndNothingElse) {
     game.step();
 
     EXPECT_EQ(heard, c.events);
-    // Only kind 3 pops or grants a continue.
+    // Only kind 3 pops or grants a continue, and only from the game-over screen.
     EXPECT_FALSE(Macros::getInstance()->continueGranted);
     EXPECT_FALSE(clicked());
     EXPECT_EQ(game.runningScene(), top);
@@ -84,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{2, 1, {"reward_use_skill"}},
                       RewardCase{4, 1, {"reward_user_shop"}},
                       RewardCase{2, 7, {"reward_use_skill"}},
+                      // A continue with no game-over screen over a game on top.
+                      RewardCase{3, 1, {}},
                       // Not earned: nothing at all, whatever the kind.
                       RewardCase{0, 0, {}}, RewardCase{1, -1, {}}, RewardCase{2, 0, {}},
                       RewardCase{3, 0, {}}, RewardCase{3, -5, {}}, RewardCase{4, 0, {}},
@@ -95,18 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         };
         return "Kind" + number(info.param.kind) + "Result" + number(info.param.result);
     });
-
-TEST_F(RewardResultTest, EarnedContinueGrantsClicksAndPopsTheRunningScene) {
-    jniRewardResult(3, 1);
-    // The grant is visible at once; the pop shows from the next frame.
-    EXPECT_TRUE(Macros::getInstance()->continueGranted);
-    game.step();
-
-    EXPECT_TRUE(heard.empty());
-    EXPECT_TRUE(clicked());
-    EXPECT_EQ(game.runningScene(), base);
-    EXPECT_EQ(game.director().getSceneStackSize(), 1u);
-}
 
 TEST_F(RewardResultTest, EventWithNoListenerIsLost) {
     game.director().getEventDispatcher()->removeCustomEventListeners("reward_user_shop");

@@ -170,11 +170,9 @@ TEST_F(ShopTabsTest, RewardArrivingRightAfterBackIsNotCredited) {
 
 TEST_F(ShopTabsTest, ShopPoppedWithoutItsBackButtonLeavesNoListenerBehind) {
     openFromMenu();
-    // A continue result pops whatever scene is running, here the shop.
-    jniRewardResult(3, 1);
+    game.director().popScene();
     game.step(2);
     ASSERT_EQ(game.runningScene(), menu);
-    Macros::getInstance()->continueGranted = false;
 
     jniRewardResult(4, 1);
     game.step();
