@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's side of the app's ad bridge: handlers for "requestInterstitial" and
 // "requestRewardAD" on the engine's Java bridge. An ad is an AdOverlay shown above the running
-// scene (not a scene of the stack, so the game's own pops still pop its scenes). Closing a
+// scene (not a scene of the stack, so the game's own pops still pop its scenes); like a phone's
+// full-screen ad it sends the game to the background, frozen under it, until closed. Closing a
 // rewarded ad reports jniRewardResult on the next frame, on the main thread: result 1 when it
 // was watched to the end of its countdown, 0 when it was closed early. Turned off, every request
 // answers "no ad available".

@@ -16,6 +16,7 @@
 #include "engine/core/EventTouch.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Node.h"
+#include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SdlWindowDevice.h"
@@ -123,6 +124,7 @@ Engine::Engine(EngineConfig config)
     fonts_ = std::make_unique<FontCache>();
     particles_ = std::make_unique<ParticleCache>(*assets_, textures_.get());
     director_ = std::make_unique<Director>();
+    overlayScheduler_ = Scheduler::create();
     // The view the game creates at launch starts with this frame, so its design resolution
     // follows the real window or canvas.
     if (config_.headless) {
@@ -147,8 +149,8 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
-    if (overlay_)
-        hideOverlay();
+    // Gone without a return to the foreground: the application is shutting down.
+    removeOverlay();
     touches_->list.clear();
     if (director_) {
         director_->end();
@@ -182,19 +184,41 @@ bool Engine::launch() {
     return launched;
 }
 
-void Engine::enterBackground() {
-    if (Application* app = Application::getInstance())
+void Engine::applicationAway(bool away) {
+    Application* app = Application::getInstance();
+    if (!app)
+        return;
+    if (away) {
         app->applicationDidEnterBackground();
+    } else {
+        app->applicationWillEnterForeground();
+    }
+}
+
+void Engine::enterBackground() {
+    if (windowAway_)
+        return;
+    windowAway_ = true;
+    if (!overlay_)
+        applicationAway(true);
 }
 
 void Engine::enterForeground() {
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
+    if (!windowAway_)
+        return;
+    windowAway_ = false;
+    if (!overlay_)
+        applicationAway(false);
 }
 
 void Engine::frame() {
-    if (director_->isAnimating()) {
-        director_->tick(kFrameTime);
+    const bool gameRuns = director_->isAnimating();
+    if (gameRuns || (overlay_ && !windowAway_)) {
+        if (gameRuns)
+            director_->tick(kFrameTime);
+        // The game may have taken the overlay away during its tick.
+        if (overlay_)
+            overlayScheduler_->update(kFrameTime);
         if (recording_)
             recording_->advance(kFrameTime);
         if (config_.renderEveryFrame)
@@ -257,10 +281,12 @@ Vec2 Engine::outputToDesign(Vec2 outputPixels) const {
 }
 
 void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {
-    if (overlay_)
+    if (!overlay) {
         hideOverlay();
-    if (!overlay)
         return;
+    }
+    const bool replacing = overlay_ != nullptr;
+    removeOverlay();
     // The game must not be left holding a touch it will never see end.
     std::vector<TouchTable::Entry> cancelled;
     for (const TouchTable::Entry& entry : touches_->list) {
@@ -272,8 +298,11 @@ void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {
         EventTouch event(EventTouch::Phase::Cancelled, entry.touch.get());
         director_->getEventDispatcher()->dispatchEvent(&event);
     }
+    if (!replacing && !windowAway_)
+        applicationAway(true);
     overlay_ = overlay;
     overlayTouch_ = std::move(onTouch);
+    overlay_->setScheduler(overlayScheduler_.get());
     overlay_->onEnter();
     overlay_->onEnterTransitionFinished();
 }
@@ -282,6 +311,15 @@ void Engine::hideOverlay() {
     if (!overlay_)
         return;
     // Kept alive to the end of this call: it may be the overlay's own handler asking.
+    RefPtr<Node> gone = overlay_;
+    removeOverlay();
+    if (!windowAway_)
+        applicationAway(false);
+}
+
+void Engine::removeOverlay() {
+    if (!overlay_)
+        return;
     RefPtr<Node> gone = std::move(overlay_);
     overlayTouch_ = nullptr;
     gone->onExitTransitionStarted();

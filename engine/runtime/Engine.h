@@ -4,7 +4,9 @@
 // 1/60 s, feeding input through the touch calls before each frame. One frame runs: pending scene
 // switch, scheduler (timers, updates, actions, main-thread queue), physics of the running scene,
 // drawing (the scene, then the overlay if one is shown), presenting, then the release pool is
-// drained.
+// drained. An overlay stands for another app's screen over ours (a phone's full-screen ad): while
+// it shows, the application is in the background, its last frame stays frozen under the overlay
+// and only the overlay's own timers run, though frames still count.
 
 #include <functional>
 #include <memory>
@@ -29,6 +31,7 @@ class ParticleCache;
 class Random;
 class RecordingAudioBackend;
 class RenderDevice;
+class Scheduler;
 class SdlWindowDevice;
 class SpriteFrameCache;
 class TextureCache;
@@ -54,13 +57,16 @@ class Engine {
     /// Calls the application's initGLContextAttrs and applicationDidFinishLaunching; false when
     /// there is no application or launching failed.
     bool launch();
-    /// Forwards the loss of the foreground to the application.
+    /// The window went to the background: forwards it to the application unless an overlay
+    /// already put it there. While the window is away no frame counts, the overlay's neither.
     void enterBackground();
-    /// Forwards the return to the foreground to the application.
+    /// The window came back: forwards it to the application unless an overlay keeps it away.
     void enterForeground();
 
-    /// Runs one frame of kFrameTime game time; nothing advances while the director's animation
-    /// is stopped, but the release pool is still drained.
+    /// Runs one frame of kFrameTime game time; the game does not advance while the director's
+    /// animation is stopped, and nothing at all while the window is in the background, but the
+    /// release pool is still drained. With an overlay shown the frame counts, the overlay's
+    /// timers run after the game's and the frozen scene is drawn under it.
     void frame();
     /// Draws the running scene now (also when renderEveryFrame is off).
     void render();
@@ -80,11 +86,13 @@ class Engine {
     /// Receives the touches of an overlay: the phase and the point in design space (y up).
     using OverlayTouch = std::function<void(EventTouch::Phase, Vec2)>;
     /// Shows `overlay` (retained) above the running scene, outside the scene stack, replacing
-    /// any overlay already shown: it is entered (its timers and actions run), drawn after the
-    /// scene each frame, and every touch that begins while it is shown goes to `onTouch`
-    /// instead of the game. Touches the game had in flight are cancelled.
+    /// any overlay already shown: touches the game had in flight are cancelled, the application
+    /// goes to the background (unless the window is already there), then the overlay is entered
+    /// with its own scheduler for the timers it makes from then on, drawn after the scene each
+    /// frame, and every touch that begins while it is shown goes to `onTouch` instead of the game.
     void showOverlay(Node* overlay, OverlayTouch onTouch);
-    /// Takes the overlay away (it exits and is released); may be called from its own touch
+    /// Takes the overlay away (it exits and is released), then brings the application back to
+    /// the foreground unless the window is in the background; may be called from its own touch
     /// handler. New touches go to the game again.
     void hideOverlay();
     /// The overlay shown, or null.
@@ -112,6 +120,8 @@ class Engine {
     struct TouchTable;
 
     void setViewport();
+    void applicationAway(bool away);
+    void removeOverlay();
     void dispatchTouch(int phase, int id, Vec2 designPoint);
 
     EngineConfig config_;
@@ -123,6 +133,8 @@ class Engine {
     std::unique_ptr<TouchTable> touches_;
     RefPtr<Node> overlay_;
     OverlayTouch overlayTouch_;
+    RefPtr<Scheduler> overlayScheduler_;
+    bool windowAway_ = false;
 
     std::unique_ptr<Log> log_;
     std::unique_ptr<AssetPaths> assets_;

@@ -99,8 +99,9 @@ TEST_F(OverlayTest, TheOverlayMayTakeItselfAwayFromItsOwnTouch) {
 TEST_F(OverlayTest, TheOverlayRunsItsTimersOnlyWhileShown) {
     eng::Node* node = eng::Node::create();
     int ticks = 0;
-    node->schedule([&ticks](float) { ++ticks; }, 0.f, "tick");
     show(node);
+    // Made once shown, so it goes to the overlay's own scheduler.
+    node->schedule([&ticks](float) { ++ticks; }, 0.f, "tick");
     EXPECT_TRUE(node->isRunning());
     game.step(5);
     EXPECT_EQ(ticks, 5);
