@@ -4,17 +4,20 @@
 // can always be read back. On SDL's software renderer, upright one-colour rectangles go through
 // its rectangle blitters instead, which are many times faster per pixel than its triangle
 // rasteriser. Subclasses only make the renderer.
+//
+// The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
+// (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/device/RenderDevice.h"
+#include "engine/device/TintCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
-struct SDL_Rect;
 
 namespace eng {
 
@@ -63,26 +66,6 @@ class SdlRendererDevice : public RenderDevice {
                              int indexCount);
     bool drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                       int indexCount);
-    // The region `src` of `source` with `color` already applied, once the same large tinted or
-    // faded copy has been asked for two frames running; null until then.
-    SDL_Texture* tintedRegion(SDL_Texture* source, const SDL_Rect& src, uint32_t color);
-    void dropTintedRegions(SDL_Texture* source);
-
-    // SDL blits plain translucent pixels several times faster than it tints or fades them, so
-    // a large picture drawn the same way frame after frame keeps a tinted copy.
-    struct TintedRegion {
-        SDL_Texture* source = nullptr;
-        int x = 0, y = 0, w = 0, h = 0;
-        uint32_t color = 0;
-        SDL_Texture* tinted = nullptr;  // null while only a candidate
-        int lastFrame = 0;
-    };
-    // Both return `indices` untouched when nothing needs changing, else a list of their own;
-    // the second may change the number of indices.
-    const int* separateTurnedTriangles(const int* indices, int indexCount);
-    const int* splitOversizedTriangles(const int* indices, int& indexCount, float textureWidth,
-                                       float textureHeight);
-
     SDL_Renderer* renderer_;
     bool offscreen_;
     bool software_ = false;
@@ -102,8 +85,7 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> splitScratch_;
     std::vector<int> sequentialScratch_;
     std::vector<int> pendingScratch_;
-    std::vector<TintedRegion> tintedRegions_;
-    int frameNumber_ = 0;
+    TintCache tints_;
 };
 
 }  // namespace eng
