@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -54,12 +55,24 @@ bool AutoPlayer::tapFrame(const std::string& frameName) {
         sprite->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
     input_.touchDown(centre);
     input_.touchUp(centre);
+    acted();
     return true;
 }
 
 void AutoPlayer::beforeFrame() {
     if (finished())
         return;
+    ++idleFrames_;
+    if (volleyOut_ && idleFrames_ > kVolleyFrameLimit) {
+        failure_ = "a volley has not come home after " + std::to_string(kVolleyFrameLimit) +
+                   " frames (game " + std::to_string(played_ + 1) + ", volley " +
+                   std::to_string(volleys_) + ")";
+        return;
+    }
+    if (!volleyOut_ && idleFrames_ > kWaitFrameLimit) {
+        failure_ = "waited " + std::to_string(kWaitFrameLimit) + " frames for " + awaited_;
+        return;
+    }
     if (aimFramesLeft_ > 0) {
         --aimFramesLeft_;
         const float t = 1.f - float(aimFramesLeft_) / float(kAimMoves);
@@ -67,6 +80,8 @@ void AutoPlayer::beforeFrame() {
         if (aimFramesLeft_ == 0) {
             input_.touchUp(p);
             ++volleys_;
+            volleyOut_ = true;
+            acted();
             wait_ = 10;
         } else {
             input_.touchMove(p);
@@ -90,22 +105,29 @@ void AutoPlayer::beforeFrame() {
     if (screen == GameScreen::None)
         return;
     if (screen == GameScreen::GameOver) {
+        volleyOut_ = false;
         if (!onGameOver_) {
             onGameOver_ = true;
             gameLost();
+            acted();
             wait_ = 90;  // let the player "read" the score before replaying
             return;
         }
+        awaited_ = "the game-over screen's replay button (button_replay.png)";
         if (!finished() && tapFrame("button_replay.png"))
             wait_ = 30;
         return;
     }
     onGameOver_ = false;
     if (screen == GameScreen::Play) {
-        if (view.mayAim())
+        awaited_ = "the game to take aim";
+        if (view.mayAim()) {
+            volleyOut_ = false;
             aim(view.launch().aimOrigin);
+        }
         return;
     }
+    awaited_ = "the menu's play button (home_play.png)";
     if (tapFrame("home_play.png"))
         wait_ = 30;
 }
@@ -120,6 +142,7 @@ void AutoPlayer::aim(eng::Vec2 origin) {
     aimStart_ = origin + dir * (reach * 0.6f);
     input_.touchDown(aimStart_);
     aimFramesLeft_ = kAimMoves;
+    acted();
 }
 
 void AutoPlayer::gameLost() {

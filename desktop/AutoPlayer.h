@@ -3,7 +3,8 @@
 // touch path a player uses (down, a few moves, up inside the aim window), taps replay after
 // each loss, closes any ad at once, and prints one line per game. It draws its aim from a
 // generator of its own, so the game's random sequence is the same as if a person had played the
-// same touches.
+// same touches. It gives up, saying why, when a volley does not come home or what it must tap
+// does not appear within a bound of frames, so an unattended run always ends.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +27,16 @@ class AutoPlayer {
                std::FILE* out = stdout);
     /// Looks at the screen and feeds this frame's touches; call before each frame.
     void beforeFrame();
-    /// True once the requested number of games is over.
-    bool finished() const { return games_ > 0 && played_ >= games_; }
+    /// A volley may take this many frames from its release until the game takes aim again.
+    static constexpr long kVolleyFrameLimit = 36'000;
+    /// Anything else the bot waits for (a button to tap, the game to take aim) must come
+    /// within this many frames.
+    static constexpr long kWaitFrameLimit = 3'600;
+
+    /// True once the requested number of games is over, or the bot gave up.
+    bool finished() const { return !failure_.empty() || (games_ > 0 && played_ >= games_); }
+    /// Why the bot gave up; empty while it plays on.
+    const std::string& failure() const { return failure_; }
     /// Prints the summary line of the games played to `out`.
     void printSummary(std::FILE* out) const;
 
@@ -36,6 +45,8 @@ class AutoPlayer {
     void aim(eng::Vec2 origin);
     void gameLost();
     bool tapFrame(const std::string& frameName);
+    // The bot acted: the wait for something to happen starts again.
+    void acted() { idleFrames_ = 0; }
 
     eng::Engine& engine_;
     InputSink& input_;
@@ -50,6 +61,11 @@ class AutoPlayer {
     eng::Vec2 aimStart_;
     eng::Vec2 aimEnd_;
     bool onGameOver_ = false;
+    // Frames since the bot last acted, what it is waiting for, and whether a volley is out.
+    long idleFrames_ = 0;
+    std::string awaited_ = "the menu's play button (home_play.png)";
+    bool volleyOut_ = false;
+    std::string failure_;
     int played_ = 0;
     int volleys_ = 0;
     long totalScore_ = 0;

@@ -18,9 +18,12 @@
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
+#include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Log.h"
+#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppStartup.h"
 #include "game/services/Macros.h"
@@ -48,6 +51,41 @@ std::string assetDir(const CommandLine& cl) {
     if (const char* env = std::getenv("TESSAVIL_ASSETS"); env && *env)
         return env;
     return TESS_ASSET_DIR;
+}
+
+// The menu's buttons, and with them every way into a game, are frames of this sheet: without it
+// the game could only show an empty menu for ever. Any other missing picture is drawn empty and
+// the game goes on.
+constexpr const char* kStartSheet = "home_page.plist";
+
+// Loads the sheet the game cannot start without; false, with one line naming the file at fault,
+// when the asset folder or that sheet (or its texture) cannot be used.
+bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
+    const std::string& root = engine.config().assetRoot;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(err, "tessavil: the asset folder %s does not exist (see --assets)\n",
+                     root.c_str());
+        return false;
+    }
+    // The first error says which file failed and how; it goes into the one line printed, and
+    // the errors that follow from it are left out.
+    std::string firstError;
+    engine.log().setSink([&firstError](eng::Log::Level level, const std::string& line) {
+        if (level == eng::Log::Level::Error) {
+            if (firstError.empty())
+                firstError = line.substr(line.find(": ") + 2);
+        } else {
+            std::fprintf(stderr, "%s/%s\n", eng::Log::levelName(level), line.c_str());
+        }
+    });
+    const bool loaded = eng::services().frames->addSpriteFramesWithFile(kStartSheet);
+    engine.log().setSink({});
+    if (!loaded) {
+        std::fprintf(err, "tessavil: the game cannot start without the sprite sheet %s in %s: %s\n",
+                     kStartSheet, root.c_str(), firstError.c_str());
+    }
+    return loaded;
 }
 
 void showGallery(eng::Director& director) {
@@ -217,6 +255,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (cl.gallery) {
         showGallery(engine.director());
     } else {
+        if (!startSheetLoads(engine, err))
+            return 1;
         appStartupEntry();
         if (!engine.launch()) {
             std::fprintf(err, "tessavil: the game could not start\n");
@@ -290,6 +330,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     input.finishRecording();
     if (botPlays)
         bot.printSummary(out);
+    const bool botGaveUp = botPlays && !bot.failure().empty();
+    if (botGaveUp) {
+        std::fprintf(err, "tessavil: autoplay gave up at frame %ld: %s\n", engine.frames(),
+                     bot.failure().c_str());
+    }
 
-    return writeOutputs(cl, engine, sounds, out, err) ? 0 : 1;
+    return writeOutputs(cl, engine, sounds, out, err) && !botGaveUp ? 0 : 1;
 }

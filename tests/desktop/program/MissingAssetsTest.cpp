@@ -1,0 +1,103 @@
+// A run with a missing or damaged asset folder always ends: the sheet the game cannot start
+// without is refused at start-up in one line naming the file, and the bot gives up, saying what
+// it waited for, when the menu never shows what it must tap.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/desktop/ProgramRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MissingAssetsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = freshTestDir("tessavil-assets-",
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// A copy of the generated assets with `spoil` applied to it.
+    std::string spoiltAssets(const std::function<void(const fs::path&)>& spoil) {
+        const fs::path assets = dir / "assets";
+        fs::remove_all(assets);
+        fs::copy(TESS_ASSET_DIR, assets, fs::copy_options::recursive);
+        spoil(assets);
+        return assets.string();
+    }
+
+    /// Runs two bot games on `assets`; returns the exit status and what went to stderr.
+    int autoplay(const std::string& assets, std::string& errors) {
+        return runProgram({"--headless", "--autoplay", "--games", "2", "--seed", "3", "--assets",
+                           assets, "--save-dir", (dir / "save").string()},
+                          nullptr, &errors);
+    }
+
+    fs::path dir;
+};
+
+// The first bytes of `file` only, as an interrupted copy leaves it.
+void truncate(const fs::path& file) {
+    fs::resize_file(file, 3000);
+}
+
+TEST_F(MissingAssetsTest, WithoutTheMenuSheetTheRunStopsAtStartUpNamingTheFile) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no frame list", [](const fs::path& a) { fs::remove(a / "home_page.plist"); },
+         "sprite sheet home_page.plist: cannot read file"},
+        {"no texture", [](const fs::path& a) { fs::remove(a / "home_page.pvr.ccz"); },
+         "home_page.pvr.ccz: cannot read file"},
+        {"truncated frame list", [](const fs::path& a) { truncate(a / "home_page.plist"); },
+         "sprite sheet home_page.plist: not a property list"},
+        {"truncated texture", [](const fs::path& a) { truncate(a / "home_page.pvr.ccz"); },
+         "home_page.pvr.ccz: truncated or corrupt"},
+    };
+    for (const Case& c : cases) {
+        std::string errors;
+        EXPECT_EQ(autoplay(spoiltAssets(c.spoil), errors), 1) << c.what;
+        EXPECT_NE(errors.find("the game cannot start without the sprite sheet home_page.plist"),
+                  std::string::npos)
+            << c.what << ": " << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << c.what << ": " << errors;
+    }
+}
+
+TEST_F(MissingAssetsTest, AFolderThatIsNotThereIsNamed) {
+    std::string errors;
+    EXPECT_EQ(autoplay((dir / "nowhere").string(), errors), 1);
+    EXPECT_NE(errors.find("the asset folder " + (dir / "nowhere").string() + " does not exist"),
+              std::string::npos)
+        << errors;
+}
+
+TEST_F(MissingAssetsTest, TheBotGivesUpWhenTheMenuNeverShowsItsPlayButton) {
+    // A sheet that loads but has lost one frame: the menu shows, without the button.
+    const std::string assets = spoiltAssets([](const fs::path& a) {
+        const std::string sheet = readAll(a / "home_page.plist");
+        std::string renamed = sheet;
+        const std::string frame = "<key>home_play.png</key>";
+        renamed.replace(renamed.find(frame), frame.size(), "<key>home_gone.png</key>");
+        std::ofstream(a / "home_page.plist", std::ios::binary | std::ios::trunc) << renamed;
+    });
+    std::string errors;
+    EXPECT_EQ(autoplay(assets, errors), 1);
+    EXPECT_NE(errors.find("autoplay gave up at frame 3600: waited 3600 frames for the menu's "
+                          "play button (home_play.png)"),
+              std::string::npos)
+        << errors;
+}
+
+}  // namespace
