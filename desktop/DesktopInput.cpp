@@ -23,10 +23,9 @@ void DesktopInput::setBackground(bool background) {
         return;
     background_ = background;
     if (background) {
-        sink_.cancelTouch();
-        engine_.enterBackground();
+        sink_.enterBackground();
     } else {
-        engine_.enterForeground();
+        sink_.enterForeground();
     }
 }
 
@@ -45,7 +44,8 @@ bool DesktopInput::pump() {
         };
         if (event.type == SDL_QUIT)
             return false;
-        if (!playerInput_ && event.type != SDL_WINDOWEVENT)
+        // A replay's focus changes are the file's: the window's own would make it differ.
+        if (!playerInput_)
             continue;
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN:

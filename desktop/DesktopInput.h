@@ -1,7 +1,7 @@
 #pragma once
 // Turns the window's events into the game's input: mouse and fingers become touches, Escape
 // presses the game's pause, focus and minimising become the application's background and
-// foreground hooks.
+// foreground hooks. All of it goes through the input sink, so a recording holds it too.
 
 namespace eng {
 class Engine;
@@ -11,7 +11,7 @@ class InputSink;
 class DesktopInput {
   public:
     /// Reads events for `engine`'s window (which must exist) and, with `playerInput`, feeds the
-    /// touches and keys to `sink`.
+    /// touches, keys and focus changes to `sink`; without it only the window's closing counts.
     DesktopInput(eng::Engine& engine, InputSink& sink, bool playerInput = true);
     /// Handles every pending event; false once the window was closed.
     bool pump();

@@ -41,6 +41,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     int lineNo = 0;
     int headerLines = 0;
     bool ended = false;
+    // The frame the app went to the background on, or -1 in the foreground.
+    long backgroundFrame = -1;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -114,10 +116,15 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         if (w.size() < 2)
             return fail("expected an event kind after the frame number");
         const std::string& kind = w[1];
+        if (backgroundFrame >= 0 && event.frame != backgroundFrame) {
+            return fail("no frame runs in the background: expected frame " +
+                        std::to_string(backgroundFrame) + " up to the 'foreground'");
+        }
         if (kind == "end") {
             if (w.size() != 2)
                 return fail("expected 'F end'");
-            if (!out.events.empty() && event.frame <= out.events.back().frame) {
+            if (!out.events.empty() && event.frame <= out.events.back().frame &&
+                backgroundFrame < 0) {
                 return fail("the run cannot end before its last event's frame");
             }
             out.endFrame = event.frame;
@@ -129,6 +136,16 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                 return fail("expected 'key escape'");
             event.kind = InputEvent::Kind::Key;
             event.key = w[2];
+        } else if (kind == "background" || kind == "foreground") {
+            const bool background = kind == "background";
+            if (w.size() != 2)
+                return fail("expected 'F " + kind + "'");
+            if (background == (backgroundFrame >= 0)) {
+                return fail(background ? "already in the background"
+                                       : "'foreground' without a 'background' before it");
+            }
+            event.kind = background ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
+            backgroundFrame = background ? event.frame : -1;
         } else if (kind == "down" || kind == "move" || kind == "up") {
             event.kind = kind == "down"   ? InputEvent::Kind::Down
                          : kind == "move" ? InputEvent::Kind::Move
@@ -138,7 +155,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                 return fail("expected '" + kind + " X Y' with two numbers");
             }
         } else {
-            return fail("unknown event kind '" + kind + "' (down, move, up, key or end)");
+            return fail("unknown event kind '" + kind +
+                        "' (down, move, up, key, background, foreground or end)");
         }
         out.events.push_back(event);
     }
@@ -148,8 +166,11 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                     : headerLines == 1 ? "expected 'seed N'"
                                        : "expected 'visible W H'");
     }
-    if (!ended)
-        out.endFrame = out.events.empty() ? 0 : out.events.back().frame + 1;
+    if (!ended) {
+        out.endFrame = out.events.empty()     ? 0
+                       : backgroundFrame >= 0 ? backgroundFrame
+                                              : out.events.back().frame + 1;
+    }
     return true;
 }
 
@@ -188,6 +209,10 @@ std::string InputScript::line(const InputEvent& event) {
             break;
         case InputEvent::Kind::Key:
             return out + "key " + event.key + "\n";
+        case InputEvent::Kind::Background:
+            return out + "background\n";
+        case InputEvent::Kind::Foreground:
+            return out + "foreground\n";
     }
     return out + " " + formatFloat(event.point.x) + " " + formatFloat(event.point.y) + "\n";
 }

@@ -10,11 +10,15 @@
 //     121 move 161.5 210
 //     125 up 161.5 210
 //     300 key escape            (a key has a name instead of a point)
+//     420 background            the app lost the foreground (the window its focus)
+//     420 foreground            and got it back
 //     900 end                   optional, last: the recorded run stopped before this frame
 //
 // Frames count from 0 (the first frame the program runs), never go down and go no higher than
 // kMaxFrame; an event is fed just before its frame runs, in file order. Blank lines and lines
-// starting with '#' are ignored.
+// starting with '#' are ignored. In the background no frame runs, so every event from a
+// "background" up to its "foreground" carries the frame the background began on; a run that
+// ends in the background ends at that frame.
 
 #include <cstdint>
 #include <string>
@@ -25,7 +29,7 @@
 #include "engine/base/Geometry.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Key };
+    enum class Kind { Down, Move, Up, Key, Background, Foreground };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;
@@ -45,7 +49,8 @@ struct InputScript {
     /// The saved progress the run started from.
     std::vector<std::pair<std::string, std::variant<int32_t, bool>>> saved;
     std::vector<InputEvent> events;
-    /// Frames the run lasts: the "end" line, or up to and including the last event's frame.
+    /// Frames the run lasts: the "end" line, or up to and including the last event's frame (up
+    /// to that frame only, when the run ends in the background).
     long endFrame = 0;
 
     /// Parses `text`; on failure returns false and sets `error` to "line N: what is wrong".

@@ -52,10 +52,17 @@ void InputSink::feed(const InputEvent& in) {
             if (event.kind == InputEvent::Kind::Up)
                 down_ = false;
             break;
+        case InputEvent::Kind::Background:
+            // The game must not be left holding a touch it will never see end.
+            cancelTouch();
+            break;
         case InputEvent::Kind::Key:
+        case InputEvent::Kind::Foreground:
             break;
     }
-    if (event.kind != InputEvent::Kind::Key)
+    const bool touch = event.kind == InputEvent::Kind::Down ||
+                       event.kind == InputEvent::Kind::Move || event.kind == InputEvent::Kind::Up;
+    if (touch)
         last_ = event.point;
     if (file_) {
         std::fputs(InputScript::line(event).c_str(), file_);
@@ -75,6 +82,12 @@ void InputSink::feed(const InputEvent& in) {
             // An ad shown over the game keeps the keys from it, as it keeps the touches.
             if (!engine_.overlay())
                 pressPauseKey();
+            break;
+        case InputEvent::Kind::Background:
+            engine_.enterBackground();
+            break;
+        case InputEvent::Kind::Foreground:
+            engine_.enterForeground();
             break;
     }
 }

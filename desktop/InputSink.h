@@ -31,6 +31,10 @@ class InputSink {
     /// The window lost the touch (focus gone): lifts a finger that is down, where it is.
     void cancelTouch();
     void pressEscape() { feed({0, InputEvent::Kind::Key, {}, "escape"}); }
+    /// The app leaves the foreground (a finger that is down is lifted first) and comes back:
+    /// the application's background and foreground hooks.
+    void enterBackground() { feed({0, InputEvent::Kind::Background, {}, {}}); }
+    void enterForeground() { feed({0, InputEvent::Kind::Foreground, {}, {}}); }
     /// True between record() and finishRecording().
     bool recording() const { return file_ != nullptr; }
     /// True while a finger is down.

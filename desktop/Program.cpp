@@ -287,7 +287,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
-    // A replay's input is the file's alone; the window still closes and loses focus.
+    // A replay's input, focus changes included, is the file's alone; the window still closes.
     DesktopInput window(engine, input, !replaying);
     const bool botPlays = cl.autoplay && !cl.gallery;
     size_t nextEvent = 0;
@@ -319,7 +319,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             if (bot.finished())
                 break;
         }
+        const long framesBefore = engine.frames();
         engine.frame();
+        // No frame counts in the background: with the file used up, nothing can end it.
+        if (replaying && nextEvent == replay.events.size() && engine.frames() == framesBefore)
+            break;
         if (!replaying && cl.frames > 0 && engine.frames() >= cl.frames)
             break;
         if (engine.director().getSceneStackSize() == 0)

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop/DesktopInput.h"
 #include "desktop/InputSink.h"
@@ -16,6 +19,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/GamePause.h"
 #include "game/services/Macros.h"
+#include "tests/desktop/ProgramRunner.h"
 
 namespace {
 
@@ -124,3 +128,43 @@ TEST_F(DesktopInputTest, LosingFocusStopsTheGameUntilItComesBack) {
 }
 
 }  // namespace
+
+TEST_F(DesktopInputTest, FocusChangesAreRecordedAtTheFrameTheGameStoppedOn) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("tessavil-focus-" + std::to_string(::getpid()) + ".txt");
+    InputScript header;
+    header.visible = engine->director().getVisibleSize();
+    std::string error;
+    ASSERT_TRUE(sink->record(file.string(), header, error)) << error;
+
+    SDL_Event down{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 200;
+    down.button.y = 200;
+    push(down);
+    frames(1);
+    const long stoppedAt = engine->frames();
+    // Losing focus and minimising both say "background"; the game hears it once.
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    frames(20);
+    windowEvent(SDL_WINDOWEVENT_RESTORED);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    frames(1);
+    sink->finishRecording();
+
+    InputScript back;
+    ASSERT_TRUE(InputScript::parse(readAll(file), back, error)) << error;
+    std::filesystem::remove(file);
+    std::vector<std::pair<long, InputEvent::Kind>> events;
+    for (const InputEvent& e : back.events) events.emplace_back(e.frame, e.kind);
+    const long at = stoppedAt;
+    // The finger still down is lifted where it was before the game goes.
+    EXPECT_EQ(events,
+              (std::vector<std::pair<long, InputEvent::Kind>>{{at - 1, InputEvent::Kind::Down},
+                                                              {at, InputEvent::Kind::Up},
+                                                              {at, InputEvent::Kind::Background},
+                                                              {at, InputEvent::Kind::Foreground}}));
+    EXPECT_EQ(back.endFrame, at + 1);
+}

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "desktop/InputScript.h"
 
 namespace {
@@ -44,6 +46,8 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
         {7, InputEvent::Kind::Move, {123.456f, 400.f}, {}},
         {7, InputEvent::Kind::Up, {319.99998f, 1e-7f}, {}},
         {9, InputEvent::Kind::Key, {}, "escape"},
+        {12, InputEvent::Kind::Background, {}, {}},
+        {12, InputEvent::Kind::Foreground, {}, {}},
     };
     for (const InputEvent& e : events) text += InputScript::line(e);
     InputScript back;
@@ -51,8 +55,8 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
     ASSERT_TRUE(InputScript::parse(text, back, error)) << error;
     EXPECT_EQ(back.seed, script.seed);
     EXPECT_EQ(back.saved, script.saved);
-    ASSERT_EQ(back.events.size(), 4u);
-    for (size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(back.events.size(), std::size(events));
+    for (size_t i = 0; i < std::size(events); ++i) {
         EXPECT_EQ(back.events[i].frame, events[i].frame);
         EXPECT_EQ(back.events[i].kind, events[i].kind);
         // Bit for bit: a replay must feed the very same floats.
@@ -71,6 +75,26 @@ TEST(InputScriptTest, TheLastFrameAScriptMayNameIsAccepted) {
         InputScript::parse(std::string(kHeader) + "7 up 1 1\n100000000 end\n", script, error))
         << error;
     EXPECT_EQ(script.endFrame, InputScript::kMaxFrame);
+}
+
+TEST(InputScriptTest, TheBackgroundHoldsItsFrameAndARunMayEndThere) {
+    struct Case {
+        std::string events;
+        long endFrame;
+    };
+    const Case cases[] = {
+        {"5 down 1 1\n20 background\n20 up 1 1\n20 foreground\n30 down 2 2\n", 31},
+        // Nothing ran after the app left: the run ends at the frame it left on.
+        {"5 down 1 1\n20 background\n", 20},
+        {"20 background\n20 end\n", 20},
+        {"20 background\n20 foreground\n25 end\n", 25},
+    };
+    for (const Case& c : cases) {
+        InputScript script;
+        std::string error;
+        ASSERT_TRUE(InputScript::parse(kHeader + c.events, script, error)) << error;
+        EXPECT_EQ(script.endFrame, c.endFrame) << c.events;
+    }
 }
 
 TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
@@ -102,6 +126,12 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "100000001 down 1 1\n", "line 4: frame 100000001 is beyond the last frame"},
         {h + "5 down 1 1\n100000001 end\n", "line 5: frame 100000001 is beyond"},
         {h + "-3 down 1 1\n", "line 4: expected a frame number"},
+        // No frame runs in the background, so nothing there can name a later one.
+        {h + "10 background\n10 up 1 1\n11 foreground\n", "line 6: no frame runs in the"},
+        {h + "10 background\n12 end\n", "line 5: no frame runs in the background"},
+        {h + "10 background\n10 background\n", "line 5: already in the background"},
+        {h + "10 foreground\n", "line 4: 'foreground' without a 'background'"},
+        {h + "10 background now\n", "line 4: expected 'F background'"},
     };
     for (const Case& c : cases) {
         InputScript script;

@@ -90,6 +90,46 @@ TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
     EXPECT_EQ(dump.find("\"bestScore\""), std::string::npos);
 }
 
+TEST_F(ReplayTest, ReplayTappedTwiceInOneFrameOnThePauseScreenEndsWithOneGame) {
+    // Play, the pause button (bottom right), then two taps on replay before a frame runs.
+    const auto script = dir / "twice.txt";
+    std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n"
+                             "120 down 160 235\n120 up 160 235\n200 down 305 25\n200 up 305 25\n"
+                             "260 down 160 159.5\n260 up 160 159.5\n"
+                             "260 down 160 159.5\n260 up 160 159.5\n300 end\n";
+    ASSERT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "30", "--dump",
+                          (dir / "twice.json").string()}),
+              0);
+    const std::string dump = readAll(dir / "twice.json");
+    EXPECT_NE(dump.find("\"frames\": 330"), std::string::npos);
+    const std::regex stack(R"re("sceneStack": \[\s*\{[^{}]*"screen": "GamePlay"\s*\}\s*\])re");
+    EXPECT_TRUE(std::regex_search(dump, stack)) << dump.substr(0, 300);
+}
+
+TEST_F(ReplayTest, NoFrameRunsInTheBackgroundAndARunEndingThereStops) {
+    struct Case {
+        const char* events;
+        const char* frames;
+    };
+    const Case cases[] = {
+        // Back in the same frame: the extra frames run as usual.
+        {"120 down 160 235\n120 up 160 235\n300 background\n300 foreground\n", "\"frames\": 361"},
+        // Never back: nothing in the file can bring the game back, so the run ends there.
+        {"120 down 160 235\n120 up 160 235\n300 background\n", "\"frames\": 300"},
+    };
+    for (const Case& c : cases) {
+        const auto script = dir / "focus.txt";
+        std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n" << c.events;
+        ASSERT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "60", "--dump",
+                              (dir / "focus.json").string()}),
+                  0)
+            << c.events;
+        const std::string dump = readAll(dir / "focus.json");
+        EXPECT_NE(dump.find(c.frames), std::string::npos) << c.events << dump.substr(0, 40);
+        EXPECT_NE(dump.find("\"screen\": \"GamePlay\""), std::string::npos) << c.events;
+    }
+}
+
 TEST_F(ReplayTest, WithoutADisplayTheProgramSaysHowToRunHeadless) {
     // Nothing chosen on purpose and nothing to show a window on.
     for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
