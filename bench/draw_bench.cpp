@@ -23,7 +23,7 @@ constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
 
 struct Scene {
     Scene() : device(eng::HeadlessDevice::create(kCanvasW, kCanvasH)) {
-        device->setViewport({320, 569}, 2, {});
+        device->setViewport({{320, 569}, 2, {}});
         eng::Image sheet{kSheet, kSheet,
                          std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4)};
         // Opaque in the top half, translucent in the bottom, like backdrops and sprites.

@@ -20,11 +20,11 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/services/Macros.h"
 
@@ -89,10 +89,7 @@ bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
 }
 
 void showGallery(eng::Director& director) {
-    director.setOpenGLView(eng::GLView::create("Tessavil"));
-    director.getOpenGLView()->setDesignResolutionSize(320, 480,
-                                                      eng::GLView::ResolutionPolicy::FixedWidth);
-    director.setContentScaleFactor(2.f);
+    AppEntry::setUpView(director);
     director.runWithScene(GalleryScene::create());
 }
 

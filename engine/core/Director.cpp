@@ -56,7 +56,7 @@ GLView* Director::getOpenGLView() const {
 }
 
 Size Director::getVisibleSize() const {
-    return view_ ? view_->getVisibleSize() : Size(320, 480);
+    return view_ ? view_->getVisibleSize() : Size();
 }
 
 Vec2 Director::getVisibleOrigin() const {
@@ -64,7 +64,7 @@ Vec2 Director::getVisibleOrigin() const {
 }
 
 Size Director::getWinSize() const {
-    return view_ ? view_->getDesignResolutionSize() : Size(320, 480);
+    return view_ ? view_->getDesignResolutionSize() : Size();
 }
 
 // --- Scene stack ---

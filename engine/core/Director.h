@@ -39,11 +39,11 @@ class Director {
     void setOpenGLView(GLView* view);
     /// See setOpenGLView; null until one is set.
     GLView* getOpenGLView() const;
-    /// Visible area in design points (320 x 480 without a view).
+    /// Visible area in design points (empty without a view).
     Size getVisibleSize() const;
     /// Bottom-left of the visible area in design points.
     Vec2 getVisibleOrigin() const;
-    /// The design resolution size (320 x 480 without a view).
+    /// The design resolution size (empty without a view).
     Size getWinSize() const;
     /// Texture pixels per design point (1 by default).
     void setContentScaleFactor(float scale) { contentScale_ = scale; }

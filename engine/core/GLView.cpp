@@ -54,6 +54,11 @@ Size GLView::getVisibleSize() const {
 }
 
 void GLView::updateDesign() {
+    if (requested_.width <= 0 || requested_.height <= 0) {
+        design_ = frame_;
+        scaleX_ = scaleY_ = 1.f;
+        return;
+    }
     if (frame_.width <= 0 || frame_.height <= 0) {
         design_ = requested_;
         scaleX_ = scaleY_ = 1.f;

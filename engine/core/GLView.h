@@ -49,7 +49,8 @@ class GLView : public Ref {
     Size getFrameSize() const { return frame_; }
     /// Design resolution in points and how it maps to the frame.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    /// The design size after the policy was applied (FixedWidth adjusts the height).
+    /// The design size after the policy was applied (FixedWidth adjusts the height); the frame
+    /// size until a design resolution is set.
     Size getDesignResolutionSize() const { return design_; }
     /// The part of the design area the frame shows, in points.
     Size getVisibleSize() const;
@@ -73,8 +74,9 @@ class GLView : public Ref {
 
     std::string viewName_;
     Size frame_{405, 720};
-    Size requested_{320, 480};
-    Size design_{320, 480};
+    // Empty until the game sets a design resolution: the frame is then shown one point a pixel.
+    Size requested_;
+    Size design_;
     ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
     float scaleX_ = 1.f;
     float scaleY_ = 1.f;

@@ -11,8 +11,8 @@ Layer* Layer::create() {
 bool Layer::init() {
     if (!Node::init())
         return false;
-    Director* director = Director::getInstance();
-    setContentSize(director ? director->getVisibleSize() : Size(320, 480));
+    if (Director* director = Director::getInstance())
+        setContentSize(director->getVisibleSize());
     return true;
 }
 

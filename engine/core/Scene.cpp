@@ -4,15 +4,6 @@
 
 namespace eng {
 
-namespace {
-
-Size visibleSize() {
-    Director* director = Director::getInstance();
-    return director ? director->getVisibleSize() : Size(320, 480);
-}
-
-}  // namespace
-
 Scene* Scene::create() {
     return createNode<Scene>();
 }
@@ -20,7 +11,8 @@ Scene* Scene::create() {
 bool Scene::init() {
     if (!Node::init())
         return false;
-    setContentSize(visibleSize());
+    if (Director* director = Director::getInstance())
+        setContentSize(director->getVisibleSize());
     return true;
 }
 

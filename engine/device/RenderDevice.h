@@ -8,6 +8,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
+#include "engine/base/Letterbox.h"
 #include "engine/base/Ref.h"
 #include "engine/device/Image.h"
 
@@ -36,9 +37,8 @@ class RenderDevice {
     /// Uploads pixels; returns a texture with one reference owned by the caller, or null on
     /// failure.
     virtual DeviceTexture* createTexture(const Image& image) = 0;
-    /// Sets how design points map to output pixels: the design area of `designSize` is scaled
-    /// by `scale` and placed at `offsetPixels` (letterboxing) inside an output of `outputPixels`.
-    virtual void setViewport(Size designSize, float scale, Vec2 offsetPixels) = 0;
+    /// Sets how design points map to output pixels; nothing is drawn outside the design area.
+    virtual void setViewport(const Letterbox& letterbox) = 0;
     /// Output size in pixels (window drawable size, or the headless canvas).
     virtual Size outputPixels() const = 0;
     /// Starts a frame by clearing to `clear`.

@@ -91,10 +91,8 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
     return result;
 }
 
-void SdlRendererDevice::setViewport(Size designSize, float scale, Vec2 offsetPixels) {
-    designSize_ = designSize;
-    scale_ = scale;
-    offset_ = offsetPixels;
+void SdlRendererDevice::setViewport(const Letterbox& letterbox) {
+    letterbox_ = letterbox;
     viewportSet_ = true;
 }
 
@@ -107,8 +105,7 @@ Size SdlRendererDevice::outputPixels() const {
 
 Vec2 SdlRendererDevice::toPixels(Vec2 p) const {
     // Until the game sets a viewport, one design point is one pixel over the whole output.
-    float designHeight = viewportSet_ ? designSize_.height : outputPixels().height;
-    return {offset_.x + p.x * scale_, offset_.y + (designHeight - p.y) * scale_};
+    return viewportSet_ ? letterbox_.toPixels(p) : Letterbox{outputPixels(), 1.f, {}}.toPixels(p);
 }
 
 bool SdlRendererDevice::ensureFrameTarget() {
@@ -145,9 +142,10 @@ void SdlRendererDevice::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
     if (viewportSet_) {
         // Letterboxing: nothing is drawn outside the design area.
-        SDL_Rect clip{static_cast<int>(offset_.x), static_cast<int>(offset_.y),
-                      static_cast<int>(designSize_.width * scale_ + 0.5f),
-                      static_cast<int>(designSize_.height * scale_ + 0.5f)};
+        const Letterbox& box = letterbox_;
+        SDL_Rect clip{static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
+                      static_cast<int>(box.design.width * box.scale + 0.5f),
+                      static_cast<int>(box.design.height * box.scale + 0.5f)};
         SDL_RenderSetClipRect(renderer_, &clip);
     }
 }

@@ -28,7 +28,7 @@ class SdlRendererDevice : public RenderDevice {
     ~SdlRendererDevice() override;
 
     DeviceTexture* createTexture(const Image& image) override;
-    void setViewport(Size designSize, float scale, Vec2 offsetPixels) override;
+    void setViewport(const Letterbox& letterbox) override;
     Size outputPixels() const override;
     void beginFrame(Color4B clear) override;
     void drawTriangles(DeviceTexture* texture, const Vertex* vertices, int vertexCount,
@@ -73,9 +73,7 @@ class SdlRendererDevice : public RenderDevice {
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     bool viewportSet_ = false;
-    Size designSize_;
-    float scale_ = 1.f;
-    Vec2 offset_;
+    Letterbox letterbox_;
     int drawCalls_ = 0;
     bool warnedForeignTexture_ = false;
     bool warnedOversized_ = false;

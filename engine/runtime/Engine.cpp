@@ -228,18 +228,12 @@ void Engine::frame() {
     ReleasePool::instance().drain();
 }
 
-void Engine::setViewport() {
-    const Size design = director_->getWinSize();
-    const Size out = device_->outputPixels();
-    // Letterbox: the whole design area at the largest scale that fits, centred.
-    const float scale = std::min(out.width / design.width, out.height / design.height);
-    const Vec2 offset((out.width - design.width * scale) / 2.f,
-                      (out.height - design.height * scale) / 2.f);
-    device_->setViewport(design, scale, offset);
+Letterbox Engine::letterbox() const {
+    return Letterbox::fit(director_->getWinSize(), device_->outputPixels());
 }
 
 void Engine::render() {
-    setViewport();
+    device_->setViewport(letterbox());
     device_->beginFrame(Color4B{0, 0, 0, 255});
     director_->render(*device_);
     if (overlay_)
@@ -270,14 +264,7 @@ bool Engine::screenshot(const std::string& path) {
 }
 
 Vec2 Engine::outputToDesign(Vec2 outputPixels) const {
-    const Size design = director_->getWinSize();
-    const Size out = device_->outputPixels();
-    const float scale = std::min(out.width / design.width, out.height / design.height);
-    const float offsetX = (out.width - design.width * scale) / 2.f;
-    const float offsetY = (out.height - design.height * scale) / 2.f;
-    const float x = (outputPixels.x - offsetX) / scale;
-    const float yDown = (outputPixels.y - offsetY) / scale;
-    return Vec2(x, design.height - yDown);
+    return letterbox().toPoints(outputPixels);
 }
 
 void Engine::showOverlay(Node* overlay, OverlayTouch onTouch) {

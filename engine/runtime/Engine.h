@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/Letterbox.h"
 #include "engine/base/Ref.h"
 #include "engine/core/EventTouch.h"
 #include "engine/runtime/EngineConfig.h"
@@ -119,7 +120,8 @@ class Engine {
   private:
     struct TouchTable;
 
-    void setViewport();
+    // The game's design area in the output: whole, centred, at the largest scale that fits.
+    Letterbox letterbox() const;
     void applicationAway(bool away);
     void removeOverlay();
     void dispatchTouch(int phase, int id, Vec2 designPoint);

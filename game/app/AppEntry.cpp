@@ -25,16 +25,20 @@ void AppEntry::initGLContextAttrs() {
     eng::GLView::setGLContextAttrs(attrs);
 }
 
+void AppEntry::setUpView(eng::Director& director) {
+    if (director.getOpenGLView() == nullptr) {
+        director.setOpenGLView(eng::GLView::create("Tessavil"));
+    }
+    director.getOpenGLView()->setDesignResolutionSize(320, 480,
+                                                      eng::GLView::ResolutionPolicy::FixedWidth);
+    // The pictures are drawn at twice the design resolution.
+    director.setContentScaleFactor(2.0f);
+}
+
 bool AppEntry::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    if (director->getOpenGLView() == nullptr) {
-        director->setOpenGLView(eng::GLView::create("Tessavil"));
-    }
+    setUpView(*director);
     director->setAnimationInterval(1.0 / 60.0);
-    director->getOpenGLView()->setDesignResolutionSize(320, 480,
-                                                       eng::GLView::ResolutionPolicy::FixedWidth);
-    // The pictures are drawn at twice the design resolution.
-    director->setContentScaleFactor(2.0f);
     director->runWithScene(GameLoading::createScene());
     return true;
 }

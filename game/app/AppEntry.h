@@ -4,6 +4,10 @@
 
 #include "engine/runtime/Application.h"
 
+namespace eng {
+class Director;
+}  // namespace eng
+
 class AppEntry : public eng::Application {
   public:
     AppEntry() = default;
@@ -19,4 +23,9 @@ class AppEntry : public eng::Application {
     void applicationWillEnterForeground() override;
     /// Asks for RGBA 8-8-8-8, depth 24, stencil 8 and no multisampling.
     void initGLContextAttrs() override;
+
+    /// Gives `director` the game's view: a view named "Tessavil" unless it has one, the 320 x 480
+    /// fixed-width design resolution and content scale 2. The launch uses it, and so does
+    /// whatever shows the game's scenes without launching (the gallery, the test harness).
+    static void setUpView(eng::Director& director);
 };

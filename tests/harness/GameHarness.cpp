@@ -7,13 +7,13 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
-#include "engine/core/GLView.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 
 namespace {
@@ -70,12 +70,8 @@ bool GameHarness::launchApp() {
 
 void GameHarness::show(eng::Scene* scene) {
     eng::Director& d = director();
-    if (!d.getOpenGLView()) {
-        d.setOpenGLView(eng::GLView::create("Tessavil"));
-        d.getOpenGLView()->setDesignResolutionSize(320, 480,
-                                                   eng::GLView::ResolutionPolicy::FixedWidth);
-        d.setContentScaleFactor(2.f);
-    }
+    if (!d.getOpenGLView())
+        AppEntry::setUpView(d);
     if (d.getSceneStackSize() == 0) {
         d.runWithScene(scene);
     } else {

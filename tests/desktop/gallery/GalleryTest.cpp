@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
+#include "game/app/AppEntry.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {
@@ -32,6 +33,8 @@ Pixel pixelAt(SDL_Surface* surface, int x, int y) {
 class GalleryTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The view comes first, as the program sets it up: the gallery lays out in its size.
+        AppEntry::setUpView(harness.director());
         harness.show(GalleryScene::create());
         harness.step(60);
     }

@@ -120,7 +120,7 @@ class RecordingDevice : public eng::RenderDevice {
     };
 
     eng::DeviceTexture* createTexture(const eng::Image&) override { return nullptr; }
-    void setViewport(eng::Size, float, eng::Vec2) override {}
+    void setViewport(const eng::Letterbox&) override {}
     eng::Size outputPixels() const override { return {320, 480}; }
     void beginFrame(eng::Color4B) override {}
     void drawTriangles(eng::DeviceTexture*, const eng::Vertex* vertices, int vertexCount,

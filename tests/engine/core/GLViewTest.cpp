@@ -59,6 +59,14 @@ TEST_F(GLViewTest, ResizingTheFrameRecomputesTheDesignAndBadSizesAreIgnored) {
     EXPECT_EQ(view->getResolutionPolicy(), Policy::FixedWidth);
 }
 
+TEST_F(GLViewTest, WithoutADesignResolutionTheFrameIsShownOnePointAPixel) {
+    RefPtr<GLView> view(GLView::create("view"));
+    view->setFrameSize(640, 1138);
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(640, 1138));
+    EXPECT_FLOAT_EQ(view->getScaleX(), 1.f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), 1.f);
+}
+
 TEST_F(GLViewTest, ContextAttributesAreKeptForViewsCreatedLater) {
     GLContextAttrs saved = GLView::getGLContextAttrs();
     GLView::setGLContextAttrs({8, 8, 8, 8, 24, 8, 0});
@@ -73,8 +81,10 @@ TEST_F(GLViewTest, ContextAttributesAreKeptForViewsCreatedLater) {
 class DirectorViewTest : public coretest::CoreTest {};
 
 TEST_F(DirectorViewTest, VisibleSizeComesFromTheViewAndDefaultsWithout) {
-    EXPECT_EQ(director().getVisibleSize(), Size(320, 480));
-    EXPECT_EQ(director().getWinSize(), Size(320, 480));
+    // The engine has no screen size of its own: without a view nothing is visible.
+    EXPECT_EQ(director().getVisibleSize(), Size());
+    EXPECT_EQ(director().getWinSize(), Size());
+    EXPECT_EQ(Layer::create()->getContentSize(), Size());
     EXPECT_EQ(director().getOpenGLView(), nullptr);
     EXPECT_FLOAT_EQ(director().getContentScaleFactor(), 1.f);
 

@@ -62,7 +62,7 @@ TEST_F(WindowDevice, ShowsAndSavesExactlyWhatTheHeadlessDeviceShows) {
     std::unique_ptr<SdlWindowDevice> window = SdlWindowDevice::create("render test", 64, 64);
     ASSERT_TRUE(window);
     ASSERT_EQ(window->outputPixels(), (Size{64, 64}));
-    window->setViewport({32, 32}, 2, {});
+    window->setViewport({{32, 32}, 2, {}});
     {
         TextureCache windowTextures(*window, env.assets());
         RefPtr<Node> inWindow = galleryOf(windowTextures);
@@ -97,7 +97,7 @@ TEST(Letterbox, DesignAreaIsScaledOffsetAndClipped) {
     RefPtr<Sprite> big = Sprite::createWithTexture(red);
     big->setScale(10);  // far larger than the design area
     big->setPosition(16, 16);
-    wide->setViewport({32, 32}, 2, {8, 0});
+    wide->setViewport({{32, 32}, 2, {8, 0}});
 
     const Image frame = draw(*wide, *big);
     EXPECT_EQ(pixelAt(frame, 7, 30), (Color4B{10, 20, 30, 255})) << "left bar stays clear";

@@ -47,7 +47,7 @@ bool near(Color4B a, Color4B b, int tolerance) {
 // A canvas of kCanvasW x kCanvasH pixels, one design point per pixel.
 struct Canvas {
     Canvas() : device(HeadlessDevice::create(kCanvasW, kCanvasH)) {
-        device->setViewport({kCanvasW, kCanvasH}, 1, {});
+        device->setViewport({{kCanvasW, kCanvasH}, 1, {}});
     }
 
     // The design point of pixel position (x, y) counted from the top-left.
@@ -290,7 +290,7 @@ constexpr int kLetterboxedW = 700, kLetterboxedH = 1200;
 
 void expectTintedFramesAlike(RenderDevice* device) {
     ASSERT_TRUE(device);
-    device->setViewport({320, 569}, 2, {30, 31});
+    device->setViewport({{320, 569}, 2, {30, 31}});
     Image picture = solidImage(640, 1138, {});
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {

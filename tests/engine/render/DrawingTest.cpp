@@ -50,7 +50,7 @@ class RecordingDevice : public RenderDevice {
     DeviceTexture* createTexture(const Image& image) override {
         return inner_.createTexture(image);
     }
-    void setViewport(Size d, float s, Vec2 o) override { inner_.setViewport(d, s, o); }
+    void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
     Size outputPixels() const override { return inner_.outputPixels(); }
     void beginFrame(Color4B clear) override {
         calls.clear();

@@ -206,7 +206,7 @@ TEST(LargePictureInAWindow, ShowsTheWholeFrameLikeTheHeadlessDevice) {
             SdlWindowDevice::create("large picture", kCanvasW, kCanvasH);
         ASSERT_TRUE(window);
         ASSERT_EQ(window->outputPixels(), (Size{kCanvasW, kCanvasH}));
-        window->setViewport(kDesign, 2, {});
+        window->setViewport({kDesign, 2, {}});
         TextureCache windowTextures(*window, env.assets(), 2.f);
         Texture2D* sheet = windowTextures.addImage(codedSheet(), "big_sheet.pvr.ccz");
         ASSERT_NE(sheet, nullptr);

@@ -141,7 +141,7 @@ class RenderEnv {
         std::filesystem::create_directories(root_);
         device_ = HeadlessDevice::create(static_cast<int>(designSize.width * scale),
                                          static_cast<int>(designSize.height * scale));
-        device_->setViewport(designSize, scale, {});
+        device_->setViewport({designSize, scale, {}});
         assets_ = std::make_unique<AssetPaths>(root_.string());
         textures_ = std::make_unique<TextureCache>(*device_, *assets_, scale);
         frames_ = std::make_unique<SpriteFrameCache>(*assets_, *textures_);

@@ -34,7 +34,7 @@ class WidgetStage {
         device_ = HeadlessDevice::create(640, 960);
         if (!device_)
             ADD_FAILURE() << "no headless device";
-        device_->setViewport({320, 480}, 2.f, {0, 0});
+        device_->setViewport({{320, 480}, 2.f, {0, 0}});
         textures_ = std::make_unique<TextureCache>(*device_, *services().assets, 2.f);
         frames_ = std::make_unique<SpriteFrameCache>(*services().assets, *textures_);
         fonts_ = std::make_unique<FontCache>();
