@@ -63,14 +63,14 @@ void AutoPlayer::beforeFrame() {
     if (finished())
         return;
     ++idleFrames_;
-    if (volleyOut_ && idleFrames_ > kVolleyFrameLimit) {
-        failure_ = "a volley has not come home after " + std::to_string(kVolleyFrameLimit) +
+    if (volleyOut_ && idleFrames_ > volleyFrameLimit_) {
+        failure_ = "a volley has not come home after " + std::to_string(volleyFrameLimit_) +
                    " frames (game " + std::to_string(played_ + 1) + ", volley " +
                    std::to_string(volleys_) + ")";
         return;
     }
-    if (!volleyOut_ && idleFrames_ > kWaitFrameLimit) {
-        failure_ = "waited " + std::to_string(kWaitFrameLimit) + " frames for " + awaited_;
+    if (!volleyOut_ && idleFrames_ > waitFrameLimit_) {
+        failure_ = "waited " + std::to_string(waitFrameLimit_) + " frames for " + awaited_;
         return;
     }
     if (aimFramesLeft_ > 0) {

@@ -32,6 +32,11 @@ class AutoPlayer {
     /// Anything else the bot waits for (a button to tap, the game to take aim) must come
     /// within this many frames.
     static constexpr long kWaitFrameLimit = 3'600;
+    /// Replaces the two limits above (for tests that must not wait that long).
+    void setFrameLimits(long volley, long wait) {
+        volleyFrameLimit_ = volley;
+        waitFrameLimit_ = wait;
+    }
 
     /// True once the requested number of games is over, or the bot gave up.
     bool finished() const { return !failure_.empty() || (games_ > 0 && played_ >= games_); }
@@ -63,6 +68,8 @@ class AutoPlayer {
     bool onGameOver_ = false;
     // Frames since the bot last acted, what it is waiting for, and whether a volley is out.
     long idleFrames_ = 0;
+    long volleyFrameLimit_ = kVolleyFrameLimit;
+    long waitFrameLimit_ = kWaitFrameLimit;
     std::string awaited_ = "the menu's play button (home_play.png)";
     bool volleyOut_ = false;
     std::string failure_;

@@ -1,0 +1,58 @@
+// The bot never waits for ever: a volley that does not come home makes it give up within its
+// bound of frames and say why (a screen without what it taps: see MissingAssetsTest).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop/AutoPlayer.h"
+#include "desktop/InputSink.h"
+#include "game/play/GamePlay.h"
+#include "game/services/Macros.h"
+#include "tests/harness/GameHarness.h"
+
+namespace {
+
+class AutoPlayerBoundsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { Macros::getInstance()->reset(); }
+    void TearDown() override { Macros::getInstance()->reset(); }
+
+    /// Runs the bot until it finishes or `frames` frames have passed, calling `each` before every
+    /// frame; true when it finished.
+    template <class F>
+    bool playUntilFinished(AutoPlayer& bot, int frames, F each) {
+        return game.stepUntil(
+            [&] {
+                each();
+                bot.beforeFrame();
+                return bot.finished();
+            },
+            frames);
+    }
+
+    GameHarness game;
+};
+
+TEST_F(AutoPlayerBoundsTest, AVolleyThatNeverComesHomeMakesTheBotGiveUpAtItsBound) {
+    ASSERT_TRUE(game.launchApp());
+    InputSink input(game.engine());
+    AutoPlayer bot(game.engine(), input, 0, false);
+    bot.setFrameLimits(600, 3600);
+    long releasedAt = -1;
+    ASSERT_TRUE(playUntilFinished(bot, 3000, [&] {
+        // Once the first volley is out, it waits for balls that were never launched.
+        const auto plays = game.all<GamePlay>();
+        if (releasedAt < 0 && !plays.empty() && plays.front()->fireRequested) {
+            plays.front()->volleyBalls = 1000;
+            releasedAt = game.engine().frames();
+        }
+    }));
+    ASSERT_GE(releasedAt, 0);
+    EXPECT_EQ(bot.failure(), "a volley has not come home after 600 frames (game 1, volley 1)");
+    // Counted from the release, a few frames before the game reports it.
+    EXPECT_LE(game.engine().frames() - releasedAt, 601);
+    EXPECT_GE(game.engine().frames() - releasedAt, 590);
+}
+
+}  // namespace
