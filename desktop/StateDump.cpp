@@ -3,20 +3,71 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <memory>
 #include <typeinfo>
 #include <variant>
 
 #include "desktop/JsonWriter.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameView.h"
+
+namespace {
+
+// Floats, such as a position or a draw node's 0-1 colour channels.
+void numbers(JsonWriter& json, std::initializer_list<double> values) {
+    json.beginArray();
+    for (double v : values) json.value(v);
+    json.endArray();
+}
+
+// A colour of 8-bit channels, each 0-255.
+void color(JsonWriter& json, std::initializer_list<int> channels) {
+    json.beginArray();
+    for (int c : channels) json.value(c);
+    json.endArray();
+}
+
+void writeDots(JsonWriter& json, const eng::DrawNode& dots) {
+    json.key("dots");
+    json.beginArray();
+    for (const eng::DrawNode::Dot& dot : dots.getDots()) {
+        json.beginObject();
+        json.key("centre");
+        numbers(json, {dot.pos.x, dot.pos.y});
+        json.key("radius");
+        json.value(double(dot.radius));
+        json.key("color");
+        numbers(json, {dot.color.r, dot.color.g, dot.color.b, dot.color.a});
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void writeAudio(JsonWriter& json, const eng::AudioEngine& audio) {
+    const bool playing = audio.isBackgroundMusicPlaying();
+    const bool paused = audio.isBackgroundMusicPaused();
+    json.key("audio");
+    json.beginObject();
+    json.key("music");
+    json.value(playing ? "playing" : paused ? "paused" : "stopped");
+    json.key("track");
+    json.value(playing || paused ? audio.getBackgroundMusic() : std::string());
+    json.key("effectsVolume");
+    json.value(double(audio.getEffectsVolume()));
+    json.endObject();
+}
+
+}  // namespace
 
 std::string StateDump::typeName(const eng::Node* node) {
     const char* mangled = typeid(*node).name();
@@ -52,6 +103,12 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
     json.endArray();
     json.key("rotation");
     json.value(double(node->getRotation()));
+    const eng::Vec3 rotation3D = node->getRotation3D();
+    json.key("rotation3D");
+    numbers(json, {rotation3D.x, rotation3D.y, rotation3D.z});
+    const eng::Color3B tint = node->getColor();
+    json.key("color");
+    color(json, {tint.r, tint.g, tint.b});
     if (auto* sprite = dynamic_cast<eng::Sprite*>(node)) {
         json.key("frame");
         json.value(sprite->getSpriteFrameName());
@@ -59,6 +116,13 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
     if (auto* label = dynamic_cast<eng::Label*>(node)) {
         json.key("text");
         json.value(label->getString());
+        json.key("font");
+        json.value(label->getFontFile());
+        json.key("fontSize");
+        json.value(double(label->getFontSize()));
+        const eng::Color4B text = label->getTextColor();
+        json.key("textColor");
+        color(json, {text.r, text.g, text.b, text.a});
     }
     if (auto* item = dynamic_cast<eng::MenuItem*>(node)) {
         json.key("enabled");
@@ -68,6 +132,8 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
         json.key("enabled");
         json.value(widget->isEnabled());
     }
+    if (auto* dots = dynamic_cast<eng::DrawNode*>(node))
+        writeDots(json, *dots);
     json.key("children");
     json.beginArray();
     for (eng::Node* child : node->getChildren()) writeNode(json, child);
@@ -122,6 +188,8 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
     json.key("lastScore");
     json.value(game.lastScore);
     json.endObject();
+
+    writeAudio(json, engine.audio());
 
     json.key("saved");
     json.beginObject();

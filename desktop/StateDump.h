@@ -3,10 +3,14 @@
 //   "frames"      frames run
 //   "sceneStack"  the scene stack, bottom to top: each scene's type and its game layer's type
 //   "scene"       the running scene's node tree: for each node its type, name, tag, position,
-//                 zOrder, visible, opacity, scale (x, y), rotation, and where they apply its
-//                 sprite frame, label text and menu item / button enabled state; then its
+//                 zOrder, visible, opacity, scale (x, y), rotation, rotation3D (x, y, z), color
+//                 (the tint, r g b), and where they apply its sprite frame, a label's text, font
+//                 file, font size and text colour (r g b a), a menu item's / button's enabled
+//                 state and a draw node's dots (centre, radius, colour r g b a in 0-1); then its
 //                 children in drawing order
 //   "game"        the game-wide state fields
+//   "audio"       the music ("playing", "paused" or "stopped"), its track and the effects
+//                 volume
 //   "saved"       every saved key with its value
 //   "sounds"      the effects and music the run asked to play, in order ("music:" marks music)
 

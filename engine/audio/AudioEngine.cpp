@@ -110,16 +110,22 @@ void AudioEngine::playBackgroundMusic(const std::string& name, bool loop) {
         return;
     backend_->playMusic(name, loop);
     currentMusic_ = name;
+    musicPaused_ = false;
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (available_)
-        backend_->pauseMusic();
+    if (!available_)
+        return;
+    if (backend_->isMusicPlaying())
+        musicPaused_ = true;
+    backend_->pauseMusic();
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (available_)
-        backend_->resumeMusic();
+    if (!available_)
+        return;
+    backend_->resumeMusic();
+    musicPaused_ = false;
 }
 
 void AudioEngine::stopBackgroundMusic(bool releaseData) {
@@ -129,6 +135,7 @@ void AudioEngine::stopBackgroundMusic(bool releaseData) {
     if (releaseData)
         loadedMusic_.erase(currentMusic_);
     currentMusic_.clear();
+    musicPaused_ = false;
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() const {
@@ -194,6 +201,7 @@ void AudioEngine::end() {
     backend_->close();
     available_ = false;
     currentMusic_.clear();
+    musicPaused_ = false;
     loadedMusic_.clear();
     loadedEffects_.clear();
 }

@@ -36,6 +36,10 @@ class AudioEngine {
     void stopBackgroundMusic(bool releaseData = false);
     /// True while music plays and is not paused.
     bool isBackgroundMusicPlaying() const;
+    /// True while music is paused (and not stopped since).
+    bool isBackgroundMusicPaused() const { return musicPaused_; }
+    /// The track last started (playing, paused or ended); empty after a stop.
+    const std::string& getBackgroundMusic() const { return currentMusic_; }
     /// Music volume, clamped to 0..1.
     void setBackgroundMusicVolume(float volume);
     float getBackgroundMusicVolume() const { return musicVolume_; }
@@ -81,6 +85,7 @@ class AudioEngine {
     float effectsVolume_ = 1.f;
     float musicVolume_ = 1.f;
     std::string currentMusic_;
+    bool musicPaused_ = false;
     PlayObserver observer_;
     std::set<std::string> loadedMusic_;
     std::set<std::string> loadedEffects_;

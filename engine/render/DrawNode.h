@@ -14,6 +14,13 @@ namespace eng {
 
 class DrawNode : public Node {
   public:
+    /// A filled disc: centre in node space and radius in points.
+    struct Dot {
+        Vec2 pos;
+        float radius;
+        Color4F color;
+    };
+
     /// An empty draw node with a line width of `defaultLineWidth` points (dots ignore it).
     static DrawNode* create(float defaultLineWidth = 2.f);
 
@@ -24,6 +31,8 @@ class DrawNode : public Node {
     void clear();
     /// Number of dots held.
     size_t getDotCount() const { return dots_.size(); }
+    /// The dots held, in the order added.
+    const std::vector<Dot>& getDots() const { return dots_; }
     /// See create.
     float getLineWidth() const { return lineWidth_; }
     /// See create.
@@ -38,11 +47,6 @@ class DrawNode : public Node {
   private:
     explicit DrawNode(float lineWidth) : lineWidth_(lineWidth) {}
 
-    struct Dot {
-        Vec2 pos;
-        float radius;
-        Color4F color;
-    };
     std::vector<Dot> dots_;
     float lineWidth_;
     BlendMode blend_ = BlendMode::Alpha;

@@ -110,12 +110,15 @@ TEST_F(ReplayTest, NoFrameRunsInTheBackgroundAndARunEndingThereStops) {
     struct Case {
         const char* events;
         const char* frames;
+        const char* music;
     };
     const Case cases[] = {
         // Back in the same frame: the extra frames run as usual.
-        {"120 down 160 235\n120 up 160 235\n300 background\n300 foreground\n", "\"frames\": 361"},
+        {"120 down 160 235\n120 up 160 235\n300 background\n300 foreground\n", "\"frames\": 361",
+         "\"music\": \"playing\""},
         // Never back: nothing in the file can bring the game back, so the run ends there.
-        {"120 down 160 235\n120 up 160 235\n300 background\n", "\"frames\": 300"},
+        {"120 down 160 235\n120 up 160 235\n300 background\n", "\"frames\": 300",
+         "\"music\": \"paused\""},
     };
     for (const Case& c : cases) {
         const auto script = dir / "focus.txt";
@@ -127,6 +130,8 @@ TEST_F(ReplayTest, NoFrameRunsInTheBackgroundAndARunEndingThereStops) {
         const std::string dump = readAll(dir / "focus.json");
         EXPECT_NE(dump.find(c.frames), std::string::npos) << c.events << dump.substr(0, 40);
         EXPECT_NE(dump.find("\"screen\": \"GamePlay\""), std::string::npos) << c.events;
+        // The trip went through the app's hooks: the music pauses and comes back with it.
+        EXPECT_NE(dump.find(c.music), std::string::npos) << c.events;
     }
 }
 
