@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsShape.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "game/play/GamePlay.h"
@@ -117,6 +118,11 @@ GameVolley GameView::volley() const {
     return v;
 }
 
+bool GameView::skillOffered() const {
+    const GamePlay* game = play();
+    return game != nullptr && game->getChildByName("skillMenu") != nullptr;
+}
+
 GameLaunch GameView::launch() const {
     GameLaunch l;
     const GamePlay* game = play();
@@ -142,7 +148,17 @@ GameLaunch GameView::launch() const {
                                 size.height);
         }
     }
+    if (game->launcher != nullptr)
+        l.homeHeight = game->launcher->getPositionY() + GamePlay::kHomeMargin;
+    if (game->titleBar != nullptr)
+        l.aimTop = game->visibleSize.height - game->titleBar->getContentSize().height;
+    l.interval = GamePlay::kLaunchInterval;
     return l;
+}
+
+GameHit GameView::hit() {
+    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
+    return {GamePlay::hitDamage(skin), GamePlay::hitPoints(skin)};
 }
 
 GamePhysicsMasks GameView::physicsMasks() {

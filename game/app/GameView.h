@@ -77,6 +77,20 @@ struct GameLaunch {
     float ballRadius = 0.f;
     /// Inner box of the walls; balls bounce inside it and come home at its bottom.
     eng::Rect walls;
+    /// A ball touching any wall with its centre at or below this height is home.
+    float homeHeight = 0.f;
+    /// Releases are accepted only strictly below this height (the top bar's lower edge).
+    float aimTop = 0.f;
+    /// Seconds between two launches of a volley.
+    float interval = 0.f;
+};
+
+/// What one contact of a ball with a numbered block does with the equipped skin.
+struct GameHit {
+    /// Taken off the block's number.
+    int damage = 0;
+    /// Added to the score.
+    int points = 0;
 };
 
 /// The physics filter of one kind of body: what it is, what it bounces off, what it reports.
@@ -123,8 +137,12 @@ class GameView {
     std::vector<GameCell> cells() const;
     /// The volley of the game in the stack; all zero without one.
     GameVolley volley() const;
+    /// True while the game in the stack offers the row-clearing skill.
+    bool skillOffered() const;
     /// The launch of the game in the stack; all zero without one.
     GameLaunch launch() const;
+    /// What a contact with a numbered block does with the equipped skin.
+    static GameHit hit();
     /// The physics table every game uses.
     static GamePhysicsMasks physicsMasks();
 

@@ -60,6 +60,8 @@ class GamePlay : public eng::Layer {
     static constexpr float kBallStartY = 120.f;
     /// Seconds between two launches of a volley.
     static constexpr float kLaunchInterval = 0.11f;
+    /// A ball touching a wall at most this far above the launcher's centre is home.
+    static constexpr float kHomeMargin = 10.f;
     /// Scale of a ball sprite in flight.
     static constexpr float kBallScale = 0.32f;
     /// Aim window in degrees above the horizontal, both bounds excluded.
@@ -83,6 +85,10 @@ class GamePlay : public eng::Layer {
     static int launchSpeed(int monsterCurrent);
     /// Points of random scatter added to a launch's horizontal aim distance (0: none).
     static int launchScatter(int monsterCurrent);
+    /// What one contact takes off a numbered block (2 with the sixth skin).
+    static int hitDamage(int monsterCurrent);
+    /// Points one contact with a numbered block scores (2 with the fifth skin).
+    static int hitPoints(int monsterCurrent);
 
     /// A sprite of the sprite-sheet frame `frameName`; an empty sprite (the engine has logged
     /// the missing frame) when there is no such frame, so callers never get null.

@@ -22,13 +22,9 @@
 
 namespace {
 
-// The sixth skin takes two off a block per contact.
-constexpr int kDoubleDamageSkin = 16;
 // Vertical speed (points per second) below which a wall bounce is steepened, and by how much.
 constexpr float kSlowBounceLimit = 40.f;
 constexpr float kSlowBounceNudge = 2.f;
-// A ball touching a wall at most this far above the launcher's centre is home.
-constexpr float kHomeMargin = 10.f;
 // Length of each step of a block's bump, and of a destroyed block's closing animation.
 constexpr float kBumpStep = 0.02f;
 constexpr float kClosingTime = 0.06f;
@@ -83,9 +79,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
     const size_t index = static_cast<size_t>(cell->row * columns + cell->col);
     switch (cell->kind) {
         case BlockKind::Number: {
-            cell->value -= 1;
-            if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kDoubleDamageSkin)
-                cell->value -= 1;
+            cell->value -= hitDamage(eng::services().store->getInteger(SavedKeys::monsterCurrent));
 
             if (cell->value > 0) {
                 if (cell->numberLabel != nullptr)

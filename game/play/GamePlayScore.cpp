@@ -16,9 +16,6 @@
 
 namespace {
 
-// The fifth skin scores two points per contact.
-constexpr int kDoubleScoreSkin = 15;
-
 struct Milestone {
     int score;
     const char* message;
@@ -55,9 +52,8 @@ void queueCoinDisplay(GamePlay& play) {
 }  // namespace
 
 void GamePlay::updateCurrentScores() {
-    score = saturatingAdd(score, 1);
-    if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kDoubleScoreSkin)
-        score = saturatingAdd(score, 1);
+    score = saturatingAdd(score,
+                          hitPoints(eng::services().store->getInteger(SavedKeys::monsterCurrent)));
     if (scoreLabel != nullptr)
         scoreLabel->setString(std::to_string(score));
     for (const Milestone& milestone : kMilestones) {

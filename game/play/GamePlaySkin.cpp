@@ -42,6 +42,10 @@ constexpr int kNormalSpeed = 500;
 constexpr int kScatterSkin = 13;
 constexpr int kScatterRange = 50;
 
+// Traits at contact: the fifth skin scores double, the sixth takes two off a block.
+constexpr int kDoubleScoreSkin = 15;
+constexpr int kDoubleDamageSkin = 16;
+
 // The second skin's trait: two more balls, once per game.
 constexpr int kBonusSkin = 12;
 constexpr int kBonusBalls = 2;
@@ -71,6 +75,14 @@ int GamePlay::launchSpeed(int monsterCurrent) {
 
 int GamePlay::launchScatter(int monsterCurrent) {
     return monsterCurrent == kScatterSkin ? kScatterRange : 0;
+}
+
+int GamePlay::hitDamage(int monsterCurrent) {
+    return monsterCurrent == kDoubleDamageSkin ? 2 : 1;
+}
+
+int GamePlay::hitPoints(int monsterCurrent) {
+    return monsterCurrent == kDoubleScoreSkin ? 2 : 1;
 }
 
 void GamePlay::updateMonsterSkin() {

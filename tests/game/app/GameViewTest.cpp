@@ -211,6 +211,41 @@ TEST_F(GameViewTest, PhysicsMasksAreTheOnesOnTheGamesBodies) {
     expectMasks(play->balls.front(), masks.recalledBall, "recalled ball");
 }
 
+TEST_F(GameViewTest, HitTellsWhatAContactDoesWithEachSkin) {
+    GamePlay* play = startGame();
+    BlockSprite* block = nullptr;
+    for (BlockSprite* cell : play->blockMatrix) {
+        if (cell != nullptr && cell->kind == BlockKind::Number)
+            block = cell;
+    }
+    ASSERT_NE(block, nullptr);
+    for (int skin : {0, 11, 15, 16}) {
+        SCOPED_TRACE(skin);
+        game.store().setInteger(SavedKeys::monsterCurrent, skin);
+        const GameHit hit = GameView::hit();
+        block->value = 10;
+        const int score = play->score;
+        play->hitBoardCell(block);
+        EXPECT_EQ(10 - block->value, hit.damage);
+        EXPECT_EQ(play->score - score, hit.points);
+    }
+    EXPECT_EQ(GameView::hit().damage, 2);
+}
+
+TEST_F(GameViewTest, TheAimAreaEndsAtAimTopAndTheSkillOfferIsSeen) {
+    GamePlay* play = startGame();
+    const GameLaunch launch = view().launch();
+    EXPECT_FALSE(play->isInAimArea({launch.point.x, launch.aimTop}));
+    EXPECT_TRUE(play->isInAimArea({launch.point.x, launch.aimTop - 0.5f}));
+    EXPECT_GT(launch.homeHeight, launch.walls.minY());
+    EXPECT_LT(launch.homeHeight, launch.point.y);
+    EXPECT_FLOAT_EQ(launch.interval, GamePlay::kLaunchInterval);
+
+    EXPECT_FALSE(view().skillOffered());
+    play->showSkillButton();
+    EXPECT_TRUE(view().skillOffered());
+}
+
 TEST_F(GameViewTest, ScoreCoinsAndBallsAreThePlayersOwn) {
     game.store().setInteger(SavedKeys::currentCoin, 12);
     GamePlay* play = startGame();
