@@ -1,7 +1,9 @@
 #include "desktop/AutoPlayer.h"
 
 #include "desktop/AdOverlay.h"
+#include "desktop/GameStats.h"
 #include "desktop/InputSink.h"
+#include "desktop/PlanBoard.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,9 +12,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/GameView.h"
+#include "game/services/SavedKeys.h"
 
 namespace {
 
@@ -20,6 +24,11 @@ namespace {
 constexpr uint32_t kBotSeedOffset = 0x9E3779B9u;
 // Moves between the finger going down and lifting, one per frame, like a quick swipe.
 constexpr int kAimMoves = 4;
+// Frames the planner lets a board slide into place after its advance (the slide takes 0.2 s),
+// and a new game to show a skin equipped at its start.
+constexpr int kSettleFrames = 13;
+// The down point lies this far along the line from the ball's start to the release point.
+constexpr float kSwipeStart = 0.6f;
 
 eng::Sprite* findFrame(eng::Node* root, const std::string& frame) {
     if (!root)
@@ -44,7 +53,20 @@ AutoPlayer::AutoPlayer(eng::Engine& engine, InputSink& input, int games, bool pr
       games_(games),
       printLines_(printLines),
       out_(out),
-      aim_(engine.random().seed() + kBotSeedOffset) {}
+      aim_(engine.random().seed() + kBotSeedOffset),
+      planner_(AimPlanner::Settings{}) {}
+
+std::optional<BotStrategy> AutoPlayer::strategyNamed(std::string_view name) {
+    if (name == "random")
+        return BotStrategy::Random;
+    if (name == "planner")
+        return BotStrategy::Planner;
+    return std::nullopt;
+}
+
+const char* AutoPlayer::nameOf(BotStrategy strategy) {
+    return strategy == BotStrategy::Random ? "random" : "planner";
+}
 
 bool AutoPlayer::tapFrame(const std::string& frameName) {
     eng::Sprite* sprite = findFrame(engine_.director().getRunningScene(), frameName);
@@ -108,7 +130,7 @@ void AutoPlayer::beforeFrame() {
         volleyOut_ = false;
         if (!onGameOver_) {
             onGameOver_ = true;
-            gameLost();
+            gameOver(view, false);
             acted();
             wait_ = 90;  // let the player "read" the score before replaying
             return;
@@ -119,17 +141,77 @@ void AutoPlayer::beforeFrame() {
         return;
     }
     onGameOver_ = false;
+    if (screen == GameScreen::Pause && stopping_) {
+        awaited_ = "the pause screen's replay button (button_replay.png)";
+        if (tapFrame("button_replay.png")) {
+            stopping_ = false;
+            wait_ = 30;
+        }
+        return;
+    }
     if (screen == GameScreen::Play) {
         awaited_ = "the game to take aim";
         if (view.mayAim()) {
             volleyOut_ = false;
-            aim(view.launch().aimOrigin);
+            playTurn(view);
         }
         return;
     }
     awaited_ = "the menu's play button (home_play.png)";
     if (tapFrame("home_play.png"))
         wait_ = 30;
+}
+
+void AutoPlayer::playTurn(const GameView& view) {
+    if (!inGame_) {
+        inGame_ = true;
+        if (skin_ > 0) {
+            // As a player choosing in the shop: owned, equipped, and shown by the next idle tick.
+            engine_.store().setBool(SavedKeys::monsterOwned(skin_), true);
+            engine_.store().setInteger(SavedKeys::monsterCurrent, 10 + skin_);
+            wait_ = kSettleFrames;
+        }
+        if (stats_ != nullptr)
+            stats_->gameStarted(view, engine_.frames());
+        if (wait_ > 0)
+            return;
+    }
+    if (strategy_ == BotStrategy::Planner && !turnSettled_) {
+        turnSettled_ = true;
+        wait_ = kSettleFrames;
+        return;
+    }
+    turnSettled_ = false;
+    if (volleyLimit_ > 0 && volleys_ >= volleyLimit_) {
+        gameOver(view, true);
+        if (!finished() && tapFrame("pause_button.png")) {
+            stopping_ = true;
+            wait_ = 30;
+        }
+        return;
+    }
+    if (stats_ != nullptr)
+        stats_->volleyFired(view, view.skillOffered());
+    if (strategy_ == BotStrategy::Planner) {
+        aimPlanned(view);
+    } else {
+        aim(view.launch().aimOrigin);
+    }
+}
+
+void AutoPlayer::aimPlanned(const GameView& view) {
+    const PlanBoard board = PlanBoard::read(view);
+    const std::optional<AimPlanner::Choice> choice = planner_.choose(board);
+    // No usable angle on this screen: fall back to a random aim rather than stall.
+    if (!choice) {
+        aim(view.launch().aimOrigin);
+        return;
+    }
+    aimEnd_ = choice->target;
+    aimStart_ = board.ballStart + (choice->target - board.ballStart) * kSwipeStart;
+    input_.touchDown(aimStart_);
+    aimFramesLeft_ = kAimMoves;
+    acted();
 }
 
 void AutoPlayer::aim(eng::Vec2 origin) {
@@ -145,17 +227,20 @@ void AutoPlayer::aim(eng::Vec2 origin) {
     acted();
 }
 
-void AutoPlayer::gameLost() {
+void AutoPlayer::gameOver(const GameView& view, bool stopped) {
     ++played_;
-    const GameWideState game = GameView::gameWide();
-    const int score = game.lastScore;
-    const int balls = game.ballTotal;
+    inGame_ = false;
+    turnSettled_ = false;
+    if (stats_ != nullptr)
+        stats_->gameEnded(view, engine_.frames(), stopped);
+    const int score = view.score();
+    const int balls = view.ballTotal();
     totalScore_ += score;
     if (score > bestScore_)
         bestScore_ = score;
     if (printLines_) {
-        std::fprintf(out_, "game %d: score %d, volleys %d, balls %d\n", played_, score, volleys_,
-                     balls);
+        std::fprintf(out_, "game %d: score %d, volleys %d, balls %d%s\n", played_, score, volleys_,
+                     balls, stopped ? " (stopped at the volley limit)" : "");
         std::fflush(out_);
     }
     volleys_ = 0;

@@ -1,15 +1,19 @@
 #pragma once
-// A simple bot for unattended runs: it taps play on the menu, aims and fires through the same
-// touch path a player uses (down, a few moves, up inside the aim window), taps replay after
-// each loss, closes any ad at once, and prints one line per game. It draws its aim from a
-// generator of its own, so the game's random sequence is the same as if a person had played the
-// same touches. It gives up, saying why, when a volley does not come home or what it must tap
-// does not appear within a bound of frames, so an unattended run always ends.
+// A bot for unattended runs: it taps play on the menu, aims and fires through the same touch
+// path a player uses (down, a few moves, up inside the aim window), taps replay after each loss,
+// closes any ad at once, and prints one line per game. The random strategy draws its aim from a
+// generator of its own; the planner tries the volley in a world of its own (AimPlanner). Either
+// way the game's random sequence is the same as if a person had played the same touches. It
+// gives up, saying why, when a volley does not come home or what it must tap does not appear
+// within a bound of frames, so an unattended run always ends.
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "desktop/AimPlanner.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/Random.h"
 
@@ -17,10 +21,20 @@ namespace eng {
 class Engine;
 class Node;
 }  // namespace eng
+class GameStats;
+class GameView;
 class InputSink;
+
+/// How the bot aims: at a random angle, or at the best angle its planner finds.
+enum class BotStrategy { Random, Planner };
 
 class AutoPlayer {
   public:
+    /// The strategy called `name` ("random" or "planner"), or none.
+    static std::optional<BotStrategy> strategyNamed(std::string_view name);
+    /// The name of `strategy`.
+    static const char* nameOf(BotStrategy strategy);
+
     /// Plays `games` games (0: for ever) on `engine` through `input`; with `printLines` it
     /// writes one line per game to `out`.
     AutoPlayer(eng::Engine& engine, InputSink& input, int games, bool printLines,
@@ -44,11 +58,26 @@ class AutoPlayer {
     const std::string& failure() const { return failure_; }
     /// Prints the summary line of the games played to `out`.
     void printSummary(std::FILE* out) const;
+    /// Aims with `strategy` from the next volley on (the planner by default).
+    void setStrategy(BotStrategy strategy) { strategy_ = strategy; }
+    /// Equips skin 1-6 at the start of every game, after the game's own set-up (0: leave the
+    /// game's choice).
+    void equipSkinEachGame(int skin) { skin_ = skin; }
+    /// Reports every game and volley to `stats` (null: none); `stats` must outlive the bot.
+    void setStats(GameStats* stats) { stats_ = stats; }
+    /// Ends a game that reaches `volleys` volleys through the pause screen's replay, so every
+    /// game is bounded (0: play each game to its loss).
+    void setVolleyLimit(int volleys) { volleyLimit_ = volleys; }
 
   private:
+    // A new game, or the next aim of the one in progress.
+    void playTurn(const GameView& view);
     // Starts a swipe from a random angle of the aim window around `origin`.
     void aim(eng::Vec2 origin);
-    void gameLost();
+    // Starts a swipe that releases at the planner's choice for the board `view` shows.
+    void aimPlanned(const GameView& view);
+    // The game ends: lost, or stopped at the volley limit.
+    void gameOver(const GameView& view, bool stopped);
     bool tapFrame(const std::string& frameName);
     // The bot acted: the wait for something to happen starts again.
     void acted() { idleFrames_ = 0; }
@@ -73,6 +102,17 @@ class AutoPlayer {
     std::string awaited_ = "the menu's play button (home_play.png)";
     bool volleyOut_ = false;
     std::string failure_;
+    BotStrategy strategy_ = BotStrategy::Planner;
+    AimPlanner planner_;
+    int skin_ = 0;
+    GameStats* stats_ = nullptr;
+    int volleyLimit_ = 0;
+    // The bot paused the game to stop it at the volley limit and now replays.
+    bool stopping_ = false;
+    // The game on screen has been set up (skin equipped, statistics started).
+    bool inGame_ = false;
+    // The board of this turn has been given time to settle after its advance.
+    bool turnSettled_ = false;
     int played_ = 0;
     int volleys_ = 0;
     long totalScore_ = 0;

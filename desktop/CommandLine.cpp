@@ -26,8 +26,14 @@ const char* CommandLine::usage() {
            "  --seed N            seed the game's random generator (a run then repeats exactly)\n"
            "  --save-dir DIR      keep the saved progress in DIR instead of the user data folder\n"
            "  --assets DIR        read the game's assets from DIR\n"
-           "  --autoplay          let a bot aim and fire (and replay after each loss)\n"
+           "  --autoplay[=BOT]    let a bot aim and fire (and replay after each loss); BOT is\n"
+           "                      planner (the default: tries angles before each volley) or\n"
+           "                      random\n"
            "  --games N           with --autoplay: stop after N games\n"
+           "  --skin N            with --autoplay: equip skin N (1-6) at the start of each game\n"
+           "  --volley-limit N    with --autoplay: end a game after N volleys (pause, replay)\n"
+           "  --stats FILE        with --autoplay: write one CSV row per game to FILE\n"
+           "  --stats-volleys FILE  with --autoplay: write one CSV row per volley to FILE\n"
            "  --record FILE       write every input of the run to FILE (see the README)\n"
            "  --replay FILE       play a recorded or hand-written input file, then run --frames\n"
            "                      N more frames (0 by default) and exit\n"
@@ -55,8 +61,25 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             cl.headless = true;
         } else if (arg == "--gallery") {
             cl.gallery = true;
-        } else if (arg == "--autoplay") {
+        } else if (arg == "--autoplay" || arg.starts_with("--autoplay=")) {
             cl.autoplay = true;
+            if (arg != "--autoplay") {
+                const std::string_view bot = arg.substr(11);
+                if (bot != "planner" && bot != "random") {
+                    cl.error =
+                        "--autoplay: '" + std::string(bot) + "' is not 'planner' or 'random'";
+                    return cl;
+                }
+                cl.strategy = bot;
+            }
+        } else if (arg == "--skin") {
+            const char* v = value("a skin number");
+            if (!v)
+                return cl;
+            if (!parseNumber(std::string_view(v), cl.skin) || cl.skin < 1 || cl.skin > 6) {
+                cl.error = "--skin: '" + std::string(v) + "' is not a skin from 1 to 6";
+                return cl;
+            }
         } else if (arg.starts_with("--ads=")) {
             const std::string_view mode = arg.substr(6);
             if (mode != "on" && mode != "none") {
@@ -64,6 +87,14 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 return cl;
             }
             cl.ads = mode == "on";
+        } else if (arg == "--volley-limit") {
+            const char* v = value("a number");
+            if (!v)
+                return cl;
+            if (!parseNumber(std::string_view(v), cl.volleyLimit) || cl.volleyLimit < 1) {
+                cl.error = "--volley-limit: '" + std::string(v) + "' is not a number from 1 up";
+                return cl;
+            }
         } else if (arg == "--frames" || arg == "--games" || arg == "--seed") {
             const char* v = value("a number");
             if (!v)
@@ -100,7 +131,8 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 return cl;
             }
         } else if (arg == "--screenshot" || arg == "--save-dir" || arg == "--assets" ||
-                   arg == "--record" || arg == "--replay" || arg == "--dump") {
+                   arg == "--record" || arg == "--replay" || arg == "--dump" || arg == "--stats" ||
+                   arg == "--stats-volleys") {
             const bool isDir = arg == "--save-dir" || arg == "--assets";
             const char* v = value(isDir ? "a directory" : "a file name");
             if (!v)
@@ -121,6 +153,10 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 cl.replay = v;
             if (arg == "--dump")
                 cl.dump = v;
+            if (arg == "--stats")
+                cl.stats = v;
+            if (arg == "--stats-volleys")
+                cl.statsVolleys = v;
         } else {
             cl.error = "unknown option '" + std::string(arg) + "' (see --help)";
             return cl;
@@ -130,6 +166,11 @@ CommandLine CommandLine::parse(int argc, char** argv) {
         cl.error = "--replay cannot be combined with --autoplay or --record";
     } else if (cl.games > 0 && !cl.autoplay) {
         cl.error = "--games counts the bot's games: give it with --autoplay";
+    } else if (!cl.autoplay && (cl.skin > 0 || cl.volleyLimit > 0 || !cl.stats.empty() ||
+                                !cl.statsVolleys.empty())) {
+        cl.error =
+            "--skin, --volley-limit, --stats and --stats-volleys are about the bot's games: "
+            "give them with --autoplay";
     }
     return cl;
 }

@@ -10,6 +10,15 @@ struct CommandLine {
     bool headless = false;
     bool gallery = false;
     bool autoplay = false;
+    /// With --autoplay: how the bot aims, "planner" (the default) or "random".
+    std::string strategy = "planner";
+    /// With --autoplay: equip skin 1-6 at the start of every game (0: the game's own choice).
+    int skin = 0;
+    /// With --autoplay: stop each game after this many volleys (0: play it to its loss).
+    int volleyLimit = 0;
+    /// With --autoplay: CSV files of one row per game and one row per volley.
+    std::string stats;
+    std::string statsVolleys;
     /// --ads=on (the default) shows a stand-in ad when the game asks for one; --ads=none answers
     /// every request with "no ad available".
     bool ads = true;

@@ -13,6 +13,7 @@
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/GalleryScene.h"
+#include "desktop/GameStats.h"
 #include "desktop/InputScript.h"
 #include "desktop/InputSink.h"
 #include "desktop/StateDump.h"
@@ -284,6 +285,21 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
+    const BotStrategy strategy =
+        AutoPlayer::strategyNamed(cl.strategy).value_or(BotStrategy::Planner);
+    bot.setStrategy(strategy);
+    bot.equipSkinEachGame(cl.skin);
+    bot.setVolleyLimit(cl.volleyLimit);
+    GameStats stats;
+    if (!cl.stats.empty() || !cl.statsVolleys.empty()) {
+        std::string why;
+        if (!stats.open(cl.stats, cl.statsVolleys, why)) {
+            std::fprintf(err, "tessavil: %s\n", why.c_str());
+            return 1;
+        }
+        stats.setRun(engine.random().seed(), AutoPlayer::nameOf(strategy));
+        bot.setStats(&stats);
+    }
     // A replay's input, focus changes included, is the file's alone; the window still closes.
     DesktopInput window(engine, input, !replaying);
     const bool botPlays = cl.autoplay && !cl.gallery;

@@ -44,7 +44,7 @@ TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {
     const auto recording = (dir / "run.txt").string();
     std::string lines;
     // The first loss brings an interstitial (with ads on): the bot must close it to replay.
-    ASSERT_EQ(runProgram({"--headless", ads, "--autoplay", "--seed", "5", "--games", "2",
+    ASSERT_EQ(runProgram({"--headless", ads, "--autoplay=random", "--seed", "5", "--games", "2",
                           "--record", recording, "--save-dir", (dir / "save").string()},
                          &lines),
               0);

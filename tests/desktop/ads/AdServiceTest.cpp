@@ -111,6 +111,7 @@ TEST_F(AdsTest, AContinueWatchedToTheEndClearsTheThreeLowestRowsOfTheLostGameOnc
     // A real game, played by the bot until it is lost.
     InputSink input(game.engine());
     AutoPlayer bot(game.engine(), input, 0, false);
+    bot.setStrategy(BotStrategy::Random);
     ASSERT_TRUE(game.stepUntil(
         [&] {
             if (gameOverRunning())

@@ -27,11 +27,11 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, ARecordedAutoplayGameReplaysToTheSameDump) {
     const auto run1 = (dir / "run.txt").string();
     std::string lines;
-    ASSERT_EQ(
-        runProgram({"--headless", "--autoplay", "--seed", "5", "--games", "1", "--record", run1,
-                    "--save-dir", (dir / "save").string(), "--dump", (dir / "live.json").string()},
-                   &lines),
-        0);
+    ASSERT_EQ(runProgram({"--headless", "--autoplay=random", "--seed", "5", "--games", "1",
+                          "--record", run1, "--save-dir", (dir / "save").string(), "--dump",
+                          (dir / "live.json").string()},
+                         &lines),
+              0);
     ASSERT_NE(lines.find("game 1: score "), std::string::npos) << lines;
     const int score = std::stoi(lines.substr(lines.find("score ") + 6));
 
@@ -48,7 +48,7 @@ TEST_F(ReplayTest, AutoplayWithOneSeedPrintsTheSameGamesTwice) {
     std::string first, second;
     for (std::string* out : {&first, &second}) {
         fs::remove_all(dir / "save");
-        ASSERT_EQ(runProgram({"--headless", "--autoplay", "--seed", "1", "--games", "2",
+        ASSERT_EQ(runProgram({"--headless", "--autoplay=random", "--seed", "1", "--games", "2",
                               "--save-dir", (dir / "save").string()},
                              out),
                   0);
