@@ -5,10 +5,12 @@
 #include "desktop/InputSink.h"
 #include "desktop/PlanBoard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -250,5 +252,12 @@ void AutoPlayer::printSummary(std::FILE* out) const {
     if (!printLines_)
         return;
     const long mean = played_ > 0 ? totalScore_ / played_ : 0;
-    std::fprintf(out, "games %d, best score %d, mean score %ld\n", played_, bestScore_, mean);
+    // A best score the save file did not take is not claimed as kept.
+    eng::KeyValueStore& store = engine_.store();
+    store.flush();
+    const std::vector<std::string> unsaved = store.unsavedKeys();
+    const bool bestSaved =
+        std::find(unsaved.begin(), unsaved.end(), SavedKeys::bestScore) == unsaved.end();
+    std::fprintf(out, "games %d, best score %d%s, mean score %ld\n", played_, bestScore_,
+                 bestSaved ? "" : " (not saved)", mean);
 }

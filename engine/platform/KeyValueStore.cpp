@@ -8,11 +8,10 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
+#include "engine/platform/DurableFileWriter.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -102,138 +101,33 @@ std::vector<std::string> splitFields(const std::string& line) {
     return fields;
 }
 
-// Parses a whole file; on failure returns nothing and says why.
-std::optional<std::map<std::string, KeyValueStore::Value>> parse(const std::string& text,
-                                                                 std::string& why) {
-    std::map<std::string, KeyValueStore::Value> values;
-    if (text.empty()) {
-        why = "empty file";
-        return std::nullopt;
-    }
-    if (text.back() != '\n') {
-        why = "truncated (no final newline)";
-        return std::nullopt;
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
-        lines.push_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
-    if (lines.front() != kHeader) {
-        why = "bad header";
-        return std::nullopt;
-    }
-    bool ended = false;
-    for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> f = splitFields(lines[i]);
-        std::string where = "line " + std::to_string(i + 1);
-        if (ended) {
-            why = where + ": data after the end line";
-            return std::nullopt;
-        }
-        if (f.size() == 2 && f[0] == "end") {
-            auto count = parseInt(f[1]);
-            if (!count || static_cast<size_t>(*count) != values.size()) {
-                why = where + ": record count does not match";
-                return std::nullopt;
-            }
-            ended = true;
-            continue;
-        }
-        if (f.size() != 3 || (f[0] != "i" && f[0] != "b")) {
-            why = where + ": not a record";
-            return std::nullopt;
-        }
-        auto key = unescapeKey(f[1]);
-        if (!key) {
-            why = where + ": bad key";
-            return std::nullopt;
-        }
-        if (!values.empty() && *key <= values.rbegin()->first) {
-            why = where + ": keys out of order or repeated";
-            return std::nullopt;
-        }
-        if (f[0] == "i") {
-            auto n = parseInt(f[2]);
-            if (!n) {
-                why = where + ": bad integer";
-                return std::nullopt;
-            }
-            values.emplace(*key, *n);
-        } else {
-            if (f[2] != "0" && f[2] != "1") {
-                why = where + ": bad boolean";
-                return std::nullopt;
-            }
-            values.emplace(*key, f[2] == "1");
-        }
-    }
-    if (!ended) {
-        why = "truncated (no end line)";
-        return std::nullopt;
-    }
-    return values;
-}
-
-std::string serialize(const std::map<std::string, KeyValueStore::Value>& values) {
-    std::string out = std::string(kHeader) + "\n";
-    for (const auto& [key, value] : values) {
-        if (const auto* n = std::get_if<int32_t>(&value)) {
-            out += "i " + escapeKey(key) + " " + std::to_string(*n) + "\n";
-        } else {
-            out += "b " + escapeKey(key) + (std::get<bool>(value) ? " 1\n" : " 0\n");
-        }
-    }
-    out += "end " + std::to_string(values.size()) + "\n";
-    return out;
-}
-
-bool writeAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+// Reads the whole file at `path` (at most `limit` bytes); false with errno set when it cannot.
+bool readAll(const std::string& path, uintmax_t limit, std::string& text) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0 || text.size() + static_cast<size_t>(n) > limit) {
+            const int err = n < 0 ? errno : EFBIG;
+            ::close(fd);
+            errno = err;
             return false;
-        done += static_cast<size_t>(n);
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<size_t>(n));
     }
-    return true;
-}
-
-// Writes `data` to `path` so that either the old or the new content is there after a crash.
-bool writeDurably(const std::string& dir, const std::string& path, const std::string& data,
-                  std::string& why) {
-    std::string tmp = path + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        why = std::string("cannot create ") + tmp + ": " + std::strerror(errno);
-        return false;
-    }
-    int err = 0;
-    if (!writeAll(fd, data) || ::fsync(fd) != 0)
-        err = errno != 0 ? errno : EIO;
-    if (::close(fd) != 0 && err == 0)
-        err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0)
-        err = errno;
-    if (err != 0) {
-        why = std::string("cannot write ") + path + ": " + std::strerror(err);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself lives in the directory: sync it, or a crash could bring the old file back.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    ::close(fd);
     return true;
 }
 
 }  // namespace
+
+KeyValueStore::KeyValueStore() = default;
 
 KeyValueStore::KeyValueStore(std::string dir) : dir_(std::move(dir)) {
     if (dir_.empty())
@@ -241,7 +135,24 @@ KeyValueStore::KeyValueStore(std::string dir) : dir_(std::move(dir)) {
     path_ = (fs::path(dir_) / kFileName).string();
     std::error_code ec;
     fs::create_directories(dir_, ec);
+    // Left by a write that was cut off; unlink() leaves a directory of that name alone.
+    ::unlink((path_ + ".tmp").c_str());
     load();
+    onDisk_ = values_;
+}
+
+KeyValueStore::~KeyValueStore() {
+    if (path_.empty())
+        return;
+    flush();
+    std::vector<std::string> lost = unsavedKeys();
+    writer_.reset();
+    if (lost.empty())
+        return;
+    std::string names;
+    for (const std::string& key : lost) names += (names.empty() ? "" : ", ") + key;
+    Log::print(Log::Level::Error, "store", "at exit, %zu value(s) could not be saved to %s: %s",
+               lost.size(), path_.c_str(), names.c_str());
 }
 
 bool KeyValueStore::isValidKey(const std::string& key) {
@@ -287,24 +198,67 @@ bool KeyValueStore::set(const std::string& key, Value value) {
         return false;
     }
     values_[key] = value;
-    return save();
-}
-
-bool KeyValueStore::save() {
     if (path_.empty())
         return true;
+    if (!writesBlocked_) {
+        if (!writer_)
+            writer_ = std::make_unique<DurableFileWriter>(dir_, path_);
+        lastPosted_ = writer_->post(serialize(values_));
+        inFlight_.emplace(lastPosted_, values_);
+    }
+    return !saveFailing();
+}
+
+bool KeyValueStore::saveFailing() {
+    collect();
+    return failing_;
+}
+
+void KeyValueStore::collect() {
     std::string why;
-    bool ok = false;
     if (writesBlocked_) {
-        why = "a damaged " + path_ + " could not be moved aside; keeping it untouched";
-    } else {
-        ok = writeDurably(dir_, path_, serialize(values_), why);
+        failing_ = true;
+        why = "the file " + path_ + " must be kept as it is";
+    } else if (writer_) {
+        const DurableFileWriter::Result done = writer_->result();
+        if (auto it = inFlight_.find(done.saved); it != inFlight_.end())
+            onDisk_ = std::move(it->second);
+        inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(done.finished));
+        failing_ = !done.lastOk;
+        why = done.error;
     }
-    if (!ok && !lastWriteFailed_) {
+    if (failing_ && !failureLogged_)
         Log::print(Log::Level::Error, "store", "progress not saved: %s", why.c_str());
+    failureLogged_ = failing_;
+}
+
+bool KeyValueStore::flush() {
+    if (path_.empty())
+        return true;
+    collect();
+    if (writesBlocked_)
+        return false;
+    if (!writer_)
+        return true;  // nothing was set: the file is as it was loaded
+    if (failing_ && writer_->result().finished == lastPosted_) {
+        lastPosted_ = writer_->post(serialize(values_));
+        inFlight_.emplace(lastPosted_, values_);
     }
-    lastWriteFailed_ = !ok;
-    return ok;
+    const bool finished = writer_->wait(lastPosted_, kFlushTimeoutMs);
+    collect();
+    return finished && !failing_;
+}
+
+std::vector<std::string> KeyValueStore::unsavedKeys() const {
+    std::vector<std::string> keys;
+    if (path_.empty())
+        return keys;
+    for (const auto& [key, value] : values_) {
+        auto it = onDisk_.find(key);
+        if (it == onDisk_.end() || it->second != value)
+            keys.push_back(key);
+    }
+    return keys;
 }
 
 void KeyValueStore::load() {
@@ -325,22 +279,19 @@ void KeyValueStore::load() {
         setAsideDamaged("implausibly large");
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-        // Unreadable is not damaged: nothing is moved, but writing over it is not safe either.
+    std::string text;
+    if (!readAll(path_, kMaxFileBytes, text)) {
+        // Unreadable is not damaged: it is kept where it is, and writing over it would lose it.
         writesBlocked_ = true;
-        Log::print(Log::Level::Error, "store", "cannot read %s; saving is off", path_.c_str());
+        failureLogged_ = true;
+        Log::print(Log::Level::Error, "store",
+                   "cannot read %s (%s); it is kept as it is and progress will not be saved",
+                   path_.c_str(), std::strerror(errno));
         return;
     }
     std::string why;
-    auto parsed = parse(text.str(), why);
-    if (!parsed) {
+    if (!parse(text, values_, why))
         setAsideDamaged(why);
-        return;
-    }
-    values_ = std::move(*parsed);
 }
 
 void KeyValueStore::setAsideDamaged(const std::string& reason) {
@@ -373,9 +324,97 @@ void KeyValueStore::setAsideDamaged(const std::string& reason) {
         break;
     }
     writesBlocked_ = true;
+    failureLogged_ = true;
     Log::print(Log::Level::Error, "store",
                "%s is damaged (%s) and cannot be moved aside; using defaults, saving is off",
                path_.c_str(), reason.c_str());
+}
+
+bool KeyValueStore::parse(const std::string& text, Values& out, std::string& why) {
+    Values values;
+    if (text.empty()) {
+        why = "empty file";
+        return false;
+    }
+    if (text.back() != '\n') {
+        why = "truncated (no final newline)";
+        return false;
+    }
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        lines.push_back(text.substr(start, nl - start));
+        start = nl + 1;
+    }
+    if (lines.front() != kHeader) {
+        why = "bad header";
+        return false;
+    }
+    bool ended = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f = splitFields(lines[i]);
+        std::string where = "line " + std::to_string(i + 1);
+        if (ended) {
+            why = where + ": data after the end line";
+            return false;
+        }
+        if (f.size() == 2 && f[0] == "end") {
+            auto count = parseInt(f[1]);
+            if (!count || static_cast<size_t>(*count) != values.size()) {
+                why = where + ": record count does not match";
+                return false;
+            }
+            ended = true;
+            continue;
+        }
+        if (f.size() != 3 || (f[0] != "i" && f[0] != "b")) {
+            why = where + ": not a record";
+            return false;
+        }
+        auto key = unescapeKey(f[1]);
+        if (!key) {
+            why = where + ": bad key";
+            return false;
+        }
+        if (!values.empty() && *key <= values.rbegin()->first) {
+            why = where + ": keys out of order or repeated";
+            return false;
+        }
+        if (f[0] == "i") {
+            auto n = parseInt(f[2]);
+            if (!n) {
+                why = where + ": bad integer";
+                return false;
+            }
+            values.emplace(*key, *n);
+        } else {
+            if (f[2] != "0" && f[2] != "1") {
+                why = where + ": bad boolean";
+                return false;
+            }
+            values.emplace(*key, f[2] == "1");
+        }
+    }
+    if (!ended) {
+        why = "truncated (no end line)";
+        return false;
+    }
+    out = std::move(values);
+    return true;
+}
+
+std::string KeyValueStore::serialize(const Values& values) {
+    std::string out = std::string(kHeader) + "\n";
+    for (const auto& [key, value] : values) {
+        if (const auto* n = std::get_if<int32_t>(&value)) {
+            out += "i " + escapeKey(key) + " " + std::to_string(*n) + "\n";
+        } else {
+            out += "b " + escapeKey(key) + (std::get<bool>(value) ? " 1\n" : " 0\n");
+        }
+    }
+    out += "end " + std::to_string(values.size()) + "\n";
+    return out;
 }
 
 }  // namespace eng

@@ -9,14 +9,22 @@
 // Records are sorted by key and keys are unique. In <key> every byte outside '!'..'~', and '%'
 // itself, is written as %XX (two upper-case hex digits), so a key never contains a blank.
 //
-// Every set is durable when it returns: the whole file is written to "progress.kv.tmp" in the
-// same directory, flushed and fsynced, renamed over the old file, and the directory is fsynced.
-// A file that does not parse exactly is moved aside to "progress.kv.damaged-N" (the first N
-// not taken, so an earlier kept copy is never overwritten), defaults are used, and one line is
-// logged. All calls belong to the main thread.
+// A set changes the value in memory at once; reads never wait for the disk. The disk work runs
+// on a writer thread that persists the newest values (a burst of sets becomes one write): the
+// whole file is written to "progress.kv.tmp" in the same directory, fsynced, renamed over the
+// old file, and the directory is fsynced, so the file on disk is always the old or the new
+// version. flush() waits for that; the destructor flushes and says in one log line which keys
+// could not be saved. A failed write is retried by the next set or flush; saveFailing() tells
+// the owner whether the values in memory are reaching the disk.
+//
+// At start-up a "progress.kv.tmp" left by a crash is removed. A file that does not parse exactly
+// is moved aside to "progress.kv.damaged-N" (the first N not taken, so an earlier kept copy is
+// never overwritten), defaults are used, and one line is logged. A file that cannot be read is
+// kept as it is and never written over. All calls belong to the main thread.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,25 +32,32 @@
 
 namespace eng {
 
+class DurableFileWriter;
+
 class KeyValueStore {
   public:
     using Value = std::variant<int32_t, bool>;
+    using Values = std::map<std::string, Value>;
 
     static constexpr const char* kFileName = "progress.kv";
 
     /// Memory-only store: nothing is read or written on disk.
-    KeyValueStore() = default;
+    KeyValueStore();
     /// Store backed by kFileName in `dir` (created if missing); loads it now, moving a damaged
-    /// file aside.
+    /// file aside and removing a stale temporary file.
     explicit KeyValueStore(std::string dir);
+    /// Flushes, stops the writer and logs one line naming the keys the file could not take.
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     /// Integer at `key`; `def` when absent or when the key holds a boolean.
     int getInteger(const std::string& key, int def = 0) const;
     /// Boolean at `key`; `def` when absent or when the key holds an integer.
     bool getBool(const std::string& key, bool def = false) const;
-    /// Stores an integer (replacing any value of either type) and writes the file. Returns
-    /// false when the key is invalid (ignored) or the file could not be written (the value
-    /// is kept in memory and the old file is left as it was). Both are logged.
+    /// Stores an integer (replacing any value of either type) in memory and queues the file
+    /// write. Returns false when the key is invalid (ignored, logged) or when saving is failing
+    /// (see saveFailing); the value is kept in memory either way.
     bool setInteger(const std::string& key, int value);
     /// Stores a boolean; same rules as setInteger.
     bool setBool(const std::string& key, bool value);
@@ -51,6 +66,16 @@ class KeyValueStore {
     /// Every key and value, sorted by key (for debug dumps).
     std::vector<std::pair<std::string, Value>> entries() const;
 
+    /// True when the last write that finished did not reach the disk, or when saving is off
+    /// because a damaged or unreadable file must be kept; false again once a write succeeds.
+    /// Logs the first failure of a run (the writer thread never logs). Never waits.
+    bool saveFailing();
+    /// Waits (at most kFlushTimeoutMs) until every value set so far is on disk, retrying a
+    /// failed write once; true when the file now holds every value in memory.
+    bool flush();
+    /// Keys whose value in memory is not the one in the file, as of the last finished write.
+    std::vector<std::string> unsavedKeys() const;
+
     /// Full path of the backing file; empty for a memory-only store.
     const std::string& filePath() const { return path_; }
     /// Where the last damaged file was moved; empty when none was found.
@@ -58,20 +83,38 @@ class KeyValueStore {
     /// A key is any non-empty string without '\n' or NUL.
     static bool isValidKey(const std::string& key);
 
+    /// Parses the text of a whole file; on failure returns false, leaves `out` alone and says
+    /// why in `why`.
+    static bool parse(const std::string& text, Values& out, std::string& why);
+    /// The file text holding `values` (every key valid).
+    static std::string serialize(const Values& values);
+
+    /// Longest flush() waits for the disk.
+    static constexpr int kFlushTimeoutMs = 10000;
+
   private:
     void load();
     bool set(const std::string& key, Value value);
-    bool save();
+    // Takes in what the writer has finished: the file's values, failing_, the failure log line.
+    void collect();
     void setAsideDamaged(const std::string& reason);
 
     std::string dir_;
     std::string path_;
     std::string keptDamaged_;
-    std::map<std::string, Value> values_;
-    // Set when a damaged file could not be moved aside: writing would destroy it.
+    Values values_;
+    // What the file holds, as far as this store knows (the loaded file, then each saved write).
+    Values onDisk_;
+    // Values of each write posted and not yet known to be finished, by ticket.
+    std::map<uint64_t, Values> inFlight_;
+    uint64_t lastPosted_ = 0;
+    bool failing_ = false;
+    // Set when a damaged or unreadable file could not be moved aside: writing would destroy it.
     bool writesBlocked_ = false;
     // Only the first of a run of failed writes is logged.
-    bool lastWriteFailed_ = false;
+    bool failureLogged_ = false;
+    // Started with the first set of a file-backed store.
+    std::unique_ptr<DurableFileWriter> writer_;
 };
 
 }  // namespace eng

@@ -190,6 +190,8 @@ void Engine::applicationAway(bool away) {
         return;
     if (away) {
         app->applicationDidEnterBackground();
+        // A process in the background may be killed without another word.
+        store_->flush();
     } else {
         app->applicationWillEnterForeground();
     }

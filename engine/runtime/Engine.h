@@ -58,8 +58,9 @@ class Engine {
     /// Calls the application's initGLContextAttrs and applicationDidFinishLaunching; false when
     /// there is no application or launching failed.
     bool launch();
-    /// The window went to the background: forwards it to the application unless an overlay
-    /// already put it there. While the window is away no frame counts, the overlay's neither.
+    /// The window went to the background: forwards it to the application and waits until the
+    /// saved progress is on disk, unless an overlay already did. While the window is away no
+    /// frame counts, the overlay's neither.
     void enterBackground();
     /// The window came back: forwards it to the application unless an overlay keeps it away.
     void enterForeground();

@@ -40,6 +40,7 @@ bool AppEntry::applicationDidFinishLaunching() {
     setUpView(*director);
     director->setAnimationInterval(1.0 / 60.0);
     director->runWithScene(GameLoading::createScene());
+    saveStatus_ = std::make_unique<SaveStatusNotice>();
     return true;
 }
 

@@ -2,7 +2,10 @@
 // The game's application object: sets up the view and runs the loading screen at launch, and
 // stops and restarts the frame loop and the audio around the background.
 
+#include <memory>
+
 #include "engine/runtime/Application.h"
+#include "game/services/SaveStatusNotice.h"
 
 namespace eng {
 class Director;
@@ -14,8 +17,8 @@ class AppEntry : public eng::Application {
     /// Shuts the audio engine down before the application base goes.
     ~AppEntry() override;
 
-    /// Runs once at launch: view, 60 fps, 320 x 480 fixed-width design, content scale 2, and
-    /// the loading scene. Always true.
+    /// Runs once at launch: view, 60 fps, 320 x 480 fixed-width design, content scale 2, the
+    /// loading scene, and the notice that saving fails. Always true.
     bool applicationDidFinishLaunching() override;
     /// Stops the frame loop and pauses music and effects, whatever the sound switch says.
     void applicationDidEnterBackground() override;
@@ -28,4 +31,7 @@ class AppEntry : public eng::Application {
     /// fixed-width design resolution and content scale 2. The launch uses it, and so does
     /// whatever shows the game's scenes without launching (the gallery, the test harness).
     static void setUpView(eng::Director& director);
+
+  private:
+    std::unique_ptr<SaveStatusNotice> saveStatus_;
 };

@@ -58,6 +58,26 @@ TEST_F(ReplayTest, AutoplayWithOneSeedPrintsTheSameGamesTwice) {
     EXPECT_NE(first.find("games 2, best score "), std::string::npos) << first;
 }
 
+TEST_F(ReplayTest, AutoplayDoesNotClaimABestScoreTheSaveFolderRefused) {
+    // A directory where the store writes its temporary file makes every write fail.
+    fs::create_directories(dir / "save/progress.kv.tmp");
+    std::string lines;
+    ASSERT_EQ(runProgram({"--headless", "--autoplay", "--seed", "1", "--games", "1", "--save-dir",
+                          (dir / "save").string()},
+                         &lines),
+              0);
+    EXPECT_TRUE(std::regex_search(lines, std::regex("games 1, best score [0-9]+ \\(not saved\\)")))
+        << lines;
+    EXPECT_FALSE(fs::exists(dir / "save/progress.kv"));
+
+    fs::remove(dir / "save/progress.kv.tmp");
+    ASSERT_EQ(runProgram({"--headless", "--autoplay", "--seed", "1", "--games", "1", "--save-dir",
+                          (dir / "save").string()},
+                         &lines),
+              0);
+    EXPECT_EQ(lines.find("not saved"), std::string::npos) << lines;
+}
+
 TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
     // Tap play on the menu, then fire one ball straight up into the board.
     const auto script = dir / "hand.txt";

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/platform/KeyValueStore.h"
 #include "tests/engine/platform/LogCapture.h"
@@ -79,13 +82,19 @@ TEST_F(KeyValueStoreTest, WritesSurviveReopening) {
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(KeyValueStoreTest, EveryWriteIsOnDiskWhenItReturns) {
+TEST_F(KeyValueStoreTest, MemoryChangesAtOnceAndTheFileByTheNextFlush) {
     KeyValueStore store(dir.path());
-    store.setInteger("currentCoin", 5);
+    for (int coins = 1; coins <= 50; ++coins) {
+        store.setInteger("currentCoin", coins);
+        ASSERT_EQ(store.getInteger("currentCoin"), coins);
+    }
+    ASSERT_TRUE(store.flush());
+    EXPECT_TRUE(store.unsavedKeys().empty());
     // A second store reads the file as it is now, as a restarted process would.
-    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("currentCoin"), 5);
-    store.setInteger("currentCoin", 6);
-    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("currentCoin"), 6);
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("currentCoin"), 50);
+    store.setInteger("currentCoin", 51);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("currentCoin"), 51);
 }
 
 TEST_F(KeyValueStoreTest, ReadsAWellFormedFile) {
@@ -200,8 +209,51 @@ TEST_F(KeyValueStoreTest, DamageThatCannotBeMovedAsideIsLeftAloneAndNotOverwritt
     KeyValueStore store(dir.path());
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_FALSE(store.setInteger("currentCoin", 8));
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.saveFailing());
+    EXPECT_EQ(log.lines().size(), 1u) << "the damage line already said that saving is off";
     EXPECT_EQ(store.getInteger("currentCoin"), 8) << "the value stays usable in memory";
     EXPECT_TRUE(fs::is_directory(dir / "progress.kv/inner"));
+    EXPECT_FALSE(dir.exists(kept(1)));
+}
+
+// Runs `check` in a child process that permissions apply to (root drops to "nobody" there);
+// returns the child's exit status, or -1 when it did not exit normally.
+int runWithoutPrivileges(const std::function<int()>& check) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(check());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(KeyValueStoreTest, AnUnreadableFileIsReportedAsSuchAndKept) {
+    dir.write("progress.kv", kGoodFile);
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(file().c_str(), 0);
+    const int failed = runWithoutPrivileges([&] {
+        KeyValueStore store(dir.path());
+        int bad = 0;
+        bad |= store.getInteger("bestScore") != 0 ? 1 : 0;
+        bad |= log.lines().size() != 1 ? 2 : 0;
+        const std::string line = log.lines().empty() ? "" : log.lines()[0].text;
+        bad |= line.find("cannot read") == std::string::npos ? 4 : 0;
+        bad |= line.find("kept as it is") == std::string::npos ? 4 : 0;
+        bad |= line.find("damaged") != std::string::npos ? 8 : 0;
+        bad |= !store.keptDamagedPath().empty() ? 8 : 0;
+        store.setInteger("bestScore", 5);
+        bad |= store.flush() || !store.saveFailing() ? 16 : 0;
+        return bad;
+    });
+    EXPECT_EQ(failed, 0) << "1 defaults, 2 one line, 4 says unreadable and kept, 8 not damaged, "
+                            "16 saving is off";
+    ::chmod(file().c_str(), 0600);
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
     EXPECT_FALSE(dir.exists(kept(1)));
 }
 
@@ -230,10 +282,16 @@ TEST_F(KeyValueStoreTest, AFailedWriteKeepsTheValueInMemoryAndTheOldFileIntact) 
         std::string saveDir = c.block(here);
         log.clear();
         KeyValueStore store(saveDir);
-        EXPECT_FALSE(store.setInteger("bestScore", 300));
-        EXPECT_FALSE(store.setBool("monster_3", true));
+        EXPECT_FALSE(store.saveFailing()) << "nothing has failed before the first write";
+        store.setInteger("bestScore", 300);
+        store.setBool("monster_3", true);
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.saveFailing());
+        EXPECT_FALSE(store.setInteger("currentCoin", 1)) << "a set says that saving is failing";
         EXPECT_EQ(store.getInteger("bestScore"), 300);
         EXPECT_TRUE(store.getBool("monster_3"));
+        EXPECT_EQ(store.unsavedKeys(),
+                  (std::vector<std::string>{"bestScore", "currentCoin", "monster_3"}));
         EXPECT_EQ(here.read("progress.kv"), kGoodFile);
         EXPECT_EQ(log.lines().size(), 1u) << "a run of failed writes logs once";
     }
@@ -242,22 +300,72 @@ TEST_F(KeyValueStoreTest, AFailedWriteKeepsTheValueInMemoryAndTheOldFileIntact) 
 TEST_F(KeyValueStoreTest, WritesResumeOnceTheDirectoryIsWritableAgain) {
     fs::create_directories(dir / "progress.kv.tmp");
     KeyValueStore store(dir.path());
-    EXPECT_FALSE(store.setInteger("currentCoin", 10));
+    store.setInteger("currentCoin", 10);
+    EXPECT_FALSE(store.flush());
     fs::remove(dir / "progress.kv.tmp");
-    EXPECT_TRUE(store.setBool("monster_1", true));
+    store.setBool("monster_1", true);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.saveFailing());
     KeyValueStore reopened(dir.path());
     EXPECT_EQ(reopened.getInteger("currentCoin"), 10) << "the earlier unsaved value is saved too";
     EXPECT_TRUE(reopened.getBool("monster_1"));
 }
 
-TEST_F(KeyValueStoreTest, AReadOnlyDirectoryReportsFailure) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root";
+TEST_F(KeyValueStoreTest, AFlushRetriesAFailedWriteWithoutANewSet) {
+    fs::create_directories(dir / "progress.kv.tmp");
     KeyValueStore store(dir.path());
-    ::chmod(dir.path().c_str(), 0500);
-    EXPECT_FALSE(store.setInteger("currentCoin", 2));
-    EXPECT_EQ(store.getInteger("currentCoin"), 2);
+    store.setInteger("bestScore", 120);
+    EXPECT_FALSE(store.flush());
+    fs::remove(dir / "progress.kv.tmp");
+    EXPECT_TRUE(store.flush()) << "going to the background or exiting tries once more";
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("bestScore"), 120);
+}
+
+TEST_F(KeyValueStoreTest, AtExitOneLineNamesWhatCouldNotBeSaved) {
+    dir.write("progress.kv", kGoodFile);
+    fs::create_directories(dir / "progress.kv.tmp");
+    {
+        KeyValueStore store(dir.path());
+        store.setInteger("bestScore", 120);  // unchanged: the file already holds it
+        store.setInteger("currentCoin", 7);
+        store.setBool("showTutorial", false);
+        log.clear();
+    }
+    ASSERT_EQ(log.lines().size(), 2u) << "the failure, then the exit line";
+    const std::string& last = log.lines()[1].text;
+    EXPECT_NE(last.find("at exit, 2 value(s) could not be saved"), std::string::npos) << last;
+    EXPECT_NE(last.find(": currentCoin, showTutorial"), std::string::npos) << last;
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
+
+    fs::remove(dir / "progress.kv.tmp");
+    log.clear();
+    KeyValueStore(dir.path()).setInteger("currentCoin", 8);
+    EXPECT_TRUE(log.lines().empty()) << "nothing to say when everything was saved";
+}
+
+TEST_F(KeyValueStoreTest, AStaleTemporaryFileIsRemovedAtStartUp) {
+    dir.write("progress.kv", kGoodFile);
+    dir.write("progress.kv.tmp", "tessavil-kv 1\ni bestScore 9");
+    KeyValueStore store(dir.path());
+    EXPECT_FALSE(dir.exists("progress.kv.tmp"));
+    EXPECT_EQ(store.getInteger("bestScore"), 120) << "the real file is untouched";
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, AReadOnlyDirectoryReportsFailureAndKeepsTheFile) {
+    dir.write("progress.kv", kGoodFile);
+    ::chmod(dir.path().c_str(), 0555);
+    const int failed = runWithoutPrivileges([&] {
+        KeyValueStore store(dir.path());
+        int bad = store.getInteger("bestScore") != 120 ? 1 : 0;
+        store.setInteger("bestScore", 130);
+        bad |= store.flush() || !store.saveFailing() ? 2 : 0;
+        bad |= store.getInteger("bestScore") != 130 ? 4 : 0;
+        return bad;
+    });
     ::chmod(dir.path().c_str(), 0700);
+    EXPECT_EQ(failed, 0) << "1 file read, 2 failure reported, 4 value kept in memory";
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
 }
 
 TEST_F(KeyValueStoreTest, InvalidKeysAreRefusedAndLogged) {

@@ -63,6 +63,7 @@ TEST_P(GameOverBest, ShowsScoreAndBestAndWritesTheBestBack) {
         game.store().setInteger("bestScore", c.savedBest);
     }
     startGame();
+    ASSERT_TRUE(game.store().flush());
     // With the file gone, only a fresh write can bring it back.
     const std::string file = game.store().filePath();
     ASSERT_TRUE(std::filesystem::remove(file));
@@ -71,6 +72,7 @@ TEST_P(GameOverBest, ShowsScoreAndBestAndWritesTheBestBack) {
     EXPECT_EQ(game.labelTexts(),
               (std::vector<std::string>{std::to_string(c.lastScore), std::to_string(c.best),
                                         "REPLAY", "CONTINUE (10s)"}));
+    ASSERT_TRUE(game.store().flush());
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(eng::KeyValueStore(game.saveDir()).getInteger("bestScore"), c.best);
 }

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/Label.h"
+#include "game/screens/MainMenu.h"
+#include "game/services/Macros.h"
+#include "game/services/SaveStatusNotice.h"
+#include "game/services/SavedKeys.h"
+#include "tests/harness/GameHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveStatusNoticeTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Macros::getInstance()->reset();
+        ASSERT_TRUE(game.launchApp());
+        ASSERT_TRUE(game.stepUntil(
+            [&] { return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr; }, 600));
+    }
+    void TearDown() override { Macros::getInstance()->reset(); }
+
+    // A directory where the store writes its temporary file makes every write fail.
+    void blockSaving() { fs::create_directories(fs::path(game.saveDir()) / "progress.kv.tmp"); }
+    void unblockSaving() { fs::remove(fs::path(game.saveDir()) / "progress.kv.tmp"); }
+    long shown(const char* text) const {
+        long n = 0;
+        for (const std::string& t : game.labelTexts()) n += t == text ? 1 : 0;
+        return n;
+    }
+
+    GameHarness game;
+};
+
+TEST_F(SaveStatusNoticeTest, SaysOnceWhenSavingStartsFailingAndOnceWhenItWorksAgain) {
+    blockSaving();
+    game.store().setInteger(SavedKeys::currentCoin, 5);
+    // The write runs beside the frames; waiting for it keeps the test exact.
+    EXPECT_FALSE(game.store().flush());
+    game.step();
+    EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 1);
+    eng::Label* notice = game.findIf<eng::Label>(
+        [](eng::Label* l) { return l->getString() == SaveStatusNotice::kFailingText; });
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->getColor(), (eng::Color3B{255, 127, 0})) << "the game's notice style";
+
+    // More failing writes are the same failure: no second notice.
+    game.store().setInteger(SavedKeys::currentCoin, 6);
+    EXPECT_FALSE(game.store().flush());
+    game.step(30);
+    EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 1);
+    game.stepSeconds(2.1f);
+    EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 0) << "a notice goes after 2 s";
+
+    unblockSaving();
+    game.store().setBool(SavedKeys::showTutorial, true);
+    ASSERT_TRUE(game.store().flush());
+    game.step(30);
+    EXPECT_EQ(shown(SaveStatusNotice::kSavedAgainText), 1);
+    EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 0);
+    eng::KeyValueStore onDisk(game.saveDir());
+    EXPECT_EQ(onDisk.getInteger(SavedKeys::currentCoin), 6) << "what failed is saved later";
+    EXPECT_TRUE(onDisk.getBool(SavedKeys::showTutorial));
+}
+
+TEST_F(SaveStatusNoticeTest, SavingThatWorksShowsNothing) {
+    game.store().setInteger(SavedKeys::currentCoin, 5);
+    ASSERT_TRUE(game.store().flush());
+    game.step(60);
+    EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 0);
+    EXPECT_EQ(shown(SaveStatusNotice::kSavedAgainText), 0);
+}
+
+}  // namespace
