@@ -8,12 +8,71 @@ namespace assetgen {
 
 namespace {
 
-// The board's cell size in pixels; the layout fits seven of them with 5 pt gaps in 320 pt.
-constexpr int kCell = 82;
+// Adds the tier's mark, about 2r across, centred at (cx, cy), to the current path.
+void markPath(cairo_t* cr, palette::TierMark mark, double cx, double cy, double r) {
+    using palette::TierMark;
+    switch (mark) {
+        case TierMark::Dot:
+            circlePath(cr, cx, cy, r * 0.6);
+            break;
+        case TierMark::Bar:
+            roundedRect(cr, cx - r, cy - r * 0.32, 2 * r, r * 0.64, r * 0.2);
+            break;
+        case TierMark::Triangle:
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r, cy + r * 0.75);
+            cairo_line_to(cr, cx - r, cy + r * 0.75);
+            cairo_close_path(cr);
+            break;
+        case TierMark::Diamond:
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r * 0.8, cy);
+            cairo_line_to(cr, cx, cy + r);
+            cairo_line_to(cr, cx - r * 0.8, cy);
+            cairo_close_path(cr);
+            break;
+        case TierMark::Plus:
+            cairo_rectangle(cr, cx - r, cy - r * 0.3, 2 * r, r * 0.6);
+            cairo_rectangle(cr, cx - r * 0.3, cy - r, r * 0.6, 2 * r);
+            break;
+        case TierMark::Star:
+            starPath(cr, cx, cy + r * 0.1, r * 1.1, r * 0.45);
+            break;
+        case TierMark::Crown:
+            cairo_move_to(cr, cx - r, cy + r * 0.7);
+            cairo_line_to(cr, cx - r, cy - r * 0.7);
+            cairo_line_to(cr, cx - r * 0.5, cy);
+            cairo_line_to(cr, cx, cy - r * 0.9);
+            cairo_line_to(cr, cx + r * 0.5, cy);
+            cairo_line_to(cr, cx + r, cy - r * 0.7);
+            cairo_line_to(cr, cx + r, cy + r * 0.7);
+            cairo_close_path(cr);
+            break;
+    }
+}
+
+// The mark engraved in the top-left and bottom-right corners, clear of the number: a light
+// tint over a dark groove, so its shape shows by lightness whatever the colour vision.
+void drawMarks(cairo_t* cr, palette::TierMark mark, Rgb face, double x, double y, double w,
+               double h) {
+    const double r = w * 0.085;
+    const double inset = w * 0.15;
+    const double spots[2][2] = {{x + inset, y + inset}, {x + w - inset, y + h - inset}};
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    for (const auto& spot : spots) {
+        markPath(cr, mark, spot[0], spot[1] + w * 0.015, r);
+        setColor(cr, shade(face, -0.55), 0.7);
+        cairo_fill(cr);
+        markPath(cr, mark, spot[0], spot[1], r);
+        setColor(cr, shade(face, 0.62), 0.95);
+        cairo_fill(cr);
+    }
+}
 
 }  // namespace
 
-void drawBlock(cairo_t* cr, double x, double y, double size, Rgb face) {
+void drawBlock(cairo_t* cr, double x, double y, double size, const palette::Tier& tier) {
+    const Rgb face = tier.face;
     const double m = size * 0.025;
     const double r = size * 0.2;
     const double depth = size * 0.06;
@@ -49,13 +108,14 @@ void drawBlock(cairo_t* cr, double x, double y, double size, Rgb face) {
     setColor(cr, shade(face, 0.45), 0.55);
     cairo_set_line_width(cr, size * 0.025);
     cairo_stroke(cr);
+    drawMarks(cr, tier.mark, face, x + m, y + m, w, w - depth);
 }
 
 std::vector<Picture> blockFrames() {
     std::vector<Picture> out;
     for (const palette::Tier& tier : palette::kTiers) {
         out.push_back(paintPicture(tier.frame, kCell, kCell,
-                                   [&](cairo_t* cr) { drawBlock(cr, 0, 0, kCell, tier.face); }));
+                                   [&](cairo_t* cr) { drawBlock(cr, 0, 0, kCell, tier); }));
     }
     out.push_back(paintPicture("bg_ball_game.png", kCell, kCell, [](cairo_t* cr) {
         const double c = kCell / 2.0;
@@ -84,7 +144,7 @@ std::vector<Picture> menuBlocks(const Fonts& fonts) {
         const std::string number = std::to_string(tier.value);
         out.push_back(paintPicture("block_" + std::to_string(index++) + ".png", kCell, kCell,
                                    [&](cairo_t* cr) {
-                                       drawBlock(cr, 0, 0, kCell, tier.face);
+                                       drawBlock(cr, 0, 0, kCell, tier);
                                        TextStyle style;
                                        style.face = fonts.bold();
                                        style.size = tier.value >= 100 ? 28 : 34;

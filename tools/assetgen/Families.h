@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Fonts.h"
+#include "Palette.h"
 #include "Picture.h"
 
 // Each family draws a group of pictures that share a look; main routes them to sheets. Sizes are
@@ -33,6 +34,8 @@ std::vector<Picture> shopPictures(const Fonts& fonts);
 std::vector<Picture> loosePictures(const Fonts& fonts);
 
 // Shared pieces other families reuse.
+/// The board's cell size in pixels; the layout fits seven of them with 5 pt gaps in 320 pt.
+inline constexpr int kCell = 82;
 /// The night-sky backdrop of every full-screen picture.
 void drawBackdrop(cairo_t* cr, int w, int h);
 /// Skin 1..6 (0 = default) as a monster launcher filling a size x size box at (x, y).
@@ -41,8 +44,9 @@ void drawMonster(cairo_t* cr, int skin, double x, double y, double size, bool fi
 void drawSkinBall(cairo_t* cr, int skin, double cx, double cy, double r);
 /// The body colour of skin 1..6 (0 = default).
 Rgb skinColor(int skin);
-/// A block face of the given tier colour filling a size x size box at (x, y).
-void drawBlock(cairo_t* cr, double x, double y, double size, Rgb face);
+/// A block of the given tier (its face colour and its corner marks) filling a size x size box at
+/// (x, y).
+void drawBlock(cairo_t* cr, double x, double y, double size, const palette::Tier& tier);
 /// The game's name as a logo centred at (cx, cy), `height` pixels tall.
 void drawLogo(cairo_t* cr, const Fonts& fonts, double cx, double cy, double height);
 

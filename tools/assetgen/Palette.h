@@ -20,23 +20,27 @@ inline constexpr Rgb kCoral = hex(0xff5a6e);  // danger, stop
 inline constexpr Rgb kViolet = hex(0x8a5cf6);
 inline constexpr Rgb kSlate = hex(0x5d6283);  // disabled
 
-// Block tiers 5, 10, 15, 20, 30, 50, 100. Each face has its own hue and its own lightness step
-// (seven steps about 5.5 L* apart between 29 and 62, neighbouring tiers kept far apart), so the
-// tiers stay apart without colour vision. The block's darker core brings even the lightest
-// face to a 3:1 contrast under the game's white number.
+// Block tiers 5, 10, 15, 20, 30, 50, 100. Seven lightness steps from 12 to 64 L* carry them
+// apart without colour vision, ordered so that tiers one value apart (and the pairs that look
+// alike to colour-blind players, such as 10 and 50, 15 and 30) stand at least two steps apart;
+// the hues alternate between the axes that deuteranopia, protanopia and tritanopia keep. Each
+// tier also carries its own mark in two corners. The block's darker core brings even the
+// lightest face to a 3:1 contrast under the game's white number.
+enum class TierMark { Dot, Bar, Triangle, Diamond, Plus, Star, Crown };
 struct Tier {
     const char* frame;
     int value;
     Rgb face;
+    TierMark mark;
 };
 inline constexpr std::array<Tier, 7> kTiers{{
-    {"lightblue_5.png", 5, hex(0x2c9fda)},
-    {"darkblue_10.png", 10, hex(0x2c46b3)},
-    {"green_15.png", 15, hex(0x188c46)},
-    {"orange_20.png", 20, hex(0xd36b17)},
-    {"red_30.png", 30, hex(0xb32633)},
-    {"purple_50.png", 50, hex(0x5b2697)},
-    {"pink_100 .png", 100, hex(0xc32d7d)},
+    {"lightblue_5.png", 5, hex(0x35b5ec), TierMark::Dot},
+    {"darkblue_10.png", 10, hex(0x022f6c), TierMark::Bar},
+    {"green_15.png", 15, hex(0x376e41), TierMark::Triangle},
+    {"orange_20.png", 20, hex(0xbb8541), TierMark::Diamond},
+    {"red_30.png", 30, hex(0xa50d04), TierMark::Plus},
+    {"purple_50.png", 50, hex(0x29062e), TierMark::Star},
+    {"pink_100 .png", 100, hex(0xca507f), TierMark::Crown},
 }};
 
 // The six skins' body colours, in skin order 1..6, plus the default launcher.

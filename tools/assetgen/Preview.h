@@ -19,5 +19,8 @@ bool writeContactSheets(const std::string& path, const std::vector<const SpriteS
 /// pause) and each screen alone as <stem>_N.png.
 bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>& sheets,
                   const std::vector<Picture>& loose, const Fonts& fonts);
+/// Writes `path` with the seven block tiers, numbered as in play, in one row per kind of vision:
+/// normal, then deuteranopia, protanopia and tritanopia as simulated, then greyscale.
+bool writeTierSheet(const std::string& path, const Fonts& fonts);
 
 }  // namespace assetgen

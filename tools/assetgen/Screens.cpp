@@ -107,7 +107,7 @@ std::vector<Picture> screenPictures(const Fonts& fonts) {
                 cr,
                 [&](cairo_t* c) { roundedRect(c, -b.s / 2, -b.s / 2 + 6, b.s, b.s, b.s * 0.2); },
                 10, 0, 4, Rgb{0, 0, 0}, 0.45);
-            drawBlock(cr, -b.s / 2, -b.s / 2, b.s, kTiers[static_cast<size_t>(b.tier)].face);
+            drawBlock(cr, -b.s / 2, -b.s / 2, b.s, kTiers[static_cast<size_t>(b.tier)]);
             cairo_restore(cr);
         }
         drawLogo(cr, fonts, 300, 190, 92);

@@ -1,6 +1,6 @@
 // assetgen: draws, packs and encodes every picture, particle file, sound and font the game
 // loads, into one output folder. Usage: assetgen --out DIR [--fonts NPM_FONT_DIR]
-// [--contact FILE.png]. The same inputs always give the same bytes.
+// [--contact FILE.png] [--tiers FILE.png]. The same inputs always give the same bytes.
 
 #include <cstdio>
 #include <string>
@@ -20,13 +20,19 @@ int main(int argc, char** argv) {
     std::string outDir;
     std::string fontDir;
     std::string contact;
+    std::string tiers;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--fonts" || arg == "--contact") && i + 1 < argc) {
-            (arg == "--out" ? outDir : arg == "--fonts" ? fontDir : contact) = argv[++i];
+        if ((arg == "--out" || arg == "--fonts" || arg == "--contact" || arg == "--tiers") &&
+            i + 1 < argc) {
+            (arg == "--out"       ? outDir
+             : arg == "--fonts"   ? fontDir
+             : arg == "--contact" ? contact
+                                  : tiers) = argv[++i];
         } else {
             std::fprintf(stderr,
-                         "usage: assetgen --out DIR [--fonts NPM_FONT_DIR] [--contact FILE.png]\n");
+                         "usage: assetgen --out DIR [--fonts NPM_FONT_DIR] [--contact "
+                         "FILE.png] [--tiers FILE.png]\n");
             return 2;
         }
     }
@@ -73,5 +79,7 @@ int main(int argc, char** argv) {
         const std::string stem = contact.substr(0, contact.size() - 4);
         ok = writeMockups(stem + "_screens.png", {&blocks, &home, &shop}, loose, fonts) && ok;
     }
+    if (!tiers.empty())
+        ok = writeTierSheet(tiers, fonts) && ok;
     return ok ? 0 : 1;
 }
