@@ -97,7 +97,7 @@ class DesktopInputTest : public ::testing::Test {
     std::unique_ptr<DesktopInput> input;
 };
 
-TEST_F(DesktopInputTest, AClickOnPlayStartsAGameAndEscapePausesIt) {
+TEST_F(DesktopInputTest, AClickOnPlayStartsAGameAndEscapePausesAndResumesIt) {
     ASSERT_EQ(layerOf<GamePlay>(running()), nullptr);
     click({160, 235});
     frames(90);
@@ -109,10 +109,11 @@ TEST_F(DesktopInputTest, AClickOnPlayStartsAGameAndEscapePausesIt) {
     push(escape);
     frames(2);
     EXPECT_NE(layerOf<GamePause>(running()), nullptr);
-    // A second Escape on the pause screen does not stack another pause.
+    // A second Escape on the pause screen is its continue.
     push(escape);
     frames(2);
-    EXPECT_EQ(engine->director().getSceneStackSize(), 2u);
+    EXPECT_EQ(engine->director().getSceneStackSize(), 1u);
+    EXPECT_NE(layerOf<GamePlay>(running()), nullptr);
 }
 
 TEST_F(DesktopInputTest, LosingFocusStopsTheGameUntilItComesBack) {
