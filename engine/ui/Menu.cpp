@@ -1,8 +1,5 @@
 #include "engine/ui/Menu.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-
 namespace eng {
 
 Menu* Menu::create() {
@@ -24,23 +21,13 @@ bool Menu::init() {
     }
     initialItems_.clear();
 
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(true);
-    listener_->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
+    makeTouchListener(true);
     return true;
 }
 
 void Menu::onEnter() {
     Layer::onEnter();
-    // Registered here rather than in init so a menu that was cleaned up and added again
-    // listens again.
-    Director* director = Director::getInstance();
-    if (director && !listener_->isRegistered())
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                               this);
+    listenWhileOnScreen(this);
 }
 
 void Menu::onExit() {

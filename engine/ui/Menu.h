@@ -11,13 +11,13 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Layer.h"
 #include "engine/ui/MenuItem.h"
+#include "engine/ui/TouchControl.h"
 
 namespace eng {
 
-class Menu : public Layer {
+class Menu : public Layer, protected TouchControl {
   public:
     /// An autoreleased empty menu.
     static Menu* create();
@@ -49,15 +49,14 @@ class Menu : public Layer {
     template <class T, class... A>
     friend T* createNode(A&&... args);
 
-    bool onTouchBegan(Touch* touch);
-    void onTouchMoved(Touch* touch);
-    void onTouchEnded(Touch* touch);
-    void onTouchCancelled();
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled() override;
     MenuItem* itemAt(Vec2 worldPoint) const;
     void select(MenuItem* item);
 
     std::vector<MenuItem*> initialItems_;
-    RefPtr<EventListenerTouchOneByOne> listener_;
     RefPtr<MenuItem> selectedItem_;  // kept alive while pressed, even if taken out meanwhile
     bool tracking_ = false;
     bool enabled_ = true;

@@ -1,29 +1,18 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/core/Director.h"
-#include "engine/core/EventDispatcher.h"
-
 namespace eng::ui {
 
 bool Widget::init() {
     if (!Node::init())
         return false;
     setAnchorPoint({0.5f, 0.5f});
-    listener_ = EventListenerTouchOneByOne::create();
-    listener_->setSwallowTouches(swallow_);
-    listener_->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
-    listener_->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
-    listener_->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
-    listener_->onTouchCancelled = [this](Touch*, Event*) { onTouchCancelled(); };
+    makeTouchListener(swallow_);
     return true;
 }
 
 void Widget::onEnter() {
     Node::onEnter();
-    Director* director = Director::getInstance();
-    if (director && !listener_->isRegistered())
-        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener_.get(),
-                                                                               this);
+    listenWhileOnScreen(this);
 }
 
 void Widget::onExit() {
@@ -54,8 +43,8 @@ void Widget::setBright(bool bright) {
 
 void Widget::setSwallowTouches(bool swallow) {
     swallow_ = swallow;
-    if (listener_)
-        listener_->setSwallowTouches(swallow);
+    if (EventListenerTouchOneByOne* listener = touchListener())
+        listener->setSwallowTouches(swallow);
 }
 
 bool Widget::hitTest(Vec2 worldPoint) const {

@@ -7,12 +7,12 @@
 
 #include <functional>
 
-#include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/core/Node.h"
+#include "engine/ui/TouchControl.h"
 
 namespace eng::ui {
 
-class Widget : public Node {
+class Widget : public Node, protected TouchControl {
   public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
     /// Where a picture name is looked up: a picture file, or a sprite-sheet frame.
@@ -59,16 +59,15 @@ class Widget : public Node {
     virtual void onLookChanged() {}
 
   private:
-    bool onTouchBegan(Touch* touch);
-    void onTouchMoved(Touch* touch);
-    void onTouchEnded(Touch* touch);
-    void onTouchCancelled();
+    bool onTouchBegan(Touch* touch) override;
+    void onTouchMoved(Touch* touch) override;
+    void onTouchEnded(Touch* touch) override;
+    void onTouchCancelled() override;
     void setHighlighted(bool highlighted);
     void report(TouchEventType type);
 
     TouchCallback touchCallback_;
     ClickCallback clickCallback_;
-    RefPtr<EventListenerTouchOneByOne> listener_;
     bool enabled_ = true;
     bool touchEnabled_ = false;
     bool bright_ = true;
