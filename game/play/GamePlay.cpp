@@ -27,6 +27,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
+#include "game/screens/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
@@ -47,19 +48,14 @@ constexpr const char* kVolleyCheckKey = "showRetriveBallAndSpeedy";
 
 // A bottom-bar button: the same frame for both states, the pressed one drawn 2 points higher.
 eng::MenuItemSprite* bottomButton(const char* frame, std::function<void()> handler) {
-    eng::Sprite* normal = GamePlay::spriteFromFrame(frame);
-    eng::Sprite* pressed = GamePlay::spriteFromFrame(frame);
+    eng::Sprite* normal = FrameSprite::create(frame);
+    eng::Sprite* pressed = FrameSprite::create(frame);
     pressed->setPositionY(2);
     return eng::MenuItemSprite::create(normal, pressed,
                                        [handler = std::move(handler)](eng::Ref*) { handler(); });
 }
 
 }  // namespace
-
-eng::Sprite* GamePlay::spriteFromFrame(const std::string& frameName) {
-    eng::Sprite* sprite = eng::Sprite::createWithSpriteFrameName(frameName);
-    return sprite != nullptr ? sprite : eng::Sprite::create();
-}
 
 eng::Scene* GamePlay::createScene() {
     eng::PhysicsScene* scene = eng::PhysicsScene::create();
@@ -135,7 +131,7 @@ bool GamePlay::init() {
     if (blockBatch != nullptr)
         addChild(blockBatch, 1);
 
-    eng::Sprite* background = spriteFromFrame("game_bg.png");
+    eng::Sprite* background = FrameSprite::create("game_bg.png");
     background->setPosition(W / 2, H / 2);
     addChild(background);
 
@@ -146,23 +142,23 @@ bool GamePlay::init() {
     particles->setBlendAdditive(false);
     addChild(particles);
 
-    eng::Sprite* backgroundImage = spriteFromFrame("bg_image.png");
+    eng::Sprite* backgroundImage = FrameSprite::create("bg_image.png");
     backgroundImage->setPosition(W / 2, H / 2);
     backgroundImage->setOpacity(70);
     addChild(backgroundImage);
 
-    titleBar = spriteFromFrame("title_bg.png");
+    titleBar = FrameSprite::create("title_bg.png");
     const float titleHeight = titleBar->getContentSize().height;
     titleBar->setPosition(W / 2, H - titleHeight / 2);
     addChild(titleBar);
     const float titleY = titleBar->getPositionY();
 
-    eng::Sprite* bestPanel = spriteFromFrame("best_bg.png");
+    eng::Sprite* bestPanel = FrameSprite::create("best_bg.png");
     const float bestWidth = bestPanel->getContentSize().width;
     bestPanel->setPosition(bestWidth / 2, titleY);
     addChild(bestPanel);
 
-    eng::Sprite* coinPanel = spriteFromFrame("coins_bg.png");
+    eng::Sprite* coinPanel = FrameSprite::create("coins_bg.png");
     const float coinWidth = coinPanel->getContentSize().width;
     coinPanel->setPosition(W - coinWidth / 2, titleY);
     addChild(coinPanel);
@@ -183,7 +179,7 @@ bool GamePlay::init() {
     coinLabel->setPosition(W - coinWidth / 2, H - 60);
     addChild(coinLabel);
 
-    launcher = spriteFromFrame("card_1_down.png");
+    launcher = FrameSprite::create("card_1_down.png");
     launcher->setPosition(W / 2, 90);
     launcher->runAction(eng::RepeatForever::create(eng::Sequence::create({
         eng::JumpTo::create(0.8f, launcher->getPosition(), 2, 1),
@@ -197,7 +193,7 @@ bool GamePlay::init() {
     aimOrigin = eng::Vec2(launcher->getPositionX(),
                           launcher->getPositionY() + launcher->getContentSize().height / 2);
 
-    redLine = spriteFromFrame("redLine.png");
+    redLine = FrameSprite::create("redLine.png");
     redLine->setPosition(W / 2, launcher->getPositionY());
     redLine->setScale(1.f, 0.2f);
     // The red line pulses on a clock of its own, so the warning level can speed up its pulse
@@ -218,7 +214,7 @@ bool GamePlay::init() {
     })));
     addChild(redLine);
 
-    eng::Sprite* bottomStrip = spriteFromFrame("black_bg.png");
+    eng::Sprite* bottomStrip = FrameSprite::create("black_bg.png");
     bottomStrip->setAnchorPoint(eng::Vec2(0, 1));
     bottomStrip->setPosition(0, bottomStrip->getContentSize().height);
     addChild(bottomStrip);

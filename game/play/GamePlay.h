@@ -90,10 +90,6 @@ class GamePlay : public eng::Layer {
     /// Points one contact with a numbered block scores (2 with the fifth skin).
     static int hitPoints(int monsterCurrent);
 
-    /// A sprite of the sprite-sheet frame `frameName`; an empty sprite (the engine has logged
-    /// the missing frame) when there is no such frame, so callers never get null.
-    static eng::Sprite* spriteFromFrame(const std::string& frameName);
-
     // --- Scene and lifecycle (GamePlay.cpp) ---
     /// A new physics scene holding a freshly set-up play layer; null when the layer cannot
     /// initialise.

@@ -15,6 +15,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "game/services/SavedKeys.h"
 
 namespace {
@@ -146,7 +147,7 @@ void GamePlay::sendBall(float) {
 
     const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
     ballSpeed = launchSpeed(skin);
-    eng::Sprite* ball = spriteFromFrame(ballFrame(skin));
+    eng::Sprite* ball = FrameSprite::create(ballFrame(skin));
     launcher->setSpriteFrame(launcherFiringFrame(skin));
 
     ball->setScale(kBallScale);
@@ -181,7 +182,7 @@ void GamePlay::buildTutorial() {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
 
-    eng::Sprite* dot = spriteFromFrame("fingerDot.png");
+    eng::Sprite* dot = FrameSprite::create("fingerDot.png");
     dot->setPosition(W / 2, H / 2);
     dot->runAction(eng::RepeatForever::create(eng::Sequence::create(
         {eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.3f, 1.0f)})));
@@ -189,7 +190,7 @@ void GamePlay::buildTutorial() {
 
     const eng::Vec2 fingerRest(W / 2 + 7, H / 2 - 30);
     const eng::Vec2 fingerPress(W / 2 + 7, H / 2 - dot->getContentSize().height / 2 - 10);
-    eng::Sprite* finger = spriteFromFrame("finger .png");
+    eng::Sprite* finger = FrameSprite::create("finger .png");
     finger->setPosition(fingerRest);
     finger->runAction(eng::RepeatForever::create(eng::Sequence::create(
         {eng::MoveTo::create(0.3f, fingerPress), eng::MoveTo::create(0.3f, fingerRest)})));

@@ -15,6 +15,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AdBridge.h"
 #include "game/services/Macros.h"
@@ -51,9 +52,9 @@ void removeChildIfPresent(eng::Node& parent, const char* name) {
 
 // A menu of its own holding one button that shows `frame` in both states.
 eng::Menu* singleButtonMenu(const char* frame, eng::Vec2 centre, std::function<void()> handler) {
-    eng::MenuItemSprite* item = eng::MenuItemSprite::create(
-        GamePlay::spriteFromFrame(frame), GamePlay::spriteFromFrame(frame),
-        [handler = std::move(handler)](eng::Ref*) { handler(); });
+    eng::MenuItemSprite* item =
+        eng::MenuItemSprite::create(FrameSprite::create(frame), FrameSprite::create(frame),
+                                    [handler = std::move(handler)](eng::Ref*) { handler(); });
     item->setPosition(centre);
     eng::Menu* menu = eng::Menu::create();
     menu->addChild(item);
@@ -69,7 +70,7 @@ eng::Vec2 ballVelocity(eng::Sprite* ball, eng::PhysicsBody** bodyOut) {
 
 // The bonus sprite near the launcher that shrinks a little and fades out.
 void showRewardSprite(GamePlay& play, const char* frame, float x) {
-    eng::Sprite* sprite = GamePlay::spriteFromFrame(frame);
+    eng::Sprite* sprite = FrameSprite::create(frame);
     sprite->setAnchorPoint(eng::Vec2(0, 0.5f));
     sprite->setScale(0.8f);
     sprite->setPosition(x, play.launcher->getPositionY());
@@ -182,8 +183,8 @@ void GamePlay::showRetriveBallAndSpeedy(float) {
     retrieveTicks += 1;
     if (retrieveTicks == kOfferTick) {
         const float y = launcher->getPositionY() + launcher->getContentSize().height / 2;
-        const float backWidth = spriteFromFrame("tabBack.png")->getContentSize().width;
-        const float fastHeight = spriteFromFrame("tapFast.png")->getContentSize().height;
+        const float backWidth = FrameSprite::create("tabBack.png")->getContentSize().width;
+        const float fastHeight = FrameSprite::create("tapFast.png")->getContentSize().height;
         eng::Menu* recall = singleButtonMenu("tabBack.png", eng::Vec2(backWidth / 2 + 10, y),
                                              [this] { retriveAllBall(); });
         addChild(recall, 10, kRecallMenu);
@@ -249,8 +250,8 @@ void GamePlay::showSkillButton() {
     if (getChildByName(kSkillMenu) != nullptr)
         return;
 
-    eng::Sprite* normal = spriteFromFrame("kill_button.png");
-    eng::Sprite* pressed = spriteFromFrame("kill_button.png");
+    eng::Sprite* normal = FrameSprite::create("kill_button.png");
+    eng::Sprite* pressed = FrameSprite::create("kill_button.png");
     pressed->setPosition(0, -2);
     eng::MenuItemSprite* item =
         eng::MenuItemSprite::create(normal, pressed, [this](eng::Ref*) { watchGotSkill(); });

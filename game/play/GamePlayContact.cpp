@@ -15,6 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
@@ -159,7 +160,7 @@ void GamePlay::ballTouchesWall(eng::Node* ball) {
         if (ball->getParent() == nullptr)
             return;
         const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-        eng::Sprite* ghost = spriteFromFrame(ballFrame(skin));
+        eng::Sprite* ghost = FrameSprite::create(ballFrame(skin));
         ghost->setScale(0.3f);
         ghost->setPosition(ball->getPosition());
         addChild(ghost, 0);

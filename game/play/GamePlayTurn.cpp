@@ -14,6 +14,7 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "game/screens/GameOver.h"
 #include "game/services/Macros.h"
 #include "game/services/SoundEffect.h"
@@ -133,7 +134,7 @@ void GamePlay::dropBlock(float) {
         burst->setScale(0.5f);
         addChild(burst, 10);
 
-        eng::Sprite* banner = spriteFromFrame("AllCleaner.png");
+        eng::Sprite* banner = FrameSprite::create("AllCleaner.png");
         banner->setPosition(centre);
         addChild(banner, 20);
         banner->runAction(eng::Sequence::create(

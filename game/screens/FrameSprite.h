@@ -1,6 +1,7 @@
 #pragma once
-// Sprites for the screens that survive a missing picture: the engine logs the missing name and
-// the screen goes on with an empty sprite in its place, so the layout and buttons still work.
+// Sprites for the game's scenes that survive a missing picture: the engine logs the missing
+// name and the scene goes on with an empty sprite in its place, so the layout and buttons still
+// work.
 
 #include <string>
 

@@ -13,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "tests/game/play/PlaySceneFixture.h"
 
 namespace play_test {
@@ -73,7 +74,7 @@ class EditedBoardTest : public PlaySceneTest {
 
     /// A ball of the volley at `position` moving at `velocity`, as a launch makes one.
     eng::Sprite* addBall(eng::Vec2 position, eng::Vec2 velocity = {}) {
-        eng::Sprite* ball = GamePlay::spriteFromFrame(GamePlay::ballFrame(11));
+        eng::Sprite* ball = FrameSprite::create(GamePlay::ballFrame(11));
         ball->setScale(GamePlay::kBallScale);
         ball->setPosition(position);
         eng::PhysicsBody* body = eng::PhysicsBody::createCircle(ball->getContentSize().width / 2,

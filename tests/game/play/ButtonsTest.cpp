@@ -19,6 +19,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/FrameSprite.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AdBridge.h"
@@ -53,7 +54,7 @@ class ButtonsTest : public EditedBoardTest {
     /// Centre of a bottom-bar button whose frame is `frame` and whose top corner `anchorX` (0
     /// left, 1 right) sits at x `cornerX`.
     static eng::Vec2 bottomButtonCentre(const char* frame, float anchorX, float cornerX) {
-        const eng::Size size = GamePlay::spriteFromFrame(frame)->getContentSize();
+        const eng::Size size = FrameSprite::create(frame)->getContentSize();
         return {cornerX + (0.5f - anchorX) * size.width, size.height / 2};
     }
 
@@ -61,13 +62,12 @@ class ButtonsTest : public EditedBoardTest {
         return bottomButtonCentre("pause_button.png", 1, play->visibleSize.width);
     }
     eng::Vec2 shopButton() const {
-        const float pauseWidth =
-            GamePlay::spriteFromFrame("pause_button.png")->getContentSize().width;
+        const float pauseWidth = FrameSprite::create("pause_button.png")->getContentSize().width;
         return bottomButtonCentre("shop_button.png", 1, play->visibleSize.width - pauseWidth - 5);
     }
     static eng::Vec2 ballsButton() { return bottomButtonCentre("ad_1_button.png", 0, 0); }
     static eng::Vec2 coinsButton() {
-        const float ad1 = GamePlay::spriteFromFrame("ad_1_button.png")->getContentSize().width;
+        const float ad1 = FrameSprite::create("ad_1_button.png")->getContentSize().width;
         return bottomButtonCentre("ad_2_button.png", 0, ad1 + 5);
     }
 
@@ -267,8 +267,8 @@ TEST_F(LongVolleyTest, SpeedUpAndRecallAreOfferedAtTheSixthCheckAfterTheLastLaun
     eng::MenuItemSprite* speed = itemOf("upgradeSpeed");
     ASSERT_NE(recall, nullptr);
     ASSERT_NE(speed, nullptr);
-    const float backWidth = GamePlay::spriteFromFrame("tabBack.png")->getContentSize().width;
-    const float fastHeight = GamePlay::spriteFromFrame("tapFast.png")->getContentSize().height;
+    const float backWidth = FrameSprite::create("tabBack.png")->getContentSize().width;
+    const float fastHeight = FrameSprite::create("tapFast.png")->getContentSize().height;
     const float y = play->launcher->getPositionY() + play->launcher->getContentSize().height / 2;
     EXPECT_EQ(recall->getPosition(), eng::Vec2(backWidth / 2 + 10, y));
     EXPECT_EQ(speed->getPosition(), eng::Vec2(backWidth + 10 + fastHeight, y));
