@@ -30,17 +30,7 @@ const char* const kCountdownKey = "disableContinuButton";
 }  // namespace
 
 eng::Scene* GameOver::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    ScreenOverlay::addBackground(scene);
-    GameOver* layer = GameOver::create();
-    if (layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
+    return ScreenOverlay::createScene<GameOver>();
 }
 
 GameOver* GameOver::create() {

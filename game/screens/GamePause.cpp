@@ -13,17 +13,7 @@
 #include "game/services/SoundEffect.h"
 
 eng::Scene* GamePause::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (scene == nullptr) {
-        return nullptr;
-    }
-    ScreenOverlay::addBackground(scene);
-    GamePause* layer = GamePause::create();
-    if (layer == nullptr) {
-        return nullptr;
-    }
-    scene->addChild(layer);
-    return scene;
+    return ScreenOverlay::createScene<GamePause>();
 }
 
 GamePause* GamePause::create() {
