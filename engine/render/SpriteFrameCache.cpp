@@ -162,20 +162,33 @@ bool SpriteFrameCache::reject(const std::string& plistName, const std::string& w
     return false;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
-    if (isSpriteFramesWithFileLoaded(plistName))
-        return true;
-    if (failedSheets_.count(plistName))
-        return false;
+std::optional<std::vector<uint8_t>> SpriteFrameCache::sheetToAdd(const std::string& plistName,
+                                                                 bool& answer) {
+    answer = isSpriteFramesWithFileLoaded(plistName);
+    if (answer || failedSheets_.count(plistName))
+        return std::nullopt;
     auto bytes = assets_.readBytes(plistName);
-    if (!bytes) {
-        return reject(plistName, "cannot read file");
-    }
+    if (!bytes)
+        reject(plistName, "cannot read file");
+    return bytes;
+}
+
+bool SpriteFrameCache::parse(std::span<const uint8_t> bytes, const std::string& plistName,
+                             std::string& textureName, std::vector<ParsedFrame>& parsed) {
+    if (auto problem = parseSheet(bytes, textureName, parsed))
+        return reject(plistName, *problem + "; no frames added");
+    return true;
+}
+
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
+    bool answer = false;
+    const auto bytes = sheetToAdd(plistName, answer);
+    if (!bytes)
+        return answer;
     std::string textureName;
     std::vector<ParsedFrame> parsed;
-    if (auto problem = parseSheet(*bytes, textureName, parsed)) {
-        return reject(plistName, *problem + "; no frames added");
-    }
+    if (!parse(*bytes, plistName, textureName, parsed))
+        return false;
     if (textureName.empty()) {
         // Sheets without the name conventionally sit next to a PNG of the same stem.
         textureName = plistName.substr(plistName.find_last_of('/') + 1);
@@ -192,14 +205,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName, Texture2D* texture) {
-    if (isSpriteFramesWithFileLoaded(plistName))
-        return true;
-    if (failedSheets_.count(plistName))
-        return false;
-    auto bytes = assets_.readBytes(plistName);
-    if (!bytes) {
-        return reject(plistName, "cannot read file");
-    }
+    bool answer = false;
+    const auto bytes = sheetToAdd(plistName, answer);
+    if (!bytes)
+        return answer;
     return addSpriteFramesWithData(*bytes, texture, plistName);
 }
 
@@ -210,9 +219,8 @@ bool SpriteFrameCache::addSpriteFramesWithData(std::span<const uint8_t> plistByt
     }
     std::string textureName;
     std::vector<ParsedFrame> parsed;
-    if (auto problem = parseSheet(plistBytes, textureName, parsed)) {
-        return reject(plistName, *problem + "; no frames added");
-    }
+    if (!parse(plistBytes, plistName, textureName, parsed))
+        return false;
     return addParsed(parsed, texture, plistName);
 }
 

@@ -4,6 +4,8 @@
 // damaged one logs one line and adds nothing, and later requests for it fail silently (the
 // game asks for its sheets again at each new play scene).
 
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -56,6 +58,13 @@ class SpriteFrameCache {
     struct ParsedFrame;
 
   private:
+    // The bytes of sheet `plistName` when it still needs adding; otherwise none, with `answer`
+    // what the caller returns (true: loaded already; false: it failed, now or before).
+    std::optional<std::vector<uint8_t>> sheetToAdd(const std::string& plistName, bool& answer);
+    // Reads the frames and texture name of a sheet; false (logged through reject) when it is
+    // malformed.
+    bool parse(std::span<const uint8_t> bytes, const std::string& plistName,
+               std::string& textureName, std::vector<ParsedFrame>& parsed);
     bool addParsed(const std::vector<ParsedFrame>& parsed, Texture2D* texture,
                    const std::string& plistName);
     // Logs "sprite sheet <plistName>: <why>" the first time the sheet fails; returns false.
