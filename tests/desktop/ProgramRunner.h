@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/Program.h"
+#include "tests/engine/platform/ScratchDir.h"
 
 /// The whole file's bytes; empty when it cannot be read.
 inline std::string readAll(const std::filesystem::path& path) {
@@ -55,13 +54,14 @@ inline int runProgram(std::vector<std::string> args, std::string* output = nullp
     return status;
 }
 
-/// An empty folder under the system's temporary one, with a "save" folder inside, named from
-/// `prefix`, the test process's id and `suffix`, so tests run in parallel never share one.
-inline std::filesystem::path freshTestDir(const std::string& prefix, const std::string& suffix) {
-    namespace fs = std::filesystem;
-    const fs::path dir =
-        fs::temp_directory_path() / (prefix + std::to_string(::getpid()) + "-" + suffix);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "save");
-    return dir;
-}
+/// A fresh folder of the test's own with an empty "save" folder inside, removed afterwards.
+class ProgramDir {
+  public:
+    ProgramDir() { std::filesystem::create_directories(dir_ / "save"); }
+    /// The folder.
+    const std::filesystem::path& path() const { return dir_; }
+
+  private:
+    eng::testing::ScratchDir scratch_;
+    std::filesystem::path dir_{scratch_.path()};
+};

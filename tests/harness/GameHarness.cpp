@@ -15,18 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
-
-namespace {
-
-std::string makeTempDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tessavil-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
-
-}  // namespace
+#include "tests/engine/platform/ScratchDir.h"
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
@@ -34,8 +23,8 @@ GameHarness::GameHarness(Options options)
     : options_(std::move(options)), logLines_(std::make_shared<std::vector<std::string>>()) {
     saveDir_ = options_.saveDir;
     if (saveDir_.empty()) {
-        saveDir_ = makeTempDir();
-        ownSaveDir_ = true;
+        ownSaveDir_ = std::make_unique<eng::testing::ScratchDir>();
+        saveDir_ = ownSaveDir_->path();
     }
     eng::EngineConfig config;
     config.assetRoot = options_.assetRoot.empty() ? TESS_ASSET_DIR : options_.assetRoot;
@@ -55,10 +44,7 @@ GameHarness::~GameHarness() {
     // left for the next launch it would shut down the next test's audio instead.
     appShutdownEntry();
     engine_.reset();
-    if (ownSaveDir_ && !saveDir_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(saveDir_, ignored);
-    }
+    ownSaveDir_.reset();
 }
 
 bool GameHarness::launchApp() {

@@ -18,6 +18,9 @@ namespace eng {
 class Director;
 class JavaBridge;
 class KeyValueStore;
+namespace testing {
+class ScratchDir;
+}  // namespace testing
 }  // namespace eng
 
 class GameHarness {
@@ -135,7 +138,7 @@ class GameHarness {
 
     Options options_;
     std::string saveDir_;
-    bool ownSaveDir_ = false;
+    std::unique_ptr<eng::testing::ScratchDir> ownSaveDir_;
     std::shared_ptr<std::vector<std::string>> logLines_;
     std::unique_ptr<eng::Engine> engine_;
 };

@@ -28,15 +28,8 @@ std::vector<int> scores(const std::string& lines) {
 
 class AdReplayTest : public ::testing::TestWithParam<const char*> {
   protected:
-    void SetUp() override {
-        // A parameterised test's name holds a slash, so the folder is named by its line.
-        dir = freshTestDir(
-            "tessavil-ads-",
-            std::to_string(::testing::UnitTest::GetInstance()->current_test_info()->line()));
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    ProgramDir scratch;
+    fs::path dir{scratch.path()};
 };
 
 TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {

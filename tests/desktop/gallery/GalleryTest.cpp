@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteBatchNode.h"
 #include "game/app/AppEntry.h"
+#include "tests/engine/platform/ScratchDir.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {
@@ -77,10 +77,10 @@ TEST_F(GalleryTest, MenuItemActivatesOnlyWhenReleasedOnIt) {
 }
 
 TEST_F(GalleryTest, ScreenshotShowsTheArt) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tessavil-gallery-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(harness.screenshot(path.string()));
-    SDL_Surface* shot = IMG_Load(path.string().c_str());
+    const eng::testing::ScratchDir scratch;
+    const std::string path = scratch / "gallery.png";
+    ASSERT_TRUE(harness.screenshot(path));
+    SDL_Surface* shot = IMG_Load(path.c_str());
     ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, 640);
     EXPECT_EQ(shot->h, 1138);
@@ -103,7 +103,6 @@ TEST_F(GalleryTest, ScreenshotShowsTheArt) {
     const Pixel blue = pixelAt(shot, int(centre.x * 2), int((screenH - centre.y) * 2) + 20);
     EXPECT_GT(blue.b, blue.r);
     SDL_FreeSurface(shot);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -131,12 +131,12 @@ TEST_F(DesktopInputTest, LosingFocusStopsTheGameUntilItComesBack) {
 }  // namespace
 
 TEST_F(DesktopInputTest, FocusChangesAreRecordedAtTheFrameTheGameStoppedOn) {
-    const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                       ("tessavil-focus-" + std::to_string(::getpid()) + ".txt");
+    const eng::testing::ScratchDir scratch;
+    const std::string file = scratch / "focus.txt";
     InputScript header;
     header.visible = engine->director().getVisibleSize();
     std::string error;
-    ASSERT_TRUE(sink->record(file.string(), header, error)) << error;
+    ASSERT_TRUE(sink->record(file, header, error)) << error;
 
     SDL_Event down{};
     down.type = SDL_MOUSEBUTTONDOWN;
@@ -157,7 +157,6 @@ TEST_F(DesktopInputTest, FocusChangesAreRecordedAtTheFrameTheGameStoppedOn) {
 
     InputScript back;
     ASSERT_TRUE(InputScript::parse(readAll(file), back, error)) << error;
-    std::filesystem::remove(file);
     std::vector<std::pair<long, InputEvent::Kind>> events;
     for (const InputEvent& e : back.events) events.emplace_back(e.frame, e.kind);
     const long at = stoppedAt;

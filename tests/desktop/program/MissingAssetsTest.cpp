@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 class MissingAssetsTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = freshTestDir("tessavil-assets-",
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     /// A copy of the generated assets with `spoil` applied to it.
     std::string spoiltAssets(const std::function<void(const fs::path&)>& spoil) {
         const fs::path assets = dir / "assets";
@@ -40,7 +34,8 @@ class MissingAssetsTest : public ::testing::Test {
                           nullptr, &errors);
     }
 
-    fs::path dir;
+    ProgramDir scratch;
+    fs::path dir{scratch.path()};
 };
 
 // The first bytes of `file` only, as an interrupted copy leaves it.

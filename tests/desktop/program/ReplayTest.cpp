@@ -15,13 +15,8 @@ namespace fs = std::filesystem;
 
 class ReplayTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = freshTestDir("tessavil-replay-",
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    fs::path dir;
+    ProgramDir scratch;
+    fs::path dir{scratch.path()};
 };
 
 TEST_F(ReplayTest, ARecordedAutoplayGameReplaysToTheSameDump) {

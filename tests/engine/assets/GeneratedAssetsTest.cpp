@@ -15,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "engine/render/ParticleConfig.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "tests/engine/platform/ScratchDir.h"
 
 namespace eng {
 namespace {
@@ -509,9 +509,8 @@ fs::path fontFolder() {
 
 TEST(AssetGenerator, RebuildsTheSameBytes) {
     ASSERT_TRUE(fs::exists(generator())) << generator();
-    std::random_device rd;
-    const fs::path out =
-        fs::temp_directory_path() / ("tess_assets_" + std::to_string(rd()) + std::to_string(rd()));
+    const eng::testing::ScratchDir scratch;
+    const fs::path out = fs::path(scratch.path()) / "out";
     const std::string command = "\"" + generator().string() + "\" --out \"" + out.string() +
                                 "\" --fonts \"" + fontFolder().string() + "\" 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -525,8 +524,6 @@ TEST(AssetGenerator, RebuildsTheSameBytes) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
-    std::error_code ec;
-    fs::remove_all(out, ec);
 }
 
 TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing) {
@@ -534,10 +531,8 @@ TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing)
     if (!fs::exists(fallback)) {
         GTEST_SKIP() << "no DejaVu on this machine";
     }
-    std::random_device rd;
-    const fs::path out =
-        fs::temp_directory_path() / ("tess_assets_" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(out);
+    const eng::testing::ScratchDir scratch;
+    const fs::path out = scratch.path();
     const fs::path log = out / "stderr.txt";
     const std::string command = "\"" + generator().string() + "\" --out \"" + (out / "a").string() +
                                 "\" --fonts \"" + (out / "no-such-folder").string() + "\" 2>\"" +
@@ -548,8 +543,6 @@ TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing)
     const std::vector<uint8_t> text = readFile(log);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1)
         << std::string(text.begin(), text.end());
-    std::error_code ec;
-    fs::remove_all(out, ec);
 }
 
 TEST(AssetGenerator, RefusesToRunWithoutAnOutputFolder) {

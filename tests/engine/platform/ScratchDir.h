@@ -1,5 +1,6 @@
 #pragma once
-// A fresh directory under the test temp dir, removed with everything in it afterwards.
+// A fresh directory of its own under the system's temporary one, removed with everything in it
+// afterwards: the one temporary folder every test uses, so parallel runs never share one.
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "tests/engine/platform/ScratchDir.h"
 
 namespace eng::test {
 
@@ -134,11 +134,7 @@ inline std::vector<uint8_t> bytesOf(const std::string& s) {
 class RenderEnv {
   public:
     explicit RenderEnv(Size designSize = {32, 32}, float scale = 2.f)
-        : design_(designSize), scale_(scale) {
-        std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() /
-                ("tess_render_" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(root_);
+        : design_(designSize), scale_(scale), root_(dir_.path()) {
         device_ = HeadlessDevice::create(static_cast<int>(designSize.width * scale),
                                          static_cast<int>(designSize.height * scale));
         device_->setViewport({designSize, scale, {}});
@@ -157,8 +153,6 @@ class RenderEnv {
         // Sprites made by the test hold textures: let them go while the device still exists.
         ReleasePool::instance().drain();
         services() = saved_;
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
     }
     RenderEnv(const RenderEnv&) = delete;
     RenderEnv& operator=(const RenderEnv&) = delete;
@@ -205,6 +199,7 @@ class RenderEnv {
   private:
     Size design_;
     float scale_;
+    testing::ScratchDir dir_;
     std::filesystem::path root_;
     std::unique_ptr<HeadlessDevice> device_;
     std::unique_ptr<AssetPaths> assets_;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/base/Services.h"
 #include "engine/platform/AssetPaths.h"
+#include "tests/engine/platform/ScratchDir.h"
 
 namespace eng::test {
 
@@ -17,10 +17,7 @@ inline constexpr const char* kTestFont = "fonts/Test.ttf";
 
 class TempAssets {
   public:
-    TempAssets() {
-        std::random_device rd;
-        root_ = std::filesystem::temp_directory_path() /
-                ("tess_widgets_" + std::to_string(rd()) + std::to_string(rd()));
+    TempAssets() : root_(dir_.path()) {
         std::filesystem::create_directories(root_ / "fonts");
         std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                    root_ / kTestFont);
@@ -32,11 +29,7 @@ class TempAssets {
         previous_ = services().assets;
         services().assets = paths_.get();
     }
-    ~TempAssets() {
-        services().assets = previous_;
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    ~TempAssets() { services().assets = previous_; }
     TempAssets(const TempAssets&) = delete;
     TempAssets& operator=(const TempAssets&) = delete;
 
@@ -48,6 +41,7 @@ class TempAssets {
     const std::filesystem::path& root() const { return root_; }
 
   private:
+    testing::ScratchDir dir_;
     std::filesystem::path root_;
     std::unique_ptr<AssetPaths> paths_;
     AssetPaths* previous_ = nullptr;

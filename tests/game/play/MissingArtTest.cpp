@@ -11,6 +11,7 @@
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
+#include "tests/engine/platform/ScratchDir.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {
@@ -20,17 +21,13 @@ namespace fs = std::filesystem;
 class MissingBlockSheetTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        assets = fs::temp_directory_path() / ("tessavil-missing-art-" + std::to_string(::getpid()));
-        fs::remove_all(assets);
         fs::copy(TESS_ASSET_DIR, assets, fs::copy_options::recursive);
         fs::remove(assets / "rectange.plist");
         Macros::getInstance()->reset();
     }
-    void TearDown() override {
-        Macros::getInstance()->reset();
-        fs::remove_all(assets);
-    }
-    fs::path assets;
+    void TearDown() override { Macros::getInstance()->reset(); }
+    eng::testing::ScratchDir scratch;
+    fs::path assets{scratch.path()};
 };
 
 TEST_F(MissingBlockSheetTest, CellsKeepTheirSizeAndTheBoardStillAdvances) {

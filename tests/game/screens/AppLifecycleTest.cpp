@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
@@ -16,6 +13,7 @@
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
+#include "tests/engine/platform/ScratchDir.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 
@@ -143,13 +141,9 @@ TEST_F(AppLifecycleTest, ReturnDuringLoadingResumesNothingAndLoadingGoesOn) {
 
 TEST(AppRelaunchTest, SoundSwitchedOffIsOnAgainAtTheNextLaunch) {
     Macros::getInstance()->reset();
-    // One folder per process: other builds may run this test at the same time.
-    const std::string saveDir =
-        ::testing::TempDir() + "tessavil-relaunch-" + std::to_string(::getpid());
-    std::filesystem::remove_all(saveDir);
-    std::filesystem::create_directories(saveDir);
+    const eng::testing::ScratchDir saveDir;
     GameHarness::Options options;
-    options.saveDir = saveDir;
+    options.saveDir = saveDir.path();
     {
         GameHarness game(options);
         ASSERT_TRUE(launchToMenu(game));
@@ -166,7 +160,6 @@ TEST(AppRelaunchTest, SoundSwitchedOffIsOnAgainAtTheNextLaunch) {
               "sound_on.png");
     EXPECT_TRUE(next.musicPlaying());
     Macros::getInstance()->reset();
-    std::filesystem::remove_all(saveDir);
 }
 
 }  // namespace
