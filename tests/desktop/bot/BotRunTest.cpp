@@ -67,12 +67,6 @@ int dumped(const std::string& dump, const std::string& key, int absent = -1) {
 
 class BotRunTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = freshTestDir("tessavil-bot-",
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs the bot headless with a fresh save folder and `extra` arguments.
     int play(std::vector<std::string> extra, std::string* lines = nullptr) {
         fs::remove_all(dir / "save");
@@ -82,7 +76,8 @@ class BotRunTest : public ::testing::Test {
         return runProgram(args, lines);
     }
 
-    fs::path dir;
+    ProgramDir scratch;
+    fs::path dir{scratch.path()};
 };
 
 TEST_F(BotRunTest, EitherStrategyPlaysTheSameGamesFromTheSameSeed) {
