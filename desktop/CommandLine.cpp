@@ -41,7 +41,15 @@ const char* CommandLine::usage() {
            "  --ads=on|none       show stand-in ads when the game asks (on, the default) or\n"
            "                      answer that no ad is available (give it again to --replay)\n"
            "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "\n"
+           "Playing in a window: drag from the launcher to aim and release to fire. Escape\n"
+           "pauses (on the pause screen it continues, in the shop it goes back); losing focus\n"
+           "or minimising the window pauses the game until it comes back.\n"
+           "\n"
+           "Progress is saved in progress.kv in the per-user data folder\n"
+           "($XDG_DATA_HOME/Tessavil/Tessavil/, by default ~/.local/share/Tessavil/Tessavil/),\n"
+           "or in the --save-dir folder.\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/sdl/QuietStderr.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -25,19 +26,29 @@ SdlAudioBackend::~SdlAudioBackend() {
 bool SdlAudioBackend::open(std::string& why) {
     if (opened_)
         return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        why = std::string("SDL audio: ") + SDL_GetError();
-        return false;
+    bool mp3 = true;
+    std::string mp3Error;
+    {
+        // Only our own line about the outcome reaches the terminal, not the libraries' noise.
+        QuietStderr quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = std::string("SDL audio: ") + SDL_GetError();
+            return false;
+        }
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+            mp3 = false;
+            mp3Error = Mix_GetError();
+        }
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            why = std::string("mixer: ") + Mix_GetError();
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+    if (!mp3) {
         // WAV effects still work; MP3 files will fail to load and say so one by one.
-        Log::print(Log::Level::Warn, "audio", "MP3 decoding unavailable: %s", Mix_GetError());
-    }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        why = std::string("mixer: ") + Mix_GetError();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        Log::print(Log::Level::Warn, "audio", "MP3 decoding unavailable: %s", mp3Error.c_str());
     }
     Mix_AllocateChannels(kChannels);
     opened_ = true;

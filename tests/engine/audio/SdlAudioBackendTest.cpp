@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -66,6 +68,56 @@ TEST_F(SdlAudioBackendTest, TheDummyDriverOpensOrReportsWhyNot) {
     EXPECT_TRUE(backend.open(again)) << "opening twice is harmless";
     backend.close();
     backend.close();
+}
+
+// Everything written to file descriptor 2 while it lives, kept in a file.
+class StderrCapture {
+  public:
+    StderrCapture() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StderrCapture() {
+        restore();
+        std::fclose(file_);
+    }
+    std::string text() {
+        restore();
+        std::rewind(file_);
+        std::string out;
+        for (int c; (c = std::fgetc(file_)) != EOF;) out += static_cast<char>(c);
+        return out;
+    }
+
+  private:
+    void restore() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+TEST_F(SdlAudioBackendTest, OpeningTheDeviceKeepsTheLibrariesNoiseOffTheTerminal) {
+    // SDL's disk driver announces itself on stderr when it opens; the player must not see that.
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
+    StderrCapture captured;
+    {
+        SdlAudioBackend backend;
+        std::string why;
+        if (!backend.open(why))
+            GTEST_SKIP() << "no disk audio driver here: " << why;
+        backend.close();
+    }
+    // The stream itself is back once the device is open.
+    std::fputs("ours\n", stderr);
+    EXPECT_EQ(captured.text(), "ours\n");
 }
 
 TEST_F(SdlAudioBackendTest, AnUnknownDriverMeansSilenceAndOneLine) {
