@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/PlaySupport.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
@@ -34,13 +35,18 @@
 
 namespace {
 
+using bench::atAngle;
+using bench::bootToMenu;
+using bench::BusyPlay;
 using bench::Clock;
+using bench::kMaxStartUpFrames;
+using bench::loadingRunning;
 using bench::mean;
 using bench::median;
+using bench::menuRunning;
 using bench::msSince;
+using bench::playLayer;
 
-// Generous bounds on the frames start-up may take; the fade alone is 60.
-constexpr int kMaxStartUpFrames = 20000;
 constexpr int kPlayFrames = 60 * 60;
 constexpr int kFramesPerDrawnFrame = 60;
 // Long enough for the cells' grow-in animation; a few of them are drawn.
@@ -76,34 +82,6 @@ bool resetPeak() {
     clear << "5";
     clear.flush();
     return static_cast<bool>(clear);
-}
-
-// --- Driving the game ---
-
-bool menuRunning(const GameHarness& game) {
-    return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr;
-}
-
-bool loadingRunning(const GameHarness& game) {
-    return dynamic_cast<GameLoading*>(game.runningScene()) != nullptr;
-}
-
-// Launches the game as the program does and steps until the main menu runs.
-bool bootToMenu(GameHarness& game) {
-    Macros::getInstance()->reset();
-    return game.launchApp() && game.stepUntil([&] { return menuRunning(game); }, kMaxStartUpFrames);
-}
-
-GamePlay* playLayer(const GameHarness& game) {
-    std::vector<GamePlay*> layers = game.all<GamePlay>();
-    return layers.empty() ? nullptr : layers.front();
-}
-
-// A point `distance` points from `from` at `degrees` above the horizontal.
-eng::Vec2 atAngle(eng::Vec2 from, double degrees, double distance) {
-    const double radians = degrees * std::numbers::pi / 180.0;
-    return {static_cast<float>(from.x + distance * std::cos(radians)),
-            static_cast<float>(from.y + distance * std::sin(radians))};
 }
 
 // --- Memory after loading and after a minute of play ---
@@ -181,10 +159,8 @@ void BM_StartUp(benchmark::State& state) {
     std::vector<double> loadedMs, menuMs, loadedFrames, menuFrames;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
-        GameHarness::Options options;
-        options.renderEveryFrame = true;
-        std::optional<GameHarness> game(std::in_place, options);
-        Macros::getInstance()->reset();
+        std::optional<GameHarness> game;
+        bench::startDrawnGame(game);
         if (!game->launchApp() ||
             !game->stepUntil([&] { return !loadingRunning(*game); }, kMaxStartUpFrames)) {
             state.SkipWithError("the loading screen never finished");
@@ -214,79 +190,6 @@ void BM_StartUp(benchmark::State& state) {
 BENCHMARK(BM_StartUp)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- One play-scene frame with N balls in flight ---
-
-// The play scene, reached through the menu as a player would, with `balls` balls in flight over
-// a board filled down to the row above the bottom one. The volley is held open (one ball still
-// to launch, none requested, no end in sight) so the board never advances and the volley check
-// never recalls: every measured frame is the same kind of frame. Between measured frames, balls
-// that came home are launched again and cells that were destroyed grow back.
-class BusyPlay {
-  public:
-    explicit BusyPlay(int balls) : balls_(balls) {
-        if (!bootToMenu(game_))
-            return;
-        // A returning player: no tutorial over the board.
-        game_.store().setBool(SavedKeys::showTutorial, true);
-        game_.show(GamePlay::createScene());
-        layer_ = playLayer(game_);
-        if (layer_ == nullptr)
-            return;
-        // Past the start delay, after which the layer steps the physics itself.
-        game_.stepSeconds(2.1f);
-        // Cells are valued for a player who owns this many balls.
-        Macros::getInstance()->ballTotal = balls;
-        layer_->ballTotal = balls;
-        layer_->volleyBalls = std::numeric_limits<int>::max();
-        refill();
-    }
-
-    bool ok() const { return layer_ != nullptr && playLayer(game_) == layer_; }
-
-    /// Tops the balls in flight up to N and regrows the destroyed cells; not timed.
-    void refill() {
-        for (int row = 1; row < layer_->rows; ++row) {
-            for (int col = 0; col < layer_->columns; ++col) {
-                if (layer_->blockMatrix[static_cast<size_t>(row * layer_->columns + col)] ==
-                    nullptr)
-                    layer_->generateBlock(row, col);
-            }
-        }
-        const int missing = balls_ - static_cast<int>(layer_->balls.size());
-        if (missing <= 0)
-            return;
-        // The layer's own launch, without the pause between balls; the directions spread over
-        // the aim window along a low-discrepancy sequence so the balls fan out.
-        const eng::Vec2 start(layer_->visibleSize.width / 2, GamePlay::kBallStartY);
-        layer_->ballsLeft = missing + 1;
-        layer_->fireRequested = true;
-        for (int i = 0; i < missing; ++i) {
-            const double t = std::fmod(static_cast<double>(launched_++) * 0.6180339887, 1.0);
-            layer_->aimTarget = atAngle(start, 15.0 + 150.0 * t, 100.0);
-            layer_->sendBall(0.f);
-        }
-        layer_->fireRequested = false;
-        layer_->ballsReturned = 0;
-    }
-
-    /// One frame of game time, drawn or not; returns its wall-clock cost in microseconds.
-    double frame(bool draw) {
-        return bench::timeUs([&] {
-            game_.engine().frame();
-            if (draw)
-                game_.engine().render();
-        });
-    }
-
-    int inFlight() const { return static_cast<int>(layer_->balls.size()); }
-    /// Points scored so far: one or two per ball-block contact, so it shows the balls do hit.
-    int score() const { return layer_->score; }
-
-  private:
-    GameHarness game_;
-    GamePlay* layer_ = nullptr;
-    int balls_;
-    long launched_ = 0;
-};
 
 struct FrameFigures {
     double drawUs = 0.0, plainUs = 0.0;

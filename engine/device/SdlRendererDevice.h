@@ -38,6 +38,9 @@ class SdlRendererDevice : public RenderDevice {
 
     /// Maps a point in design points (y up) to output pixels (y down) with the current viewport.
     Vec2 toPixels(Vec2 designPoint) const;
+    /// The SDL renderer, for code that draws beside the engine on the same output (benchmarks);
+    /// null when there is none.
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
     /// Number of drawTriangles calls that reached the renderer since the last beginFrame.
     int drawCallsThisFrame() const { return drawCalls_; }
 

@@ -85,6 +85,9 @@ class PhysicsWorld {
     /// Removes the bodies whose nodes are no longer in the owning scene (nodes taken out while
     /// the scene was not running get no exit call).
     void dropStrayBodies();
+    /// The Box2D world underneath, for comparing with plain Box2D (benchmarks): read it, never
+    /// step or change it.
+    b2World* box2dWorld() const { return world_.get(); }
 
   private:
     friend class PhysicsBody;

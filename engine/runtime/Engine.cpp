@@ -235,12 +235,16 @@ Letterbox Engine::letterbox() const {
 }
 
 void Engine::render() {
-    device_->setViewport(letterbox());
-    device_->beginFrame(Color4B{0, 0, 0, 255});
-    director_->render(*device_);
+    render(*device_);
+}
+
+void Engine::render(RenderDevice& device) {
+    device.setViewport(letterbox());
+    device.beginFrame(Color4B{0, 0, 0, 255});
+    director_->render(device);
     if (overlay_)
-        overlay_->visit(*device_, Affine::identity(), 255);
-    device_->endFrame();
+        overlay_->visit(device, Affine::identity(), 255);
+    device.endFrame();
     drawn_ = true;
 }
 

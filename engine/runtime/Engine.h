@@ -72,6 +72,9 @@ class Engine {
     void frame();
     /// Draws the running scene now (also when renderEveryFrame is off).
     void render();
+    /// Draws the running scene through `device`, which must draw onto this engine's device
+    /// (a device that watches the calls on their way there, for benchmarks).
+    void render(RenderDevice& device);
     /// Writes what the last drawn frame shows to a PNG file; false (logged) on failure.
     bool screenshot(const std::string& path);
     /// Frames run since start.

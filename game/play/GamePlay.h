@@ -72,6 +72,10 @@ class GamePlay : public eng::Layer {
     static constexpr float kAimDotRadius = 2.f;
     /// Slope that getLineFormula reports for a near-vertical line.
     static constexpr float kVerticalSlope = 10000.f;
+    /// Vertical speed (points per second) below which a wall bounce is steepened, and by how
+    /// much.
+    static constexpr float kSlowBounceLimit = 40.f;
+    static constexpr float kSlowBounceNudge = 2.f;
 
     // --- Skin table ("monster_current" 0 = none, 11..16 = skins 1..6) ---
     // Values outside the table are never stored; they get the frames of "no skin".

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Vertical speed (points per second) below which a wall bounce is steepened, and by how much.
-constexpr float kSlowBounceLimit = 40.f;
-constexpr float kSlowBounceNudge = 2.f;
 // Length of each step of a block's bump, and of a destroyed block's closing animation.
 constexpr float kBumpStep = 0.02f;
 constexpr float kClosingTime = 0.06f;

@@ -30,7 +30,7 @@ GameHarness::GameHarness(Options options)
     config.assetRoot = options_.assetRoot.empty() ? TESS_ASSET_DIR : options_.assetRoot;
     config.saveDir = saveDir_;
     config.seed = options_.seed;
-    config.headless = true;
+    config.headless = !options_.window;
     config.audio = false;
     config.renderEveryFrame = options_.renderEveryFrame;
     engine_ = std::make_unique<eng::Engine>(config);

@@ -33,6 +33,9 @@ class GameHarness {
         bool renderEveryFrame = false;
         /// Where assets are read from; empty means the generated assets of the build.
         std::string assetRoot;
+        /// Draw into a desktop window instead of the headless canvas (needs a display;
+        /// engine().ok() is false without one).
+        bool window = false;
     };
 
     GameHarness();

@@ -1,0 +1,332 @@
+// A drawn play-scene frame against a bare SDL program drawing the same picture on the same
+// renderer and output: every quad the game draws (background, the faded overlay, blocks and
+// their pre-rendered numbers, balls, the copies where balls came home, particles, the head-up
+// display) becomes one SDL_RenderCopy, or SDL_RenderCopyEx when turned or mirrored, of the same
+// texture region with the same colour, opacity and blending. Before each measured pair the game
+// draws the frame once through a device that notes its calls, which gives the bare program its
+// list; then the game's frame and the bare one are drawn, which goes first alternating.
+//
+// Headless (SDL's software renderer on the game's canvas), and in a window when a display is
+// there (SDL picks the renderer, as the program lets it); without one the window cases are
+// skipped with a message.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/PlaySupport.h"
+#include "engine/device/SdlRendererDevice.h"
+#include "engine/device/SdlTexture.h"
+
+namespace {
+
+constexpr int kWarmUpFrames = 60;
+constexpr int kWarmUpFramesPerDraw = 10;
+
+// One draw call of the game as it reached the device.
+struct Call {
+    eng::DeviceTexture* texture = nullptr;
+    eng::BlendMode blend = eng::BlendMode::Alpha;
+    std::vector<eng::Vertex> vertices;
+    std::vector<int> indices;
+};
+
+// Passes everything on to the engine's device and, while `recording`, keeps a copy of each draw
+// call. The game always draws through it, so what it caches per device (label pictures) stays.
+class TapDevice : public eng::RenderDevice {
+  public:
+    explicit TapDevice(eng::RenderDevice& inner) : inner_(inner) {}
+
+    eng::DeviceTexture* createTexture(const eng::Image& image) override {
+        return inner_.createTexture(image);
+    }
+    void setViewport(const eng::Letterbox& letterbox) override {
+        letterbox_ = letterbox;
+        inner_.setViewport(letterbox);
+    }
+    eng::Size outputPixels() const override { return inner_.outputPixels(); }
+    void beginFrame(eng::Color4B clear) override {
+        if (recording)
+            calls.clear();
+        inner_.beginFrame(clear);
+    }
+    void drawTriangles(eng::DeviceTexture* texture, const eng::Vertex* vertices, int vertexCount,
+                       const int* indices, int indexCount, eng::BlendMode blend) override {
+        if (recording) {
+            Call call{texture, blend, {vertices, vertices + vertexCount}, {}};
+            if (indices)
+                call.indices.assign(indices, indices + indexCount);
+            calls.push_back(std::move(call));
+        }
+        inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+    }
+    void endFrame() override { inner_.endFrame(); }
+    eng::Image readPixels() override { return inner_.readPixels(); }
+
+    /// Design points (y up) to output pixels (y down), as the device maps them.
+    SDL_FPoint toPixels(eng::Vec2 p) const {
+        const eng::Vec2 pixel = letterbox_.toPixels(p);
+        return {pixel.x, pixel.y};
+    }
+    /// The letterbox the device clips to.
+    SDL_Rect clip() const {
+        const eng::Letterbox& box = letterbox_;
+        return {static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
+                static_cast<int>(box.design.width * box.scale + 0.5f),
+                static_cast<int>(box.design.height * box.scale + 0.5f)};
+    }
+
+    bool recording = false;
+    std::vector<Call> calls;
+
+  private:
+    eng::RenderDevice& inner_;
+    eng::Letterbox letterbox_;
+};
+
+// One quad as a bare program draws it.
+struct Copy {
+    SDL_Texture* texture = nullptr;  // null: a filled rectangle
+    SDL_Rect src{};
+    SDL_FRect dst{};
+    double degrees = 0.0;
+    int flip = SDL_FLIP_NONE;
+    SDL_Color color{};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+};
+
+// The bare program's picture: the game's quads turned into copies.
+class BareFrame {
+  public:
+    /// Rebuilds the list from the calls `tap` recorded; returns false when a call held
+    /// something other than quads (which the bare program could not draw the same).
+    bool build(const TapDevice& tap) {
+        copies_.clear();
+        clip_ = tap.clip();
+        bool allQuads = true;
+        for (const Call& call : tap.calls) {
+            auto* own = dynamic_cast<eng::SdlTexture*>(call.texture);
+            const std::vector<int>& k = call.indices;
+            if (k.size() % 6 != 0 || (call.texture && !own))
+                allQuads = false;
+            for (size_t i = 0; i + 6 <= k.size(); i += 6) {
+                if (k[i + 3] != k[i] || k[i + 4] != k[i + 2]) {
+                    allQuads = false;
+                    continue;
+                }
+                addQuad(tap, call, own, {k[i], k[i + 1], k[i + 2], k[i + 5]});
+            }
+        }
+        return allQuads;
+    }
+
+    void draw(SDL_Renderer* renderer) const {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderSetClipRect(renderer, &clip_);
+        for (const Copy& c : copies_) {
+            if (!c.texture) {
+                SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(renderer, &c.dst);
+                continue;
+            }
+            SDL_SetTextureBlendMode(c.texture, c.blend);
+            SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+            SDL_SetTextureAlphaMod(c.texture, c.color.a);
+            if (c.degrees == 0.0 && c.flip == SDL_FLIP_NONE) {
+                SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+            } else {
+                SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.degrees, nullptr,
+                                  static_cast<SDL_RendererFlip>(c.flip));
+            }
+        }
+    }
+
+    size_t size() const { return copies_.size(); }
+
+  private:
+    // Corners bottom-left, bottom-right, top-right, top-left, as the game builds its quads.
+    void addQuad(const TapDevice& tap, const Call& call, eng::SdlTexture* own,
+                 const std::array<int, 4>& corner) {
+        const eng::Vertex& bl = call.vertices[static_cast<size_t>(corner[0])];
+        const eng::Vertex& br = call.vertices[static_cast<size_t>(corner[1])];
+        const eng::Vertex& tr = call.vertices[static_cast<size_t>(corner[2])];
+        const eng::Vertex& tl = call.vertices[static_cast<size_t>(corner[3])];
+        if (bl.color.a == 0)
+            return;
+        const SDL_FPoint p0 = tap.toPixels(bl.pos), p1 = tap.toPixels(br.pos);
+        const SDL_FPoint p2 = tap.toPixels(tr.pos), p3 = tap.toPixels(tl.pos);
+        const float w = std::hypot(p1.x - p0.x, p1.y - p0.y);
+        const float h = std::hypot(p3.x - p0.x, p3.y - p0.y);
+        const float cx = (p0.x + p2.x) / 2, cy = (p0.y + p2.y) / 2;
+        Copy c;
+        c.dst = {cx - w / 2, cy - h / 2, w, h};
+        c.degrees = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180.0 / std::numbers::pi;
+        if (std::fabs(c.degrees) < 1e-3)
+            c.degrees = 0.0;
+        c.color = {bl.color.r, bl.color.g, bl.color.b, bl.color.a};
+        c.blend = call.blend == eng::BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (own) {
+            c.texture = own->sdlTexture();
+            const float tw = static_cast<float>(own->pixelWidth());
+            const float th = static_cast<float>(own->pixelHeight());
+            const float u0 = std::min(bl.u, br.u) * tw, u1 = std::max(bl.u, br.u) * tw;
+            const float v0 = std::min(tl.v, bl.v) * th, v1 = std::max(tl.v, bl.v) * th;
+            c.src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                     std::max(1, static_cast<int>(std::lround(u1 - u0))),
+                     std::max(1, static_cast<int>(std::lround(v1 - v0)))};
+            c.flip =
+                (br.u < bl.u ? SDL_FLIP_HORIZONTAL : 0) | (tl.v > bl.v ? SDL_FLIP_VERTICAL : 0);
+        }
+        copies_.push_back(c);
+    }
+
+    std::vector<Copy> copies_;
+    SDL_Rect clip_{};
+};
+
+struct Row {
+    double oursUs = 0.0, bareUs = 0.0;
+    double copies = 0.0;
+};
+// By output and ball count; the benchmark library may run a case more than once, the last run
+// counts.
+std::map<std::string, std::map<int, Row>> g_rows;
+
+void measure(benchmark::State& state, bool window) {
+    const int balls = static_cast<int>(state.range(0));
+    // SDL would open a window that draws nowhere; that measures nothing worth knowing.
+    const char* driver = SDL_getenv("SDL_VIDEODRIVER");
+    if (window && driver &&
+        (SDL_strcmp(driver, "dummy") == 0 || SDL_strcmp(driver, "offscreen") == 0)) {
+        state.SkipWithError(
+            "no display: run under one (scripts/bench uses xvfb-run when installed)");
+        return;
+    }
+    GameHarness::Options options;
+    options.window = window;
+    bench::BusyPlay play(balls, options);
+    if (!play.game().engine().ok()) {
+        state.SkipWithError(("no display (" + play.game().engine().error() + ")").c_str());
+        return;
+    }
+    if (!play.ok()) {
+        state.SkipWithError("the play scene did not come up");
+        return;
+    }
+    eng::Engine& engine = play.game().engine();
+    auto* device = dynamic_cast<eng::SdlRendererDevice*>(&engine.device());
+    SDL_Renderer* renderer = device ? device->sdlRenderer() : nullptr;
+    if (!renderer) {
+        state.SkipWithError("the engine's device has no SDL renderer");
+        return;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && info.name)
+        state.SetLabel(info.name);
+    TapDevice tap(engine.device());
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        play.refill();
+        play.frame(false);
+        if (i % kWarmUpFramesPerDraw == 0)
+            engine.render(tap);
+    }
+    BareFrame bare;
+    std::vector<double> ours, plain, copies;
+    bool oursFirst = true;
+    bool allQuads = true;
+    for (auto _ : state) {
+        play.refill();
+        play.frame(false);
+        tap.recording = true;
+        engine.render(tap);
+        tap.recording = false;
+        allQuads &= bare.build(tap);
+        copies.push_back(static_cast<double>(bare.size()));
+        auto drawOurs = [&] {
+            ours.push_back(bench::timeUs([&] {
+                engine.render(tap);
+                SDL_RenderFlush(renderer);
+            }));
+        };
+        auto drawBare = [&] {
+            plain.push_back(bench::timeUs([&] {
+                bare.draw(renderer);
+                if (window)
+                    SDL_RenderPresent(renderer);
+                SDL_RenderFlush(renderer);
+            }));
+        };
+        if (oursFirst) {
+            drawOurs();
+            drawBare();
+        } else {
+            drawBare();
+            drawOurs();
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(ours.back() / 1e6);
+    }
+    if (!allQuads)
+        state.SetLabel("some draws were not quads; the bare frame leaves them out");
+    Row row{bench::median(ours), bench::median(plain), bench::mean(copies)};
+    state.counters["ours_us"] = row.oursUs;
+    state.counters["bare_us"] = row.bareUs;
+    state.counters["ratio"] = row.bareUs > 0 ? row.oursUs / row.bareUs : 0.0;
+    state.counters["copies"] = row.copies;
+    g_rows[window ? "window" : "frame"][balls] = row;
+}
+
+void BM_FrameVsBare(benchmark::State& state) {
+    measure(state, false);
+}
+void BM_WindowVsBare(benchmark::State& state) {
+    measure(state, true);
+}
+
+// The ball counts of the play scene, each for a fixed number of frames.
+void ballCounts(benchmark::internal::Benchmark* b) {
+    for (int balls : {1, 50, 200, 300}) b->Arg(balls);
+    b->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_FrameVsBare)->Apply(ballCounts);
+BENCHMARK(BM_WindowVsBare)->Apply(ballCounts);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::runBenchmarks(argc, argv))
+        return 1;
+    for (const auto& [output, rows] : g_rows) {
+        std::printf(
+            "\n%s: the game's drawn frame vs bare SDL copies of the same picture,"
+            " median per frame\n",
+            output == "window" ? "window" : "headless");
+        std::printf("%6s %8s %12s %12s %8s\n", "balls", "copies", "bare SDL", "ours", "ratio");
+        for (const auto& [balls, row] : rows) {
+            std::printf("%6d %8.0f %9.1f us %9.1f us %7.3fx\n", balls, row.copies, row.bareUs,
+                        row.oursUs, row.bareUs > 0 ? row.oursUs / row.bareUs : 0.0);
+        }
+    }
+    for (const auto& [output, rows] : g_rows) {
+        for (const auto& [balls, row] : rows) {
+            if (row.bareUs > 0) {
+                std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls,
+                            row.oursUs / row.bareUs);
+            }
+        }
+    }
+    return 0;
+}

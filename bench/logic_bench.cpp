@@ -1,0 +1,333 @@
+// The play scene's whole frame without drawing (timers, actions, the four physics steps, the
+// contact handler, the turn check, the release pool) against plain Box2D doing the same physics:
+// a world cloned body for body from the play scene's own world (shapes, filters, positions,
+// velocities, masses), with a contact listener that applies the same rules (blocks lose a hit
+// and go at zero, pickups go when touched, a ball touching a wall low enough comes home). Frames
+// of the two alternate, which goes first alternating too, so both see the same machine state.
+//
+// Also the real-time factor of the no-draw frame with 50 balls: how many frames of 1/60 s fit
+// into one second of this machine's time.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "bench/PlaySupport.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsShape.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Sprite.h"
+#include "game/play/BlockSprite.h"
+#include "game/play/GamePlay.h"
+
+namespace {
+
+constexpr float kPtm = eng::PhysicsWorld::kPointsPerMeter;
+constexpr float kStep = 1.f / 240.f;
+constexpr int kStepsPerFrame = 4;
+// Both run this long before measuring, and plain Box2D a few frames after each clone so it has
+// found its contacts, as the scene has.
+constexpr int kWarmUpFrames = 60;
+constexpr int kCloneWarmUpFrames = 5;
+// Plain Box2D lets balls gain speed where the engine keeps it, and the two boards drift apart:
+// the clone is taken afresh this often.
+constexpr int kFramesPerClone = 120;
+constexpr double kFrameUs = 1e6 / 60.0;
+
+enum class Kind { Wall, Ball, Number, Pickup };
+
+// What the plain listener knows of a body; `key` names the scene's body it was cloned from.
+struct RawBody {
+    Kind kind = Kind::Wall;
+    int value = 0;
+    const void* key = nullptr;
+    bool doomed = false;
+};
+
+// Plain Box2D with Box2D's own 16-bit filter: the play scene's masks all fit, and a pickup,
+// which balls pass through but must notice, is a sensor.
+class RawClone : public b2ContactListener {
+  public:
+    RawClone(b2World& source, float homeY, eng::Vec2 launch, float speed)
+        : world_(source.GetGravity()), homeY_(homeY), launch_(launch), speed_(speed) {
+        world_.SetContactListener(this);
+        for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) cloneBody(*body);
+    }
+
+    void frame() {
+        for (int i = 0; i < kStepsPerFrame; ++i) {
+            world_.Step(kStep, 8, 3);
+            for (b2Body* body : doomed_) {
+                const RawBody& raw = *info(body);
+                if (raw.kind == Kind::Ball)
+                    --balls_;
+                else
+                    liveCells_.erase(raw.key);
+                world_.DestroyBody(body);
+                bodies_.erase(body);
+            }
+            doomed_.clear();
+        }
+    }
+
+    /// Regrows the cells that went and launches balls until `balls` fly; not timed.
+    void refill(int balls, bench::BusyPlay& play) {
+        for (const Template& cell : cellTemplates_) {
+            if (liveCells_.count(cell.info.key) == 0)
+                make(cell, cell.def);
+        }
+        while (balls_ < balls) {
+            const double radians = play.nextLaunchDegrees() * std::numbers::pi / 180.0;
+            b2BodyDef def = ballTemplate_.def;
+            def.position.Set(launch_.x / kPtm, launch_.y / kPtm);
+            def.linearVelocity.Set(static_cast<float>(speed_ * std::cos(radians)) / kPtm,
+                                   static_cast<float>(speed_ * std::sin(radians)) / kPtm);
+            make(ballTemplate_, def);
+        }
+    }
+
+    bool hasBallTemplate() const { return ballTemplate_.fixtures.size() == 1; }
+
+  private:
+    struct Template {
+        b2BodyDef def;
+        std::vector<b2FixtureDef> fixtures;
+        std::vector<std::unique_ptr<b2Shape>> shapes;
+        b2MassData mass{};
+        RawBody info;
+    };
+
+    static RawBody* info(b2Body* body) {
+        return reinterpret_cast<RawBody*>(body->GetUserData().pointer);
+    }
+
+    static std::unique_ptr<b2Shape> copyShape(const b2Shape& shape) {
+        if (shape.GetType() == b2Shape::e_circle)
+            return std::make_unique<b2CircleShape>(static_cast<const b2CircleShape&>(shape));
+        return std::make_unique<b2PolygonShape>(static_cast<const b2PolygonShape&>(shape));
+    }
+
+    void cloneBody(b2Body& body) {
+        Template t;
+        t.info.key = &body;
+        t.def.type = body.GetType();
+        t.def.position = body.GetPosition();
+        t.def.angle = body.GetAngle();
+        t.def.linearVelocity = body.GetLinearVelocity();
+        t.def.fixedRotation = body.IsFixedRotation();
+        t.def.bullet = body.IsBullet();
+        t.def.allowSleep = false;
+        t.def.gravityScale = body.GetGravityScale();
+        body.GetMassData(&t.mass);
+        for (b2Fixture* f = body.GetFixtureList(); f; f = f->GetNext()) {
+            auto* shape = reinterpret_cast<eng::PhysicsShape*>(f->GetUserData().pointer);
+            if (shape == nullptr || shape->getBody() == nullptr)
+                return;  // leaving the scene: not part of what the game shows
+            const eng::PhysicsBody& owner = *shape->getBody();
+            b2FixtureDef fd;
+            fd.density = f->GetDensity();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.restitutionThreshold = f->GetRestitutionThreshold();
+            fd.filter.categoryBits = static_cast<uint16_t>(owner.getCategoryBitmask());
+            fd.filter.maskBits =
+                static_cast<uint16_t>(owner.getCollisionBitmask() | owner.getContactTestBitmask());
+            fd.filter.groupIndex = static_cast<int16_t>(owner.getGroup());
+            switch (owner.getGroup()) {
+                case GamePlay::kGroupWall:
+                    t.info.kind = Kind::Wall;
+                    break;
+                case GamePlay::kGroupBall:
+                    t.info.kind = Kind::Ball;
+                    break;
+                default:
+                    t.info.kind = owner.getCategoryBitmask() == GamePlay::kNumberCategory
+                                      ? Kind::Number
+                                      : Kind::Pickup;
+                    if (auto* cell = dynamic_cast<const BlockSprite*>(owner.getNode()))
+                        t.info.value = cell->value;
+                    break;
+            }
+            fd.isSensor = t.info.kind == Kind::Pickup;
+            t.shapes.push_back(copyShape(*f->GetShape()));
+            fd.shape = t.shapes.back().get();
+            t.fixtures.push_back(fd);
+        }
+        make(t, t.def);
+        if (t.info.kind == Kind::Ball) {
+            if (!hasBallTemplate())
+                ballTemplate_ = std::move(t);
+        } else if (t.info.kind != Kind::Wall) {
+            cellTemplates_.push_back(std::move(t));
+        }
+    }
+
+    void make(const Template& t, const b2BodyDef& def) {
+        b2Body* body = world_.CreateBody(&def);
+        for (const b2FixtureDef& fd : t.fixtures) body->CreateFixture(&fd);
+        if (def.type == b2_dynamicBody)
+            body->SetMassData(&t.mass);
+        auto stored = std::make_unique<RawBody>(t.info);
+        body->GetUserData().pointer = reinterpret_cast<uintptr_t>(stored.get());
+        bodies_[body] = std::move(stored);
+        if (t.info.kind == Kind::Ball)
+            ++balls_;
+        else
+            liveCells_.insert(t.info.key);
+    }
+
+    void doom(b2Body* body) {
+        RawBody* raw = info(body);
+        if (raw->doomed)
+            return;
+        raw->doomed = true;
+        doomed_.push_back(body);
+    }
+
+    // The game's contact rules, told apart by kind.
+    void BeginContact(b2Contact* contact) override {
+        b2Body* a = contact->GetFixtureA()->GetBody();
+        b2Body* b = contact->GetFixtureB()->GetBody();
+        if (info(a)->kind != Kind::Ball)
+            std::swap(a, b);
+        if (info(a)->kind != Kind::Ball || info(a)->doomed)
+            return;
+        RawBody& other = *info(b);
+        switch (other.kind) {
+            case Kind::Ball:
+                break;
+            case Kind::Number:
+                if (--other.value <= 0)
+                    doom(b);
+                break;
+            case Kind::Pickup:
+                doom(b);
+                break;
+            case Kind::Wall: {
+                b2Vec2 v = a->GetLinearVelocity();
+                const float vy = v.y * kPtm;
+                if (vy > 0 && vy < GamePlay::kSlowBounceLimit)
+                    v.y += GamePlay::kSlowBounceNudge / kPtm;
+                else if (vy > -GamePlay::kSlowBounceLimit && vy < 0)
+                    v.y -= GamePlay::kSlowBounceNudge / kPtm;
+                a->SetLinearVelocity(v);
+                if (a->GetPosition().y * kPtm <= homeY_)
+                    doom(a);
+                break;
+            }
+        }
+    }
+
+    b2World world_;
+    float homeY_;
+    eng::Vec2 launch_;
+    float speed_;
+    std::unordered_map<b2Body*, std::unique_ptr<RawBody>> bodies_;
+    std::unordered_set<const void*> liveCells_;
+    int balls_ = 0;
+    std::vector<b2Body*> doomed_;
+    Template ballTemplate_;
+    std::vector<Template> cellTemplates_;
+};
+
+// A clone of the scene's world as it is now; the scene must have its balls in flight.
+std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play) {
+    GamePlay& layer = play.layer();
+    auto clone = std::make_unique<RawClone>(
+        *layer.physicsWorld->box2dWorld(), layer.launcher->getPositionY() + GamePlay::kHomeMargin,
+        play.launchPoint(), static_cast<float>(layer.ballSpeed));
+    for (int i = 0; i < kCloneWarmUpFrames; ++i) clone->frame();
+    return clone;
+}
+
+struct Row {
+    double oursUs = 0.0, rawUs = 0.0;
+    double inFlight = 0.0;
+};
+// By ball count; the benchmark library may run a case more than once, the last run counts.
+std::map<int, Row> g_rows;
+
+void BM_LogicVsRaw(benchmark::State& state) {
+    const int balls = static_cast<int>(state.range(0));
+    bench::BusyPlay play(balls);
+    if (!play.ok()) {
+        state.SkipWithError("the play scene did not come up");
+        return;
+    }
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        play.refill();
+        play.frame(false);
+    }
+    play.refill();
+    std::unique_ptr<RawClone> raw = cloneOf(play);
+    if (!raw->hasBallTemplate()) {
+        state.SkipWithError("the play scene has no ball to clone");
+        return;
+    }
+    std::vector<double> ours, plain, inFlight;
+    int frames = 0;
+    for (auto _ : state) {
+        play.refill();
+        if (++frames % kFramesPerClone == 0)
+            raw = cloneOf(play);
+        raw->refill(balls, play);
+        inFlight.push_back(play.inFlight());
+        double us = 0.0;
+        if (frames % 2 == 0) {
+            us = play.frame(false);
+            plain.push_back(bench::timeUs([&] { raw->frame(); }));
+        } else {
+            plain.push_back(bench::timeUs([&] { raw->frame(); }));
+            us = play.frame(false);
+        }
+        ours.push_back(us);
+        state.SetIterationTime(us / 1e6);
+    }
+    if (!play.ok()) {
+        state.SkipWithError("the play scene went away while measuring");
+        return;
+    }
+    Row row{bench::median(ours), bench::median(plain), bench::mean(inFlight)};
+    state.counters["ours_us"] = row.oursUs;
+    state.counters["raw_us"] = row.rawUs;
+    state.counters["ratio"] = row.rawUs > 0 ? row.oursUs / row.rawUs : 0.0;
+    state.counters["in_flight"] = row.inFlight;
+    g_rows[balls] = row;
+}
+
+BENCHMARK(BM_LogicVsRaw)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int balls : {1, 50, 200, 300, 500, 1000}) b->Arg(balls);
+    b->Iterations(600)->UseManualTime()->Unit(benchmark::kMicrosecond);
+});
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!bench::runBenchmarks(argc, argv))
+        return 1;
+    std::printf(
+        "\nplay-scene frame without drawing vs plain Box2D on a clone of its world,"
+        " median per frame\n");
+    std::printf("%6s %10s %12s %12s %8s\n", "balls", "in flight", "plain Box2D", "ours", "ratio");
+    for (const auto& [balls, row] : g_rows) {
+        std::printf("%6d %10.1f %9.1f us %9.1f us %7.3fx\n", balls, row.inFlight, row.rawUs,
+                    row.oursUs, row.rawUs > 0 ? row.oursUs / row.rawUs : 0.0);
+    }
+    for (const auto& [balls, row] : g_rows) {
+        if (row.rawUs > 0)
+            std::printf("ratio logic-vs-raw-box2d %d %.2f\n", balls, row.oursUs / row.rawUs);
+    }
+    if (auto it = g_rows.find(50); it != g_rows.end() && it->second.oursUs > 0)
+        std::printf("nodraw-realtime-x 50 %.0f\n", kFrameUs / it->second.oursUs);
+    return 0;
+}
