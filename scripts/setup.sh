@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
     libbox2d-dev libplist-dev zlib1g-dev libcairo2-dev libmp3lame-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    fonts-dejavu-core clang-format
+    fonts-dejavu-core clang-format clang-14 libclang-rt-14-dev
 )
 # Node.js may come from outside Debian (its npm then conflicts with Debian's package).
 command -v npm >/dev/null 2>&1 || packages+=(npm)
