@@ -5,10 +5,11 @@
 #include "engine/core/Director.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/render/Label.h"
+#include "game/services/AssetNames.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/MontserratAlternates-Bold.ttf";
+constexpr const char* kFont = AssetNames::kBoldFont;
 constexpr eng::Size kPanelSize(260.f, 200.f);
 constexpr float kCloseSide = 34.f;
 constexpr float kCloseInset = 8.f;

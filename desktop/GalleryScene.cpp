@@ -14,11 +14,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
+#include "game/services/AssetNames.h"
 
 namespace {
 
-constexpr const char* kBold = "fonts/MontserratAlternates-Bold.ttf";
-constexpr const char* kRegular = "fonts/MontserratAlternates-Regular.ttf";
+constexpr const char* kBold = AssetNames::kBoldFont;
+constexpr const char* kRegular = AssetNames::kRegularFont;
 
 // The block tiers in board order, and the two pickups.
 constexpr const char* kBlockFrames[] = {
@@ -43,7 +44,8 @@ bool GalleryScene::init() {
     if (!Scene::init())
         return false;
     eng::SpriteFrameCache* frames = eng::services().frames;
-    for (const char* sheet : {"home_page.plist", "shop_image.plist", "rectange.plist"}) {
+    for (const char* sheet : {AssetNames::kMenuSheet.plist, AssetNames::kShopSheet.plist,
+                              AssetNames::kBlockSheet.plist}) {
         frames->addSpriteFramesWithFile(sheet);
     }
     const eng::Size size = getContentSize();
@@ -85,7 +87,8 @@ void GalleryScene::addSheetSprites() {
         addChild(launcher);
     }
     // Every block tier in one batch, the way the board draws them.
-    auto* batch = named(eng::SpriteBatchNode::create("rectange.pvr.ccz", 16), "blocks");
+    auto* batch =
+        named(eng::SpriteBatchNode::create(AssetNames::kBlockSheet.texture, 16), "blocks");
     if (!batch)
         return;
     addChild(batch);
@@ -172,7 +175,7 @@ void GalleryScene::addWidgets() {
 void GalleryScene::addEffects() {
     const eng::Size size = getContentSize();
     if (auto* drift =
-            named(eng::ParticleSystemQuad::create("background_particle.plist"), "particles")) {
+            named(eng::ParticleSystemQuad::create(AssetNames::kBackgroundParticles), "particles")) {
         drift->setPosition(size.width / 2, size.height / 2);
         drift->setBlendAdditive(false);
         addChild(drift, 0);

@@ -27,6 +27,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::string assetDir(const CommandLine& cl) {
 // The menu's buttons, and with them every way into a game, are frames of this sheet: without it
 // the game could only show an empty menu for ever. Any other missing picture is drawn empty and
 // the game goes on.
-constexpr const char* kStartSheet = "home_page.plist";
+constexpr const char* kStartSheet = AssetNames::kMenuSheet.plist;
 
 // Loads the sheet the game cannot start without; false, with one line naming the file at fault,
 // when the asset folder or that sheet (or its texture) cannot be used.

@@ -28,14 +28,15 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
 
 namespace {
 
-constexpr const char* kRegularFont = "fonts/MontserratAlternates-Regular.ttf";
-constexpr const char* kBoldFont = "fonts/MontserratAlternates-Bold.ttf";
+constexpr const char* kRegularFont = AssetNames::kRegularFont;
+constexpr const char* kBoldFont = AssetNames::kBoldFont;
 
 // Physics runs at a fixed 1/60 s of simulated time per frame, whatever the frame time.
 constexpr int kStepsPerFrame = 4;
@@ -126,8 +127,8 @@ bool GamePlay::init() {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
 
-    eng::services().frames->addSpriteFramesWithFile("rectange.plist");
-    blockBatch = eng::SpriteBatchNode::create("rectange.pvr.ccz", 29);
+    eng::services().frames->addSpriteFramesWithFile(AssetNames::kBlockSheet.plist);
+    blockBatch = eng::SpriteBatchNode::create(AssetNames::kBlockSheet.texture, 29);
     if (blockBatch != nullptr)
         addChild(blockBatch, 1);
 
@@ -136,7 +137,7 @@ bool GamePlay::init() {
     addChild(background);
 
     eng::ParticleSystemQuad* particles =
-        eng::ParticleSystemQuad::create("background_particle.plist");
+        eng::ParticleSystemQuad::create(AssetNames::kBackgroundParticles);
     particles->setPosition(W / 2, H / 2 + 150);
     particles->setScale(0.6f);
     particles->setBlendAdditive(false);
@@ -314,7 +315,7 @@ void GamePlay::onEnterTransitionFinished() {
 
     eng::AudioEngine* audio = eng::services().audio;
     if (Macros::getInstance()->soundOn && audio != nullptr && !audio->isBackgroundMusicPlaying()) {
-        audio->playBackgroundMusic("audio/game_bgm.mp3", true);
+        audio->playBackgroundMusic(AssetNames::kMusic, true);
     }
     removeAimLines();
     updateCurrentCoinsFromShop();

@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/SavedKeys.h"
 
 namespace {
@@ -197,7 +198,7 @@ void GamePlay::buildTutorial() {
     addChild(finger, 0, kTutorialNames[1]);
 
     eng::Label* text = eng::Label::createWithTTF(
-        "WHEN A TILE TOUCHES THE GROUND. YOU LOSE.", "fonts/MontserratAlternates-Bold.ttf", 15,
+        "WHEN A TILE TOUCHES THE GROUND. YOU LOSE.", AssetNames::kBoldFont, 15,
         eng::Size(W - 50, 0), eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
     text->setPosition(W / 2, H / 2 - 100);
     addChild(text, 0, kTutorialNames[2]);

@@ -12,6 +12,7 @@
 #include "engine/render/SpriteBatchNode.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/services/AssetNames.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ void GamePlay::generateBlock(int row, int col) {
 
     switch (block->kind) {
         case BlockKind::Number: {
-            eng::Label* label = eng::Label::createWithTTF(
-                std::to_string(block->value), "fonts/MontserratAlternates-Regular.ttf", 20);
+            eng::Label* label = eng::Label::createWithTTF(std::to_string(block->value),
+                                                          AssetNames::kRegularFont, 20);
             label->setPosition(block->getPosition());
             addChild(label, 10);
             block->numberLabel = label;

@@ -18,6 +18,7 @@
 #include "game/screens/FrameSprite.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AdBridge.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr const char* kClick = "audio/click3.mp3";
+constexpr const char* kClick = AssetNames::kClick3;
 constexpr const char* kSkillMenu = "skillMenu";
 constexpr const char* kSkillLabel = "skillTimeLabel";
 constexpr const char* kSpeedMenu = "upgradeSpeed";
@@ -150,7 +151,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
 }
 
 void GamePlay::continueFromGameOver() {
-    playSoundEffect("audio/three_clear.mp3");
+    playSoundEffect(AssetNames::kThreeClearSound);
     clearLowestRows(*this);
     coins = eng::services().store->getInteger(SavedKeys::currentCoin);
     if (coinLabel != nullptr)
@@ -265,9 +266,8 @@ void GamePlay::showSkillButton() {
     menu->setPosition(0, 0);
     addChild(menu, 10, kSkillMenu);
 
-    skillCountdownLabel =
-        eng::Label::createWithTTF("kill 3 rows (" + std::to_string(skillCountdown) + ")",
-                                  "fonts/MontserratAlternates-Bold.ttf", 12);
+    skillCountdownLabel = eng::Label::createWithTTF(
+        "kill 3 rows (" + std::to_string(skillCountdown) + ")", AssetNames::kBoldFont, 12);
     skillCountdownLabel->setPosition(item->getPosition());
     addChild(skillCountdownLabel, 11, kSkillLabel);
 
@@ -294,7 +294,7 @@ void GamePlay::hideSkillButton(float) {
 }
 
 void GamePlay::useSkill() {
-    playSoundEffect("audio/three_clear.mp3");
+    playSoundEffect(AssetNames::kThreeClearSound);
     clearLowestRows(*this);
     removeChildIfPresent(*this, kSkillMenu);
     if (getChildByName(kSkillLabel) != nullptr) {

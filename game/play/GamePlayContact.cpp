@@ -16,6 +16,7 @@
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
@@ -109,7 +110,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 }
             }
             updateCurrentScores();
-            playSoundEffect("audio/block.mp3");
+            playSoundEffect(AssetNames::kBlockSound);
             break;
         }
         case BlockKind::ExtraBall:
@@ -126,14 +127,14 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             if (index < blockMatrix.size() && blockMatrix[index] == cell)
                 blockMatrix[index] = nullptr;
             cell->removeFromParent();
-            playSoundEffect("audio/coin.mp3");
+            playSoundEffect(AssetNames::kCoinSound);
             break;
         }
     }
 }
 
 void GamePlay::showBlockBurst(const BlockSprite* cell) {
-    eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("block_particle2.plist");
+    eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create(AssetNames::kBlockParticles);
     burst->setAutoRemoveOnFinish(true);
     burst->setBlendAdditive(false);
     burst->setPosition(cell->getPosition());

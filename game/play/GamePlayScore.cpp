@@ -11,6 +11,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
 #include "game/play/GamePlay.h"
+#include "game/services/AssetNames.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 
@@ -26,8 +27,7 @@ constexpr Milestone kMilestones[] = {
 };
 
 void showMilestone(GamePlay& play, const char* message) {
-    eng::Label* label =
-        eng::Label::createWithTTF(message, "fonts/MontserratAlternates-Bold.ttf", 20);
+    eng::Label* label = eng::Label::createWithTTF(message, AssetNames::kBoldFont, 20);
     label->setPosition(play.visibleSize.width * 0.5f, play.visibleSize.height * 0.5f);
     play.addChild(label, 10);
     label->runAction(

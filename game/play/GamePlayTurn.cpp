@@ -16,6 +16,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/screens/GameOver.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/SoundEffect.h"
 
@@ -127,7 +128,8 @@ void GamePlay::dropBlock(float) {
         gameOver();
     } else if (!anyCell) {
         const eng::Vec2 centre(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
-        eng::ParticleSystemQuad* burst = eng::ParticleSystemQuad::create("allClear_particle.plist");
+        eng::ParticleSystemQuad* burst =
+            eng::ParticleSystemQuad::create(AssetNames::kAllClearParticles);
         burst->setAutoRemoveOnFinish(true);
         burst->setBlendAdditive(false);
         burst->setPosition(centre);
@@ -140,7 +142,7 @@ void GamePlay::dropBlock(float) {
         banner->runAction(eng::Sequence::create(
             {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f),
              eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
-        playSoundEffect("audio/all_clear.mp3");
+        playSoundEffect(AssetNames::kAllClearSound);
     }
 
     const int threshold = newRowThreshold(Macros::getInstance()->ballTotal);
@@ -167,7 +169,7 @@ void GamePlay::updateAllParameter() {
 }
 
 void GamePlay::gameOver() {
-    playSoundEffect("audio/game_over.mp3");
+    playSoundEffect(AssetNames::kGameOverSound);
     Macros::getInstance()->lastScore = score;
     // The play scene stays underneath, frozen, so a granted continue can resume it.
     if (eng::Scene* over = GameOver::createScene())

@@ -10,13 +10,15 @@
 #include "engine/render/TextureCache.h"
 #include "game/screens/FrameSprite.h"
 #include "game/screens/MainMenu.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 
 namespace {
 
 const char* const kEffects[] = {
-    "audio/click3.mp3",    "audio/coin.mp3",        "audio/block.mp3",  "audio/game_over.mp3",
-    "audio/all_clear.mp3", "audio/three_clear.mp3", "audio/select.mp3",
+    AssetNames::kClick3,        AssetNames::kCoinSound,     AssetNames::kBlockSound,
+    AssetNames::kGameOverSound, AssetNames::kAllClearSound, AssetNames::kThreeClearSound,
+    AssetNames::kSelectSound,
 };
 
 // A sheet whose texture failed to load is left out (the texture cache has said why); the
@@ -42,11 +44,11 @@ bool GameLoading::init() {
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
 
     // Plain picture files: no sprite sheet is loaded yet.
-    eng::Sprite* background = FrameSprite::createFromFile("loading_1.png");
+    eng::Sprite* background = FrameSprite::createFromFile(AssetNames::kLoadingBackground);
     background->setPosition(visible.width / 2, visible.height / 2);
     addChild(background);
 
-    eng::Sprite* spinner = FrameSprite::createFromFile("loading_2.png");
+    eng::Sprite* spinner = FrameSprite::createFromFile(AssetNames::kLoadingSpinner);
     spinner->setPosition(visible.width / 2, visible.height / 2);
     spinner->runAction(eng::RepeatForever::create(eng::RotateBy::create(2.0f, 720.0f)));
     addChild(spinner);
@@ -54,25 +56,26 @@ bool GameLoading::init() {
     // Nothing replaces the loading scene before its last completion call, so it is alive then.
     // (Retaining it here would tie it to the scheduler's queue, which the scene itself retains.)
     eng::services().textures->addImageAsync(
-        "home_page.pvr.ccz", [this](eng::Texture2D* texture) { loadingCallBack(texture); });
+        AssetNames::kMenuSheet.texture,
+        [this](eng::Texture2D* texture) { loadingCallBack(texture); });
     return true;
 }
 
 void GameLoading::loadingCallBack(eng::Texture2D* texture) {
-    registerSheet("home_page.plist", texture);
+    registerSheet(AssetNames::kMenuSheet.plist, texture);
 
     eng::AudioEngine* audio = eng::services().audio;
-    audio->preloadBackgroundMusic("audio/game_bgm.mp3");
+    audio->preloadBackgroundMusic(AssetNames::kMusic);
     for (const char* effect : kEffects) {
         audio->preloadEffect(effect);
     }
 
     eng::services().textures->addImageAsync(
-        "shop_image.pvr.ccz", [this](eng::Texture2D* texture) { loadingAfter(texture); });
+        AssetNames::kShopSheet.texture, [this](eng::Texture2D* texture) { loadingAfter(texture); });
 }
 
 void GameLoading::loadingAfter(eng::Texture2D* texture) {
-    registerSheet("shop_image.plist", texture);
+    registerSheet(AssetNames::kShopSheet.plist, texture);
     Macros::getInstance()->soundOn = true;
     if (MainMenu* menu = MainMenu::createScene()) {
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));

@@ -16,6 +16,7 @@
 #include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
 #include "game/services/AdBridge.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -24,8 +25,8 @@
 #include "game/services/SoundEffect.h"
 
 namespace {
-const char* const kBold = "fonts/MontserratAlternates-Bold.ttf";
-const char* const kRegular = "fonts/MontserratAlternates-Regular.ttf";
+const char* const kBold = AssetNames::kBoldFont;
+const char* const kRegular = AssetNames::kRegularFont;
 const char* const kCountdownKey = "disableContinuButton";
 }  // namespace
 
@@ -138,7 +139,7 @@ void GameOver::restartCallBack(eng::Ref*) {
     if (!sceneOnTop(this)) {
         return;
     }
-    playSoundEffect("audio/click.mp3");
+    playSoundEffect(AssetNames::kClick);
     replaceCurrent();
 }
 

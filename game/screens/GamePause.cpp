@@ -9,6 +9,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
+#include "game/services/AssetNames.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 
@@ -57,13 +58,11 @@ bool GamePause::init() {
     menu->setPosition(0, 0);
     addChild(menu, 0);
 
-    eng::Label* replayLabel =
-        eng::Label::createWithTTF("REPLAY", "fonts/MontserratAlternates-Bold.ttf", 20);
+    eng::Label* replayLabel = eng::Label::createWithTTF("REPLAY", AssetNames::kBoldFont, 20);
     replayLabel->setPosition(w / 2 + 20, replayY);
     addChild(replayLabel, 0);
 
-    eng::Label* continueLabel =
-        eng::Label::createWithTTF("CONTINUE", "fonts/MontserratAlternates-Bold.ttf", 20);
+    eng::Label* continueLabel = eng::Label::createWithTTF("CONTINUE", AssetNames::kBoldFont, 20);
     continueLabel->setPosition(w / 2 + 20, continueY);
     addChild(continueLabel, 0);
     return true;
@@ -82,7 +81,7 @@ void GamePause::popCurrent() {
         removeChild(menu, true);
         menu = nullptr;
     }
-    playSoundEffect("audio/click3.mp3");
+    playSoundEffect(AssetNames::kClick3);
     eng::Director::getInstance()->popScene();
 }
 
@@ -90,7 +89,7 @@ void GamePause::restartCallBack(eng::Ref*) {
     if (!sceneOnTop(this)) {
         return;
     }
-    playSoundEffect("audio/click3.mp3");
+    playSoundEffect(AssetNames::kClick3);
     eng::Director* director = eng::Director::getInstance();
     director->popScene();
     // The paused game is now on top of the stack; a fresh one takes its place in this frame.

@@ -14,6 +14,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
@@ -71,8 +72,7 @@ bool MainMenu::init() {
         {eng::ScaleTo::create(1.5f, 0.6f), eng::ScaleTo::create(1.5f, 0.5f)})));
     play->setPosition(w / 2, h / 2 - 50);
 
-    eng::Label* hint =
-        eng::Label::createWithTTF("Tap to play", "fonts/MontserratAlternates-Regular.ttf", 25);
+    eng::Label* hint = eng::Label::createWithTTF("Tap to play", AssetNames::kRegularFont, 25);
     hint->setPosition(w / 2, h / 2 - 130);
     addChild(hint, 0);
 
@@ -105,7 +105,7 @@ bool MainMenu::init() {
 void MainMenu::onEnterTransitionFinished() {
     eng::Scene::onEnterTransitionFinished();
     if (Macros::getInstance()->soundOn) {
-        eng::services().audio->playBackgroundMusic("audio/game_bgm.mp3", true);
+        eng::services().audio->playBackgroundMusic(AssetNames::kMusic, true);
     }
 }
 
@@ -114,7 +114,7 @@ void MainMenu::startCallBack(eng::Ref*) {
         return;
     }
     if (Macros::getInstance()->soundOn) {
-        playSoundEffect("audio/click3.mp3");
+        playSoundEffect(AssetNames::kClick3);
     }
     if (eng::Scene* game = GamePlay::createScene()) {
         eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, game));
@@ -126,7 +126,7 @@ void MainMenu::shopCallBack() {
         return;
     }
     // Plays even with sound off: the effects volume is 0 then.
-    playSoundEffect("audio/click3.mp3");
+    playSoundEffect(AssetNames::kClick3);
     if (eng::Scene* shop = ShopMain::createScene()) {
         eng::Director::getInstance()->pushScene(shop);
     }
@@ -136,7 +136,7 @@ void MainMenu::audionCallBack() {
     Macros* macros = Macros::getInstance();
     eng::AudioEngine* audio = eng::services().audio;
     if (macros->soundOn) {
-        playSoundEffect("audio/click2.mp3");
+        playSoundEffect(AssetNames::kClick2);
         soundNormal->setSpriteFrame(kSoundOffFrame);
         soundSelected->setSpriteFrame(kSoundOffFrame);
         audio->pauseBackgroundMusic();

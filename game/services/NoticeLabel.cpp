@@ -3,9 +3,10 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
+#include "game/services/AssetNames.h"
 
 eng::Label* NoticeLabel::show(eng::Node* parent, const std::string& text) {
-    eng::Label* label = eng::Label::createWithTTF(text, "fonts/MontserratAlternates-Bold.ttf", 15);
+    eng::Label* label = eng::Label::createWithTTF(text, AssetNames::kBoldFont, 15);
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();
     label->setPosition(visible.width * 0.5f, visible.height * 0.5f);
     label->setColor(eng::Color3B{255, 127, 0});

@@ -7,6 +7,7 @@
 #include "engine/core/Scene.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SceneEvents.h"
@@ -43,7 +44,7 @@ void grantContinue() {
         !holds<GamePlay>(stack[stack.size() - 2]))
         return;
     Macros::getInstance()->continueGranted = true;
-    playSoundEffect("audio/click3.mp3");
+    playSoundEffect(AssetNames::kClick3);
     director->popScene();
 }
 

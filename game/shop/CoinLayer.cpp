@@ -6,6 +6,7 @@
 #include "engine/render/Label.h"
 #include "engine/ui/Button.h"
 #include "game/services/AdBridge.h"
+#include "game/services/AssetNames.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SoundEffect.h"
@@ -24,14 +25,14 @@ bool CoinLayer::init() {
     }
     visibleSize = eng::Director::getInstance()->getVisibleSize();
 
-    eng::ui::Button* button = eng::ui::Button::create("coins_blue.png");
+    eng::ui::Button* button = eng::ui::Button::create(AssetNames::kCoinButton);
     button->ignoreContentAdaptWithSize(false);
     button->setPressedActionEnabled(false);
     button->setZoomScale(0.02f);
     // The blanks push "+5" onto the left part of the picture, beside its coin.
     button->setTitleText(std::string(4, ' ') + "+5" + std::string(39, ' '));
     button->setTitleFontSize(15);
-    button->setTitleFontName("fonts/MontserratAlternates-Bold.ttf");
+    button->setTitleFontName(AssetNames::kBoldFont);
     button->setTitleAlignment(eng::TextHAlignment::LEFT, eng::TextVAlignment::CENTER);
     button->setPosition(visibleSize.width / 2, visibleSize.height / 2 + 30);
     button->addTouchEventListener([this](eng::Ref* sender, eng::ui::Widget::TouchEventType type) {
@@ -44,7 +45,7 @@ bool CoinLayer::init() {
 void CoinLayer::watchRewardAd(eng::Ref*, eng::ui::Widget::TouchEventType type) {
     switch (type) {
         case eng::ui::Widget::TouchEventType::BEGAN:
-            playSoundEffect("audio/click3.mp3");
+            playSoundEffect(AssetNames::kClick3);
             break;
         case eng::ui::Widget::TouchEventType::ENDED:
             if (!AdBridge::requestRewardAD(RewardKind::ShopCoins)) {

@@ -10,6 +10,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
@@ -107,7 +108,7 @@ bool ItemLayer::init() {
 }
 
 void ItemLayer::menuCallBack(eng::Ref* sender) {
-    playSoundEffect("audio/select.mp3");
+    playSoundEffect(AssetNames::kSelectSound);
     eng::KeyValueStore* store = eng::services().store;
     const int coins = store->getInteger(SavedKeys::currentCoin);
     auto* card = dynamic_cast<eng::MenuItemSprite*>(sender);

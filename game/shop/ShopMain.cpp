@@ -12,6 +12,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/screens/FrameSprite.h"
+#include "game/services/AssetNames.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
@@ -73,7 +74,8 @@ bool ShopMain::init() {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
 
-    eng::ParticleSystemQuad* particles = eng::ParticleSystemQuad::create("item_particle.plist");
+    eng::ParticleSystemQuad* particles =
+        eng::ParticleSystemQuad::create(AssetNames::kItemParticles);
     particles->setBlendAdditive(false);
     particles->setPosition(W / 2, H / 2);
     particles->setScale(0.6f);

@@ -1,4 +1,5 @@
 #include "Fonts.h"
+#include "game/services/AssetNames.h"
 
 #include <cairo-ft.h>
 
@@ -67,13 +68,13 @@ bool Fonts::load(const std::string& npmDir) {
 }
 
 bool Fonts::install(const std::string& outDir) const {
-    const fs::path dir = fs::path(outDir) / "fonts";
+    const fs::path bold = fs::path(outDir) / AssetNames::kBoldFont;
+    const fs::path regular = fs::path(outDir) / AssetNames::kRegularFont;
+    const fs::path dir = bold.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const bool ok = fs::copy_file(boldPath_, dir / "MontserratAlternates-Bold.ttf",
-                                  fs::copy_options::overwrite_existing, ec) &&
-                    fs::copy_file(regularPath_, dir / "MontserratAlternates-Regular.ttf",
-                                  fs::copy_options::overwrite_existing, ec);
+    const bool ok = fs::copy_file(boldPath_, bold, fs::copy_options::overwrite_existing, ec) &&
+                    fs::copy_file(regularPath_, regular, fs::copy_options::overwrite_existing, ec);
     if (!ok) {
         std::fprintf(stderr, "assetgen: error: cannot copy fonts into %s: %s\n",
                      dir.string().c_str(), ec.message().c_str());

@@ -8,6 +8,7 @@
 #include "Encoding.h"
 #include "Palette.h"
 #include "Picture.h"
+#include "game/services/AssetNames.h"
 
 namespace assetgen {
 
@@ -141,7 +142,7 @@ bool writeParticles(const std::string& outDir) {
     const Effect effects[] = {
         // Slow motes rising behind the board; the play scene shows it at scale 0.6 around
         // the upper half of the screen.
-        {.file = "background_particle.plist",
+        {.file = AssetNames::kBackgroundParticles,
          .texture = "particle_dot.png",
          .maxParticles = 60,
          .duration = -1,
@@ -162,7 +163,7 @@ bool writeParticles(const std::string& outDir) {
          .startColorVariance = {0.1, 0.1, 0.1, 0.1},
          .finishColor = palette::kViolet},
         // A quick puff of chips where a block breaks.
-        {.file = "block_particle2.plist",
+        {.file = AssetNames::kBlockParticles,
          .texture = "particle_dot.png",
          .maxParticles = 60,
          .duration = 0.2,
@@ -184,7 +185,7 @@ bool writeParticles(const std::string& outDir) {
          .finishColor = palette::kGold,
          .finishColorVariance = {0.1, 0.1, 0.1, 0}},
         // Confetti and stars bursting from the centre when the board is cleared.
-        {.file = "allClear_particle.plist",
+        {.file = AssetNames::kAllClearParticles,
          .texture = "particle_star.png",
          .maxParticles = 360,
          .duration = 0.35,
@@ -209,7 +210,7 @@ bool writeParticles(const std::string& outDir) {
          .rotationEnd = 360,
          .rotationEndVariance = 180},
         // Gentle twinkles drifting through the shop.
-        {.file = "item_particle.plist",
+        {.file = AssetNames::kItemParticles,
          .texture = "particle_star.png",
          .maxParticles = 40,
          .duration = -1,

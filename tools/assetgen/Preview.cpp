@@ -6,6 +6,7 @@
 
 #include "Encoding.h"
 #include "Palette.h"
+#include "game/services/AssetNames.h"
 
 namespace assetgen {
 
@@ -238,7 +239,7 @@ bool writeMockups(const std::string& path, const std::vector<const SpriteSheet*>
     put(4, "button_Item_dark.png", W / 2 - tab.first / 2 - 10, H / 2 + 100);
     put(4, "button_coins_green.png", W / 2 + tab.first / 2 + 10, H / 2 + 100);
     put(4, "button_back.png", back.first / 2 + 10, H - 10 - back.second / 2);
-    put(4, "coins_blue.png", W / 2, H / 2 + 30);
+    put(4, AssetNames::kCoinButton, W / 2, H / 2 + 30);
     text(4, "+5", W / 2 - 64, H / 2 + 30, 15, true);
     put(4, "watch_coin.png", W / 2, H / 2, 0.5, 0.5, 0.8);
     // Pause, over its dimmed backdrop.

@@ -4,6 +4,7 @@
 #include "Families.h"
 #include "Icons.h"
 #include "Palette.h"
+#include "game/services/AssetNames.h"
 
 namespace assetgen {
 
@@ -162,7 +163,7 @@ std::vector<Picture> shopPictures(const Fonts& fonts) {
 std::vector<Picture> loosePictures(const Fonts& fonts) {
     using namespace palette;
     std::vector<Picture> out;
-    out.push_back(paintPicture("loading_1.png", 640, 1138, [&](cairo_t* cr) {
+    out.push_back(paintPicture(AssetNames::kLoadingBackground, 640, 1138, [&](cairo_t* cr) {
         drawBackdrop(cr, 640, 1138);
         drawLogo(cr, fonts, 320, 330, 96);
         drawMonster(cr, 0, 250, 760, 140, false);
@@ -173,7 +174,7 @@ std::vector<Picture> loosePictures(const Fonts& fonts) {
         drawText(cr, "loading", 320, 960, style);
     }));
     // Twelve dots of falling brightness: turning it reads as a spinner.
-    out.push_back(paintPicture("loading_2.png", 128, 128, [](cairo_t* cr) {
+    out.push_back(paintPicture(AssetNames::kLoadingSpinner, 128, 128, [](cairo_t* cr) {
         for (int i = 0; i < 12; ++i) {
             const double a = -M_PI / 2 + i * 2 * M_PI / 12;
             // Brightest at the leading end of the clockwise turn, fading behind it.
@@ -184,7 +185,7 @@ std::vector<Picture> loosePictures(const Fonts& fonts) {
         }
     }));
     // The coin tab's button: the game writes "+5" near its left end, over the gold well.
-    out.push_back(paintPicture("coins_blue.png", 400, 110, [&](cairo_t* cr) {
+    out.push_back(paintPicture(AssetNames::kCoinButton, 400, 110, [&](cairo_t* cr) {
         candyPanel(cr, 6, 6, 388, 100, 36, kSky, 0.5);
         roundedRect(cr, 22, 20, 96, 66, 30);
         setColor(cr, kInk, 0.4);

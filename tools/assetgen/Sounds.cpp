@@ -8,6 +8,7 @@
 
 #include "Encoding.h"
 #include "Mp3Encoder.h"
+#include "game/services/AssetNames.h"
 
 namespace assetgen {
 
@@ -259,19 +260,19 @@ std::vector<Effect> effects() {
     {
         Buffer b(0.08);
         play(b, 0, blip(1400, 900, 0.06, 0.7, 0.025));
-        out.push_back({"click.mp3", b.s});
+        out.push_back({AssetNames::kClick, b.s});
     }
     {
         Buffer b(0.1);
         play(b, 0, blip(700, 480, 0.08, 0.7, 0.03));
-        out.push_back({"click2.mp3", b.s});
+        out.push_back({AssetNames::kClick2, b.s});
     }
     {
         // A two-step "pop" for confirming a choice.
         Buffer b(0.16);
         play(b, 0, blip(660, 880, 0.05, 0.5, 0.03));
         play(b, 0.045, blip(990, 1320, 0.08, 0.55, 0.035));
-        out.push_back({"click3.mp3", b.s});
+        out.push_back({AssetNames::kClick3, b.s});
     }
     {
         // Two bright bell notes, the second held.
@@ -284,7 +285,7 @@ std::vector<Effect> effects() {
         c.length = 0.38;
         c.decay = 0.14;
         play(b, 0.07, c);
-        out.push_back({"coin.mp3", b.s});
+        out.push_back({AssetNames::kCoinSound, b.s});
     }
     {
         // A woody knock: a falling sine thump with a short tick of noise.
@@ -293,7 +294,7 @@ std::vector<Effect> effects() {
         thump.harmonics = {1.0, 0.4, 0.15};
         play(b, 0, thump);
         hiss(b, noise, 0, 0.03, 0.25, 6000, 2000, 0.008);
-        out.push_back({"block.mp3", b.s});
+        out.push_back({AssetNames::kBlockSound, b.s});
     }
     {
         // A slow descending phrase with a soft wobble.
@@ -307,7 +308,7 @@ std::vector<Effect> effects() {
             v.release = 0.08;
             play(b, i * 0.22, v);
         }
-        out.push_back({"game_over.mp3", b.s});
+        out.push_back({AssetNames::kGameOverSound, b.s});
     }
     {
         // A rising major arpeggio topped with a shimmer.
@@ -320,7 +321,7 @@ std::vector<Effect> effects() {
             play(b, i * 0.09, v);
         }
         hiss(b, noise, 0.36, 1.0, 0.08, 9000, 9000, 0.35, true);
-        out.push_back({"all_clear.mp3", b.s});
+        out.push_back({AssetNames::kAllClearSound, b.s});
     }
     {
         // A boom: low-passed noise closing down over a sinking sine.
@@ -328,14 +329,14 @@ std::vector<Effect> effects() {
         hiss(b, noise, 0, 0.95, 0.9, 2500, 120, 0.28);
         Voice boom = blip(140, 38, 0.6, 0.7, 0.22);
         play(b, 0, boom);
-        out.push_back({"three_clear.mp3", b.s});
+        out.push_back({AssetNames::kThreeClearSound, b.s});
     }
     {
         Buffer b(0.16);
         Voice v = blip(880, 1760, 0.12, 0.55, 0.06);
         v.harmonics = {1.0, 0.0, 0.2};
         play(b, 0, v);
-        out.push_back({"select.mp3", b.s});
+        out.push_back({AssetNames::kSelectSound, b.s});
     }
     for (Effect& e : out) {
         normalise(e.samples, 0.85);
@@ -354,9 +355,9 @@ bool writeSounds(const std::string& outDir) {
             ok = false;
             return;
         }
-        ok = writeFile(outDir + "/audio/" + name, mp3) && ok;
+        ok = writeFile(outDir + "/" + name, mp3) && ok;
     };
-    encodeTo("game_bgm.mp3", music(), 128);
+    encodeTo(AssetNames::kMusic, music(), 128);
     for (const Effect& e : effects()) {
         encodeTo(e.name, e.samples, 96);
     }

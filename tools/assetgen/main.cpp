@@ -14,6 +14,7 @@
 #include "Preview.h"
 #include "Sounds.h"
 #include "SpriteSheet.h"
+#include "game/services/AssetNames.h"
 
 int main(int argc, char** argv) {
     using namespace assetgen;
@@ -51,15 +52,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SpriteSheet blocks("rectange");
+    SpriteSheet blocks(AssetNames::kBlockSheet.stem);
     blocks.add(blockFrames());
-    SpriteSheet home("home_page");
+    SpriteSheet home(AssetNames::kMenuSheet.stem);
     home.add(hudPictures(fonts));
     home.add(launcherPictures());
     home.add(ballPictures());
     home.add(buttonPictures(fonts));
     home.add(screenPictures(fonts));
-    SpriteSheet shop("shop_image");
+    SpriteSheet shop(AssetNames::kShopSheet.stem);
     // The two full-screen pictures each open a sheet, at its origin: SDL's software renderer
     // (2.26) draws half of a full-screen quad from the wrong place when its frame lies far
     // into a large texture. The packer puts the tallest picture of a sheet there.

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "engine/render/ParticleConfig.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
+#include "game/services/AssetNames.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace eng {
@@ -108,8 +110,6 @@ std::vector<std::string> otherFrames() {
     return names;
 }
 
-const char* const kSheets[] = {"rectange", "home_page", "shop_image"};
-
 // The engine pieces a sheet needs, reading from the build's asset folder.
 class GeneratedAssets : public ::testing::Test {
   protected:
@@ -121,8 +121,8 @@ class GeneratedAssets : public ::testing::Test {
     ~GeneratedAssets() override { ReleasePool::instance().drain(); }
 
     void loadAllSheets() {
-        for (const char* sheet : kSheets) {
-            ASSERT_TRUE(frames_.addSpriteFramesWithFile(std::string(sheet) + ".plist")) << sheet;
+        for (const AssetNames::Sheet& sheet : AssetNames::kSheets) {
+            ASSERT_TRUE(frames_.addSpriteFramesWithFile(sheet.plist)) << sheet.plist;
         }
     }
     Size sizeOf(const std::string& frame) {
@@ -137,32 +137,18 @@ class GeneratedAssets : public ::testing::Test {
 };
 
 TEST_F(GeneratedAssets, EveryFileTheGameLoadsIsPresent) {
-    const char* const files[] = {"rectange.plist",
-                                 "rectange.pvr.ccz",
-                                 "home_page.plist",
-                                 "home_page.pvr.ccz",
-                                 "shop_image.plist",
-                                 "shop_image.pvr.ccz",
-                                 "loading_1.png",
-                                 "loading_2.png",
-                                 "coins_blue.png",
-                                 "background_particle.plist",
-                                 "block_particle2.plist",
-                                 "allClear_particle.plist",
-                                 "item_particle.plist",
-                                 "audio/game_bgm.mp3",
-                                 "audio/click.mp3",
-                                 "audio/click2.mp3",
-                                 "audio/click3.mp3",
-                                 "audio/coin.mp3",
-                                 "audio/block.mp3",
-                                 "audio/game_over.mp3",
-                                 "audio/all_clear.mp3",
-                                 "audio/three_clear.mp3",
-                                 "audio/select.mp3",
-                                 "fonts/MontserratAlternates-Bold.ttf",
-                                 "fonts/MontserratAlternates-Regular.ttf"};
-    for (const char* name : files) {
+    std::vector<std::string> files{AssetNames::kMusic};
+    for (const AssetNames::Sheet& sheet : AssetNames::kSheets) {
+        files.push_back(sheet.plist);
+        files.push_back(sheet.texture);
+    }
+    for (const auto& list : {std::span<const char* const>(AssetNames::kPictureFiles),
+                             std::span<const char* const>(AssetNames::kParticleFiles),
+                             std::span<const char* const>(AssetNames::kEffects),
+                             std::span<const char* const>(AssetNames::kFonts)}) {
+        files.insert(files.end(), list.begin(), list.end());
+    }
+    for (const std::string& name : files) {
         EXPECT_TRUE(assets_.exists(name)) << name;
     }
 }
@@ -170,8 +156,8 @@ TEST_F(GeneratedAssets, EveryFileTheGameLoadsIsPresent) {
 TEST_F(GeneratedAssets, BlockSheetHoldsExactlyTheBoardCells) {
     // Every board cell is a child of one batch of this texture, so nothing else may be needed
     // from another sheet, and nothing else belongs here.
-    ASSERT_TRUE(frames_.addSpriteFramesWithFile("rectange.plist"));
-    Texture2D* texture = textures_.getTextureForKey("rectange.pvr.ccz");
+    ASSERT_TRUE(frames_.addSpriteFramesWithFile(AssetNames::kBlockSheet.plist));
+    Texture2D* texture = textures_.getTextureForKey(AssetNames::kBlockSheet.texture);
     ASSERT_NE(texture, nullptr);
     for (const std::string& name : blockSheetFrames()) {
         SpriteFrame* f = frames_.findSpriteFrame(name);
@@ -181,7 +167,8 @@ TEST_F(GeneratedAssets, BlockSheetHoldsExactlyTheBoardCells) {
     for (const std::string& name : otherFrames()) {
         EXPECT_EQ(frames_.findSpriteFrame(name), nullptr) << name << " should not be in rectange";
     }
-    const std::vector<uint8_t> bytes = readFile(fs::path(TESS_ASSET_DIR) / "rectange.plist");
+    const std::vector<uint8_t> bytes =
+        readFile(fs::path(TESS_ASSET_DIR) / AssetNames::kBlockSheet.plist);
     plist_t root = nullptr;
     plist_from_memory(reinterpret_cast<const char*>(bytes.data()),
                       static_cast<uint32_t>(bytes.size()), &root);
@@ -192,9 +179,9 @@ TEST_F(GeneratedAssets, BlockSheetHoldsExactlyTheBoardCells) {
 
 TEST_F(GeneratedAssets, EveryOtherFrameIsInExactlyOneOfTheLoadingScreensSheets) {
     std::map<std::string, std::set<std::string>> sheetsOf;
-    for (const char* sheet : {"home_page", "shop_image"}) {
+    for (const char* sheet : {AssetNames::kMenuSheet.plist, AssetNames::kShopSheet.plist}) {
         SpriteFrameCache own(assets_, textures_);
-        ASSERT_TRUE(own.addSpriteFramesWithFile(std::string(sheet) + ".plist")) << sheet;
+        ASSERT_TRUE(own.addSpriteFramesWithFile(sheet)) << sheet;
         for (const std::string& name : otherFrames()) {
             if (own.findSpriteFrame(name) != nullptr) {
                 sheetsOf[name].insert(sheet);
@@ -313,7 +300,7 @@ double lightness(double y) {
 
 TEST_F(GeneratedAssets, BlockTiersDifferInLightnessAndCarryAWhiteNumberLegibly) {
     loadAllSheets();
-    auto sheet = ImageDecoder::decodeFile(assets_, "rectange.pvr.ccz");
+    auto sheet = ImageDecoder::decodeFile(assets_, AssetNames::kBlockSheet.texture);
     ASSERT_TRUE(sheet);
     const std::vector<std::string> tiers(blockSheetFrames().begin(),
                                          blockSheetFrames().begin() + 7);
@@ -340,7 +327,7 @@ TEST_F(GeneratedAssets, SheetPixelsAreStoredWithStraightAlpha) {
     // The tutorial dot is cream with a soft glow: its faint pixels must keep the cream colour.
     // Pixels stored premultiplied would come out dark and draw a grey fringe.
     loadAllSheets();
-    auto sheet = ImageDecoder::decodeFile(assets_, "home_page.pvr.ccz");
+    auto sheet = ImageDecoder::decodeFile(assets_, AssetNames::kMenuSheet.texture);
     ASSERT_TRUE(sheet);
     const Rect r = frames_.findSpriteFrame("fingerDot.png")->getRectInPixels();
     int faint = 0;
@@ -361,10 +348,10 @@ TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
         const char* name;
         bool burst;  // removed when finished, so it must stop emitting
     };
-    const Expected table[] = {{"background_particle.plist", false},
-                              {"block_particle2.plist", true},
-                              {"allClear_particle.plist", true},
-                              {"item_particle.plist", false}};
+    const Expected table[] = {{AssetNames::kBackgroundParticles, false},
+                              {AssetNames::kBlockParticles, true},
+                              {AssetNames::kAllClearParticles, true},
+                              {AssetNames::kItemParticles, false}};
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
         auto bytes = assets_.readBytes(e.name);
@@ -419,15 +406,12 @@ double mp3Seconds(const std::vector<uint8_t>& b) {
 }
 
 TEST_F(GeneratedAssets, SoundsAreWholeMp3FilesOfSensibleLength) {
-    const char* const effects[] = {"click",     "click2",    "click3",      "coin",  "block",
-                                   "game_over", "all_clear", "three_clear", "select"};
-    for (const char* name : effects) {
-        const double s =
-            mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / "audio" / (std::string(name) + ".mp3")));
+    for (const char* name : AssetNames::kEffects) {
+        const double s = mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / name));
         EXPECT_GT(s, 0.03) << name;
         EXPECT_LT(s, 2.5) << name;
     }
-    const double music = mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / "audio/game_bgm.mp3"));
+    const double music = mp3Seconds(readFile(fs::path(TESS_ASSET_DIR) / AssetNames::kMusic));
     EXPECT_GE(music, 18.0);
     EXPECT_LE(music, 32.0);
 }
@@ -447,7 +431,7 @@ class DecodedSounds : public ::testing::Test {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     static std::vector<int16_t> decode(const std::string& name) {
-        const std::string path = std::string(TESS_ASSET_DIR) + "/audio/" + name;
+        const std::string path = std::string(TESS_ASSET_DIR) + "/" + name;
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (chunk == nullptr) {
             return {};
@@ -463,8 +447,7 @@ bool DecodedSounds::opened_ = false;
 
 TEST_F(DecodedSounds, EffectsDecodeAndFadeOutWithoutAClick) {
     ASSERT_TRUE(opened_) << Mix_GetError();
-    for (const char* name : {"click.mp3", "click2.mp3", "click3.mp3", "coin.mp3", "block.mp3",
-                             "game_over.mp3", "all_clear.mp3", "three_clear.mp3", "select.mp3"}) {
+    for (const char* name : AssetNames::kEffects) {
         SCOPED_TRACE(name);
         const std::vector<int16_t> s = decode(name);
         ASSERT_GT(s.size(), 1000u) << Mix_GetError();
@@ -480,7 +463,7 @@ TEST_F(DecodedSounds, EffectsDecodeAndFadeOutWithoutAClick) {
 
 TEST_F(DecodedSounds, MusicLoopsWithoutASeam) {
     ASSERT_TRUE(opened_) << Mix_GetError();
-    const std::vector<int16_t> s = decode("game_bgm.mp3");
+    const std::vector<int16_t> s = decode(AssetNames::kMusic);
     ASSERT_GT(s.size(), 44100u * 18) << Mix_GetError();
     // Going from the last sample back to the first must look like any other step of the track,
     // not like the jump of a gap or a cut waveform.
@@ -491,7 +474,8 @@ TEST_F(DecodedSounds, MusicLoopsWithoutASeam) {
     meanStep /= static_cast<double>(s.size() - 1);
     EXPECT_LE(std::abs(s.front() - s.back()), 5 * meanStep);
     // The game streams it as music rather than loading it as an effect.
-    Mix_Music* music = Mix_LoadMUS((std::string(TESS_ASSET_DIR) + "/audio/game_bgm.mp3").c_str());
+    Mix_Music* music =
+        Mix_LoadMUS((std::string(TESS_ASSET_DIR) + "/" + AssetNames::kMusic).c_str());
     EXPECT_NE(music, nullptr) << Mix_GetError();
     if (music != nullptr) {
         Mix_FreeMusic(music);
@@ -538,8 +522,8 @@ TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing)
                                 "\" --fonts \"" + (out / "no-such-folder").string() + "\" 2>\"" +
                                 log.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(readFile(out / "a/fonts/MontserratAlternates-Bold.ttf"), readFile(fallback));
-    EXPECT_TRUE(fs::exists(out / "a/rectange.pvr.ccz"));
+    EXPECT_EQ(readFile(out / "a" / AssetNames::kBoldFont), readFile(fallback));
+    EXPECT_TRUE(fs::exists(out / "a" / AssetNames::kBlockSheet.texture));
     const std::vector<uint8_t> text = readFile(log);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1)
         << std::string(text.begin(), text.end());
