@@ -191,6 +191,25 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
 
     writeAudio(json, engine.audio());
 
+    // The board as the player reads it, so a host needs no knowledge of the node tree.
+    json.key("board");
+    json.beginArray();
+    for (const GameCell& cell : GameView(director).cells()) {
+        json.beginObject();
+        json.key("kind");
+        json.value(cell.kind == BlockKind::Number      ? "number"
+                   : cell.kind == BlockKind::ExtraBall ? "extraBall"
+                                                       : "coin");
+        json.key("hits");
+        json.value(cell.hits);
+        json.key("row");
+        json.value(cell.row);
+        json.key("col");
+        json.value(cell.col);
+        json.endObject();
+    }
+    json.endArray();
+
     json.key("saved");
     json.beginObject();
     for (const auto& [key, value] : engine.store().entries()) {

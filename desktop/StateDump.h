@@ -11,6 +11,8 @@
 //   "game"        the game-wide state fields
 //   "audio"       the music ("playing", "paused" or "stopped"), its track and the effects
 //                 volume
+//   "board"       the cells of the game in the stack, bottom row first: kind ("number",
+//                 "extraBall", "coin"), hits, row, col (empty without a game)
 //   "saved"       every saved key with its value
 //   "sounds"      the effects and music the run asked to play, in order ("music:" marks music)
 

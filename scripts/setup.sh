@@ -9,6 +9,7 @@ packages=(
     libbox2d-dev libplist-dev zlib1g-dev libcairo2-dev libmp3lame-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core clang-format clang-14 libclang-rt-14-dev
+    default-jdk-headless junit4 libgoogle-gson-java
 )
 # Node.js may come from outside Debian (its npm then conflicts with Debian's package).
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -11,6 +11,7 @@
 // and nothing else happens.
 
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -93,6 +94,8 @@ class Director {
     void render(RenderDevice& device);
     /// Number of ticks so far.
     uint64_t getTotalFrames() const { return totalFrames_; }
+    /// True on the engine's main thread: the one that created this director and ticks it.
+    bool isMainThread() const { return std::this_thread::get_id() == mainThread_; }
     /// Shuts down: every scene exits and is released, timers, actions and listeners go.
     void end();
 
@@ -112,6 +115,7 @@ class Director {
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;
     uint64_t totalFrames_ = 0;
+    std::thread::id mainThread_ = std::this_thread::get_id();
 };
 
 }  // namespace eng

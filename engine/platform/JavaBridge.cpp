@@ -6,6 +6,8 @@ namespace eng {
 
 JavaCall JavaBridge::callStaticVoid(const std::string& cls, const std::string& method,
                                     const std::string& signature) {
+    if (backend_)
+        return backend_->callStaticVoid(cls, method, signature);
     Lookup lookup = lookupVoid(cls, method, signature);
     if (lookup != Lookup::Found) {
         logMissing(lookup, cls, method, signature);
@@ -20,6 +22,8 @@ JavaCall JavaBridge::callStaticVoid(const std::string& cls, const std::string& m
 
 JavaCall JavaBridge::callStaticBool(const std::string& cls, const std::string& method,
                                     const std::string& signature, int arg) {
+    if (backend_)
+        return backend_->callStaticBool(cls, method, signature, arg);
     Lookup lookup = lookupBool(cls, method, signature);
     if (lookup != Lookup::Found) {
         logMissing(lookup, cls, method, signature);
@@ -52,6 +56,10 @@ bool JavaBridge::unregister(const std::string& cls, const std::string& method,
 void JavaBridge::clear() {
     voidHandlers_.clear();
     boolHandlers_.clear();
+}
+
+void JavaBridge::setBackend(std::unique_ptr<JavaBackend> backend) {
+    backend_ = std::move(backend);
 }
 
 JavaBridge::Lookup JavaBridge::lookupVoid(const std::string& cls, const std::string& method,

@@ -1,27 +1,20 @@
 #pragma once
 // Calls to static methods of the app's Java classes, looked up by class, method name and JNI
-// signature at every call. On desktop the "Java side" is whatever handlers the program has
-// registered; a JNI backend can later resolve the same calls against a real VM. A missing class
-// or method is an ordinary outcome (reported, logged at debug level), never an exception.
+// signature at every call. On desktop and in tests the "Java side" is whatever handlers the
+// program has registered; a library hosted by a Java VM installs a backend that resolves the
+// same calls against that VM. A missing class or method is an ordinary outcome (reported, logged
+// at debug level), never an exception.
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
+#include "engine/platform/JavaBackend.h"
+#include "engine/platform/JavaCall.h"
+
 namespace eng {
-
-/// Whether a class and a method of it (with that exact signature) exist.
-enum class JavaLookup { Found, MissingClass, MissingMethod };
-
-/// Outcome of a call: whether the method was found (and so called), and what it returned
-/// (always false for a void method or one that was not found).
-struct JavaCall {
-    JavaLookup lookup = JavaLookup::MissingClass;
-    bool value = false;
-
-    bool found() const { return lookup == JavaLookup::Found; }
-};
 
 class JavaBridge {
   public:
@@ -46,6 +39,12 @@ class JavaBridge {
     /// Removes every handler.
     void clear();
 
+    /// Sends every later call to `backend` instead of the handlers; null goes back to them.
+    /// The handlers stay registered either way.
+    void setBackend(std::unique_ptr<JavaBackend> backend);
+    /// The installed backend, or null when the handlers answer.
+    JavaBackend* backend() const { return backend_.get(); }
+
     /// Whether a void call to that method would find it (a bool handler does not count).
     Lookup lookupVoid(const std::string& cls, const std::string& method,
                       const std::string& signature) const;
@@ -62,6 +61,7 @@ class JavaBridge {
 
     std::map<Key, std::function<void()>> voidHandlers_;
     std::map<Key, std::function<bool(int)>> boolHandlers_;
+    std::unique_ptr<JavaBackend> backend_;
 };
 
 }  // namespace eng

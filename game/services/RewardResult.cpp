@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/services/AssetNames.h"
@@ -48,9 +49,24 @@ void grantContinue() {
     director->popScene();
 }
 
+// An ad network reports on a thread of its own; the game may only act on the main thread, so
+// such a result waits there for the next frame. True when it was handed over.
+bool handedToMainThread(int kind, int result) {
+    eng::Director* director = eng::Director::getInstance();
+    if (director == nullptr || director->isMainThread()) {
+        return false;
+    }
+    director->getScheduler()->performFunctionInMainThread(
+        [kind, result] { jniRewardResult(kind, result); });
+    return true;
+}
+
 }  // namespace
 
 void jniRewardResult(int kind, int result) {
+    if (handedToMainThread(kind, result)) {
+        return;
+    }
     if (result <= 0) {
         return;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/platform/JavaBridge.h"
@@ -123,6 +125,46 @@ TEST_F(JavaBridgeTest, AnEmptyHandlerCountsAsFoundAndReturnsFalse) {
     JavaCall call = java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0);
     EXPECT_TRUE(call.found());
     EXPECT_FALSE(call.value);
+}
+
+// Stands for a VM: answers every call itself and remembers what it was asked.
+class RecordingBackend : public JavaBackend {
+  public:
+    explicit RecordingBackend(std::vector<std::string>& calls) : calls_(calls) {}
+    JavaCall callStaticVoid(const std::string& cls, const std::string& method,
+                            const std::string& signature) override {
+        calls_.push_back(cls + "." + method + signature);
+        return {JavaLookup::MissingMethod, false};
+    }
+    JavaCall callStaticBool(const std::string& cls, const std::string& method,
+                            const std::string& signature, int arg) override {
+        calls_.push_back(cls + "." + method + signature + " " + std::to_string(arg));
+        return {JavaLookup::Found, true};
+    }
+
+  private:
+    std::vector<std::string>& calls_;
+};
+
+TEST_F(JavaBridgeTest, ABackendAnswersInsteadOfTheHandlersUntilItIsRemoved) {
+    JavaBridge java;
+    int handled = 0;
+    java.registerBool(kClass, "requestRewardAD", "(I)Z", [&](int) { return ++handled, false; });
+    java.registerVoid(kClass, "requestInterstitial", "()V", [&] { ++handled; });
+    std::vector<std::string> calls;
+    java.setBackend(std::make_unique<RecordingBackend>(calls));
+
+    EXPECT_TRUE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 3).value);
+    EXPECT_EQ(java.callStaticVoid(kClass, "requestInterstitial", "()V").lookup,
+              JavaLookup::MissingMethod);
+    EXPECT_EQ(calls, (std::vector<std::string>{kClass + std::string(".requestRewardAD(I)Z 3"),
+                                               kClass + std::string(".requestInterstitial()V")}));
+    EXPECT_EQ(handled, 0);
+
+    java.setBackend(nullptr);
+    EXPECT_FALSE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 3).value);
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(calls.size(), 2u);
 }
 
 }  // namespace

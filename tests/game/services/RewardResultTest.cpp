@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -103,6 +105,50 @@ TEST_F(RewardResultTest, EventWithNoListenerIsLost) {
     jniRewardResult(4, 1);
     game.step();
     EXPECT_TRUE(heard.empty());
+}
+
+// An ad network reports on a thread of its own; the game acts only on its main thread.
+TEST_F(RewardResultTest, OnTheMainThreadAResultActsAtOnce) {
+    jniRewardResult(2, 1);
+    EXPECT_EQ(heard, std::vector<std::string>{"reward_use_skill"});
+}
+
+TEST_F(RewardResultTest, FromAnotherThreadAResultActsInTheNextFrameOnTheMainThread) {
+    std::vector<std::thread::id> shopHeardOn;
+    game.director().getEventDispatcher()->addCustomEventListener(
+        "reward_user_shop",
+        [&](eng::EventCustom*) { shopHeardOn.push_back(std::this_thread::get_id()); });
+    std::thread network([] {
+        jniRewardResult(4, 1);
+        jniRewardResult(0, 0);
+        jniRewardResult(2, 1);
+    });
+    network.join();
+    EXPECT_TRUE(heard.empty()) << "acted on the network's thread";
+
+    game.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"reward_user_shop", "reward_use_skill"}));
+    EXPECT_EQ(shopHeardOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    game.step();
+    EXPECT_EQ(heard.size(), 2u) << "a queued result acted twice";
+}
+
+TEST_F(RewardResultTest, ResultsFromSeveralThreadsDuringFramesAreEachAppliedOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kEach = 50;
+    std::atomic<int> finished{0};
+    std::vector<std::thread> networks;
+    for (int t = 0; t < kThreads; ++t) {
+        networks.emplace_back([&finished] {
+            for (int i = 0; i < kEach; ++i) jniRewardResult(4, 1);
+            ++finished;
+        });
+    }
+    // Frames run while the results arrive, as they would in a game.
+    for (int frame = 0; finished < kThreads && frame < 1000000; ++frame) game.step();
+    for (std::thread& network : networks) network.join();
+    game.step();
+    EXPECT_EQ(heard.size(), size_t(kThreads * kEach));
 }
 
 }  // namespace

@@ -1,0 +1,79 @@
+#include "jni/GameHost.h"
+
+#include "desktop/StateDump.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/platform/JavaBackend.h"
+#include "engine/platform/JavaBridge.h"
+#include "engine/runtime/Engine.h"
+#include "game/app/AppStartup.h"
+#include "game/services/Macros.h"
+
+namespace {
+
+// Enough sounds to tell what the last seconds of play asked for, bounded for a run of hours.
+constexpr size_t kSoundsKept = 1024;
+
+}  // namespace
+
+GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> java) {
+    eng::EngineConfig config;
+    config.assetRoot = options.assetDir;
+    config.saveDir = options.saveDir;
+    config.seed = options.seed;
+    config.headless = true;
+    config.audio = false;
+    config.renderEveryFrame = false;
+    engine_ = std::make_unique<eng::Engine>(config);
+    if (!engine_->ok()) {
+        error_ = engine_->error();
+        engine_.reset();
+        return;
+    }
+    engine_->audio().setPlayObserver([this](const std::string& name, bool music) {
+        if (sounds_.size() >= kSoundsKept)
+            sounds_.erase(sounds_.begin(), sounds_.begin() + kSoundsKept / 2);
+        sounds_.push_back(music ? "music:" + name : name);
+    });
+    if (java)
+        engine_->java().setBackend(std::move(java));
+    Macros::getInstance()->reset();
+    appStartupEntry();
+    if (!engine_->launch()) {
+        error_ = "the game could not start";
+        appShutdownEntry();
+        engine_.reset();
+    }
+}
+
+GameHost::~GameHost() {
+    if (!engine_)
+        return;
+    // The app goes before its engine: its destructor shuts down this engine's audio.
+    appShutdownEntry();
+    engine_.reset();
+}
+
+void GameHost::frames(int count) {
+    for (int i = 0; i < count; ++i) engine_->frame();
+}
+
+void GameHost::touchDown(eng::Vec2 point) {
+    engine_->touchDown(0, point);
+}
+
+void GameHost::touchMove(eng::Vec2 point) {
+    engine_->touchMove(0, point);
+}
+
+void GameHost::touchUp(eng::Vec2 point) {
+    engine_->touchUp(0, point);
+}
+
+std::string GameHost::stateJson() const {
+    return StateDump::write(*engine_, sounds_);
+}
+
+bool GameHost::onMainThread() const {
+    return engine_->director().isMainThread();
+}

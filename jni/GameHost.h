@@ -1,0 +1,64 @@
+#pragma once
+// The game run headless inside a process that a host app owns: the engine without a window or
+// sound device, the game launched as the app's start-up does, frames run and touches fed when the
+// host says, and the state read back as the desktop's JSON dump. What a Java app's renderer
+// thread drives every frame, minus the drawing. Every call belongs to the thread that created
+// the host (the engine's main thread).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace eng {
+class Engine;
+class JavaBackend;
+}  // namespace eng
+
+class GameHost {
+  public:
+    struct Options {
+        /// Folder the game's asset names resolve against.
+        std::string assetDir;
+        /// Folder of the saved progress; empty keeps it in memory only.
+        std::string saveDir;
+        /// Seed of the game-wide generator.
+        uint32_t seed = 1;
+    };
+
+    /// Starts the engine headless, sends the game's Java calls to `java` (null leaves them to the
+    /// engine's handlers), runs the start-up entry and launches the game. See ok().
+    GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> java);
+    /// Shuts the game down (the app first, then its engine).
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    /// False when the engine or the game could not start (see error()); nothing else may be
+    /// called then.
+    bool ok() const { return error_.empty(); }
+    /// Why the game could not start.
+    const std::string& error() const { return error_; }
+
+    /// Runs `count` frames of 1/60 s (none for 0 or less).
+    void frames(int count);
+    /// Finger 0 goes down, moves, lifts at a point in design points (y up); the game handles it
+    /// at once, as a player's touch between two frames.
+    void touchDown(eng::Vec2 point);
+    void touchMove(eng::Vec2 point);
+    void touchUp(eng::Vec2 point);
+    /// The desktop's state dump of the game as it stands: scene stack, node tree, board,
+    /// game-wide state, saved keys and the latest sounds.
+    std::string stateJson() const;
+
+    /// True on the thread the host belongs to.
+    bool onMainThread() const;
+
+  private:
+    std::unique_ptr<eng::Engine> engine_;
+    // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
+    std::vector<std::string> sounds_;
+    std::string error_;
+};
