@@ -18,16 +18,15 @@ ActionManager::~ActionManager() {
 
 ActionManager::Element* ActionManager::find(Node* target) const {
     auto it = index_.find(target);
-    return it == index_.end() ? nullptr : it->second;
+    return it == index_.end() ? nullptr : &*it->second;
 }
 
 void ActionManager::eraseIfEmpty(Node* target) {
-    Element* e = find(target);
-    if (!e || !e->actions.empty())
+    auto it = index_.find(target);
+    if (it == index_.end() || !it->second->actions.empty())
         return;
-    index_.erase(target);
-    elements_.erase(std::find_if(elements_.begin(), elements_.end(),
-                                 [e](const auto& p) { return p.get() == e; }));
+    elements_.erase(it->second);
+    index_.erase(it);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -35,11 +34,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     Element* e = find(target);
     if (!e) {
-        elements_.push_back(std::make_unique<Element>());
-        e = elements_.back().get();
-        e->target = target;
-        e->paused = paused;
-        index_[target] = e;
+        elements_.push_back(Element{target, paused, {}});
+        index_[target] = std::prev(elements_.end());
+        e = &elements_.back();
     }
     e->actions.emplace_back(action);
     action->startWithTarget(target);
@@ -48,13 +45,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
-    for (const auto& e : elements_) {
-        auto it = std::find(e->actions.begin(), e->actions.end(), action);
-        if (it == e->actions.end())
+    for (Element& e : elements_) {
+        auto it = std::find(e.actions.begin(), e.actions.end(), action);
+        if (it == e.actions.end())
             continue;
         RefPtr<Action> keep = *it;
-        Node* target = e->target;
-        e->actions.erase(it);
+        Node* target = e.target;
+        e.actions.erase(it);
         keep->stop();
         eraseIfEmpty(target);
         return;
@@ -78,7 +75,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    while (!elements_.empty()) removeAllActionsFromTarget(elements_.back()->target);
+    while (!elements_.empty()) removeAllActionsFromTarget(elements_.back().target);
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -114,34 +111,44 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 void ActionManager::update(float dt) {
     // Steps may remove actions, nodes and whole elements: work from a snapshot and look the
     // element up again after every step.
-    std::vector<Node*> targets;
-    targets.reserve(elements_.size());
-    for (const auto& e : elements_) targets.push_back(e->target);
-    for (Node* target : targets) {
-        Element* e = find(target);
+    std::vector<Node*> ownTargets;
+    std::vector<RefPtr<Action>> ownActions;
+    const bool nested = updating_;
+    std::vector<Node*>& targets = nested ? ownTargets : targetScratch_;
+    std::vector<RefPtr<Action>>& actions = nested ? ownActions : actionScratch_;
+    updating_ = true;
+    targets.clear();
+    for (const Element& e : elements_) targets.push_back(e.target);
+    for (Node* target : targets) stepTarget(target, dt, actions);
+    targets.clear();
+    actions.clear();
+    updating_ = nested;
+}
+
+void ActionManager::stepTarget(Node* target, float dt, std::vector<RefPtr<Action>>& actions) {
+    Element* e = find(target);
+    if (!e || e->paused)
+        return;
+    RefPtr<Node> keepTarget(target);
+    actions.assign(e->actions.begin(), e->actions.end());
+    for (auto& action : actions) {
+        e = find(target);
         if (!e || e->paused)
+            break;
+        if (std::find(e->actions.begin(), e->actions.end(), action) == e->actions.end())
             continue;
-        RefPtr<Node> keepTarget(target);
-        auto actions = e->actions;
-        for (auto& action : actions) {
-            e = find(target);
-            if (!e || e->paused)
-                break;
-            if (std::find(e->actions.begin(), e->actions.end(), action) == e->actions.end())
-                continue;
-            action->step(dt);
-            if (!action->isDone())
-                continue;
-            e = find(target);
-            if (!e)
-                break;
-            auto it = std::find(e->actions.begin(), e->actions.end(), action);
-            if (it == e->actions.end())
-                continue;
-            e->actions.erase(it);
-            action->stop();
-            eraseIfEmpty(target);
-        }
+        action->step(dt);
+        if (!action->isDone())
+            continue;
+        e = find(target);
+        if (!e)
+            break;
+        auto it = std::find(e->actions.begin(), e->actions.end(), action);
+        if (it == e->actions.end())
+            continue;
+        e->actions.erase(it);
+        action->stop();
+        eraseIfEmpty(target);
     }
 }
 

@@ -4,7 +4,7 @@
 // between frames (a node removes its actions when it is cleaned up or destroyed) but a target and
 // its action are retained while the action steps, so an action may remove its own node.
 
-#include <memory>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -54,11 +54,18 @@ class ActionManager : public Ref {
         std::vector<RefPtr<Action>> actions;
     };
 
+    using Elements = std::list<Element>;
+
     Element* find(Node* target) const;
     void eraseIfEmpty(Node* target);
+    void stepTarget(Node* target, float dt, std::vector<RefPtr<Action>>& actions);
 
-    std::vector<std::unique_ptr<Element>> elements_;  // in order of first action
-    std::unordered_map<Node*, Element*> index_;
+    Elements elements_;  // in order of first action
+    std::unordered_map<Node*, Elements::iterator> index_;
+    // Reused by update, so a frame allocates nothing; a nested update uses lists of its own.
+    std::vector<Node*> targetScratch_;
+    std::vector<RefPtr<Action>> actionScratch_;
+    bool updating_ = false;
 };
 
 }  // namespace eng

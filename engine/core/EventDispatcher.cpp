@@ -116,34 +116,43 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node, bool recursive) 
     }
 }
 
-void EventDispatcher::rankNodes(Node* node, std::unordered_map<Node*, int>& ranks,
-                                int& next) const {
-    // Same order as drawing; hidden subtrees are left out, so they get no events.
-    if (!node->isVisible())
-        return;
-    const auto& children = node->getChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        rankNodes(children[i], ranks, next);
-    ranks[node] = next++;
-    for (; i < children.size(); ++i) rankNodes(children[i], ranks, next);
-}
-
-bool EventDispatcher::isNodeEligible(Node* node,
-                                     const std::unordered_map<Node*, int>& ranks) const {
-    return node->isRunning() && ranks.count(node) != 0;
+bool EventDispatcher::drawKey(Node* node, std::vector<int>& key) const {
+    // Only the listeners' own nodes are placed, by walking up to the root, so a dispatch costs
+    // nothing per node of the scene: a busy scene holds hundreds. Each level contributes the
+    // node's slot among its parent's children in drawing order: children with negative z are
+    // drawn before their parent, the rest after it. A slot is even; the node's own place among
+    // its children is odd, so no key is a prefix of another and keys compare as drawing order.
+    key.clear();
+    if (!root_ || !node->isRunning())
+        return false;
+    const auto& own = node->getChildren();
+    const auto firstDrawnAfter = std::find_if(
+        own.begin(), own.end(), [](const Node* c) { return c->getLocalZOrder() >= 0; });
+    key.push_back(2 * static_cast<int>(firstDrawnAfter - own.begin()) + 1);
+    for (Node* at = node; at != root_; at = at->getParent()) {
+        Node* parent = at->getParent();
+        // Hidden subtrees get no events, and neither do nodes outside the root.
+        if (!parent || !at->isVisible())
+            return false;
+        const auto& siblings = parent->getChildren();
+        const int index =
+            static_cast<int>(std::find(siblings.begin(), siblings.end(), at) - siblings.begin());
+        key.push_back(at->getLocalZOrder() < 0 ? 2 * index : 2 * index + 2);
+    }
+    if (!root_->isVisible())
+        return false;
+    std::reverse(key.begin(), key.end());
+    return true;
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event)
         return;
     std::vector<RefPtr<EventListener>> fixedLow, sceneGraph, fixedHigh;
-    bool anySceneGraph = false;
     for (auto& l : listeners_) {
         if (l->listenerId_ != event->getListenerId())
             continue;
         if (l->node_) {
-            anySceneGraph = true;
             sceneGraph.push_back(l);
         } else if (l->fixedPriority_ < 0) {
             fixedLow.push_back(l);
@@ -159,22 +168,25 @@ void EventDispatcher::dispatchEvent(Event* event) {
     std::stable_sort(fixedLow.begin(), fixedLow.end(), byPriority);
     std::stable_sort(fixedHigh.begin(), fixedHigh.end(), byPriority);
 
-    std::unordered_map<Node*, int> ranks;
-    if (anySceneGraph && root_) {
-        int next = 0;
-        rankNodes(root_, ranks, next);
+    struct Ranked {
+        RefPtr<EventListener> listener;
+        std::vector<int> key;
+    };
+    std::vector<Ranked> placed;
+    for (auto& l : sceneGraph) {
+        Ranked r{l, {}};
+        if (drawKey(l->node_, r.key))
+            placed.push_back(std::move(r));
     }
-    std::vector<RefPtr<EventListener>> ranked;
-    for (auto& l : sceneGraph)
-        if (isNodeEligible(l->node_, ranks))
-            ranked.push_back(l);
     // Topmost first; listeners of one node in order of registration.
-    std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-        int ra = ranks.at(a->node_), rb = ranks.at(b->node_);
-        if (ra != rb)
-            return ra > rb;
-        return a->order_ < b->order_;
+    std::stable_sort(placed.begin(), placed.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.key != b.key)
+            return a.key > b.key;
+        return a.listener->order_ < b.listener->order_;
     });
+    std::vector<RefPtr<EventListener>> ranked;
+    ranked.reserve(placed.size());
+    for (Ranked& r : placed) ranked.push_back(std::move(r.listener));
 
     std::vector<RefPtr<EventListener>> order;
     order.reserve(fixedLow.size() + ranked.size() + fixedHigh.size());

@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -65,8 +64,10 @@ class EventDispatcher : public Ref {
   private:
     void addListener(EventListener* listener);
     void unregister(EventListener* listener);
-    void rankNodes(Node* node, std::unordered_map<Node*, int>& ranks, int& next) const;
-    bool isNodeEligible(Node* node, const std::unordered_map<Node*, int>& ranks) const;
+    /// Fills `key` with `node`'s place in the drawing order under the root (keys compare as
+    /// the order does); false when the node gets no events (not running, hidden, not under the
+    /// root).
+    bool drawKey(Node* node, std::vector<int>& key) const;
 
     std::vector<RefPtr<EventListener>> listeners_;
     Node* root_ = nullptr;

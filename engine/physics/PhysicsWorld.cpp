@@ -145,8 +145,8 @@ void PhysicsWorld::syncDynamicNodes() {
 }
 
 const std::vector<RefPtr<EventListenerPhysicsContact>>& PhysicsWorld::contactListeners() {
-    // Asking the dispatcher ranks the whole scene graph, so it is asked once per frame (once per
-    // step when no Director runs).
+    // Asking the dispatcher places and sorts every listener, so it is asked once per frame (once
+    // per step when no Director runs).
     Director* director = Director::getInstance();
     uint64_t key = director ? director->getTotalFrames() : stepsTaken_;
     if (listenersGathered_ && key == gatherKey_)

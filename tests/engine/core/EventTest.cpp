@@ -93,6 +93,8 @@ TEST_F(EventTest, SceneGraphOrderIsTopmostDrawnFirstBetweenTheFixedPriorities) {
     Node* front = child(scene, 3);
     Node* hidden = child(scene, 9);
     hidden->setVisible(false);
+    Node* underHidden = child(hidden, 1);
+    Node* behindBehind = child(behindParent, -1);
     Node* offStage = Node::create();
     touchLogger(back, "back", false, false);
     touchLogger(parent, "parent", false, false);
@@ -100,6 +102,8 @@ TEST_F(EventTest, SceneGraphOrderIsTopmostDrawnFirstBetweenTheFixedPriorities) {
     touchLogger(overParent, "overParent", false, false);
     touchLogger(front, "front", false, false);
     touchLogger(hidden, "hidden", false, false);
+    touchLogger(underHidden, "underHidden", false, false);
+    touchLogger(behindBehind, "behindBehind", false, false);
     touchLogger(offStage, "offStage", false, false);
     dispatcher().addEventListenerWithFixedPriority(touchLogger(nullptr, "fixed-1", false, false),
                                                    -1);
@@ -109,8 +113,8 @@ TEST_F(EventTest, SceneGraphOrderIsTopmostDrawnFirstBetweenTheFixedPriorities) {
                                                    -9);
     gesture();
     EXPECT_EQ(log, (Lines{"fixed-9.began", "fixed-1.began", "front.began", "overParent.began",
-                          "parent.began", "behindParent.began", "back.began", "fixed0.began",
-                          "fixed2.began"}));
+                          "parent.began", "behindParent.began", "behindBehind.began", "back.began",
+                          "fixed0.began", "fixed2.began"}));
 }
 
 TEST_F(EventTest, PausedOrDisabledListenersAndADisabledDispatcherDeliverNothing) {
