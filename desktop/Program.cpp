@@ -75,8 +75,9 @@ bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
     std::string firstError;
     engine.log().setSink([&firstError](eng::Log::Level level, const std::string& line) {
         if (level == eng::Log::Level::Error) {
+            const size_t tagEnd = line.find(": ");
             if (firstError.empty())
-                firstError = line.substr(line.find(": ") + 2);
+                firstError = tagEnd == std::string::npos ? line : line.substr(tagEnd + 2);
         } else {
             std::fprintf(stderr, "%s/%s\n", eng::Log::levelName(level), line.c_str());
         }
