@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -26,8 +27,11 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
-DurableFileWriter::DurableFileWriter(std::string dir, std::string path)
-    : dir_(std::move(dir)), path_(std::move(path)), thread_([this] { run(); }) {}
+DurableFileWriter::DurableFileWriter(std::string dir, std::string path, Snapshot snapshot)
+    : dir_(std::move(dir)),
+      path_(std::move(path)),
+      snapshot_(std::move(snapshot)),
+      thread_([this] { run(); }) {}
 
 DurableFileWriter::~DurableFileWriter() {
     {
@@ -38,15 +42,16 @@ DurableFileWriter::~DurableFileWriter() {
     thread_.join();
 }
 
-uint64_t DurableFileWriter::post(std::string text) {
-    uint64_t ticket;
+void DurableFileWriter::request(uint64_t version) {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        ticket = ++posted_;
-        pending_.emplace(ticket, std::move(text));
+        requested_ = version;
+        wake = sleeping_;
     }
-    wake_.notify_one();
-    return ticket;
+    // A thread busy writing looks for newer versions before it sleeps: no wake-up needed then.
+    if (wake)
+        wake_.notify_one();
 }
 
 DurableFileWriter::Result DurableFileWriter::result() const {
@@ -54,28 +59,31 @@ DurableFileWriter::Result DurableFileWriter::result() const {
     return result_;
 }
 
-bool DurableFileWriter::wait(uint64_t ticket, int timeoutMs) const {
+bool DurableFileWriter::wait(uint64_t version, int timeoutMs) const {
     std::unique_lock<std::mutex> lock(mutex_);
     return done_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [&] { return result_.finished >= ticket; });
+                          [&] { return result_.finished >= version; });
 }
 
 void DurableFileWriter::run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || pending_; });
-        if (!pending_)
-            return;  // stopping, and everything posted is written
-        auto [ticket, text] = std::move(*pending_);
-        pending_.reset();
+        sleeping_ = true;
+        wake_.wait(lock, [this] { return stop_ || requested_ > started_; });
+        sleeping_ = false;
+        if (requested_ <= started_)
+            return;  // stopping, and the newest version is written
         lock.unlock();
+        uint64_t version = 0;
+        const std::string text = snapshot_(version);
         std::string why;
         const bool ok = writeDurably(dir_, path_, text, why);
         lock.lock();
-        result_.finished = ticket;
+        started_ = std::max(started_, version);
+        result_.finished = version;
         result_.lastOk = ok;
         if (ok) {
-            result_.saved = ticket;
+            result_.saved = version;
         } else {
             result_.error = std::move(why);
         }

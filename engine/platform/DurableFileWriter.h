@@ -1,26 +1,29 @@
 #pragma once
-// Writes the newest of a stream of texts to one file, on a thread of its own, so that the file
-// on disk is always a whole old or a whole new text: the text goes to "<path>.tmp", is fsynced,
-// renamed over <path>, and the directory is fsynced. Texts posted while a write runs replace
-// each other, so a burst costs one write. The owning thread never waits unless it asks to.
+// Writes the newest version of a file's content on a thread of its own, so that the file on disk
+// is always a whole old or a whole new version: the content goes to "<path>.tmp", is fsynced,
+// renamed over <path>, and the directory is fsynced. The owner says when a newer version exists;
+// the thread asks for the newest content only when it starts a write, so a burst of versions
+// costs one write, and the owner's thread never waits unless it asks to.
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 
 namespace eng {
 
 class DurableFileWriter {
   public:
+    /// Called on the writer thread when a write starts: the newest content, and its version.
+    using Snapshot = std::function<std::string(uint64_t& version)>;
+
     /// What the thread has done so far.
     struct Result {
-        /// Newest ticket finished, written or replaced by a newer one (0: none yet).
+        /// Version of the last write that ran (0: none yet).
         uint64_t finished = 0;
-        /// Ticket of the last text that reached the disk (0: none yet).
+        /// Version of the last write that reached the disk (0: none yet).
         uint64_t saved = 0;
         /// False when the last write that ran failed.
         bool lastOk = true;
@@ -28,20 +31,21 @@ class DurableFileWriter {
         std::string error;
     };
 
-    /// Writer of `path`, whose directory is `dir`; the thread starts now.
-    DurableFileWriter(std::string dir, std::string path);
-    /// Writes what is still pending, then stops the thread.
+    /// Writer of `path`, whose directory is `dir`, taking content from `snapshot`; the thread
+    /// starts now.
+    DurableFileWriter(std::string dir, std::string path, Snapshot snapshot);
+    /// Writes a version still waiting, then stops the thread.
     ~DurableFileWriter();
     DurableFileWriter(const DurableFileWriter&) = delete;
     DurableFileWriter& operator=(const DurableFileWriter&) = delete;
 
-    /// Queues `text` as the file's next content, replacing a queued text not yet started.
-    /// Returns its ticket: 1 for the first post, then one more each time.
-    uint64_t post(std::string text);
+    /// Says that content of `version` (higher than any before) exists; it, or a newer one, is
+    /// written soon. Wakes the thread only when it sleeps.
+    void request(uint64_t version);
     /// A copy of the progress so far; holds the lock only to copy.
     Result result() const;
-    /// Waits until `ticket` is finished, at most `timeoutMs`; true when it is.
-    bool wait(uint64_t ticket, int timeoutMs) const;
+    /// Waits until a write of `version` or newer has run, at most `timeoutMs`; true when it has.
+    bool wait(uint64_t version, int timeoutMs) const;
 
     /// Writes `data` to `path` durably (the sequence above) on the calling thread; false with a
     /// reason in `why` when any step before the rename fails (the old file is then untouched).
@@ -53,13 +57,15 @@ class DurableFileWriter {
 
     const std::string dir_;
     const std::string path_;
+    const Snapshot snapshot_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     mutable std::condition_variable done_;
-    std::optional<std::pair<uint64_t, std::string>> pending_;
-    uint64_t posted_ = 0;
-    Result result_;
+    uint64_t requested_ = 0;
+    uint64_t started_ = 0;
+    bool sleeping_ = false;
     bool stop_ = false;
+    Result result_;
     // Last, so everything it uses exists before it starts.
     std::thread thread_;
 };

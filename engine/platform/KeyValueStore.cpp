@@ -197,16 +197,37 @@ bool KeyValueStore::set(const std::string& key, Value value) {
         Log::print(Log::Level::Warn, "store", "ignored a key that is empty or holds a newline/NUL");
         return false;
     }
-    values_[key] = value;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        values_[key] = value;
+        ++version_;
+    }
     if (path_.empty())
         return true;
-    if (!writesBlocked_) {
-        if (!writer_)
-            writer_ = std::make_unique<DurableFileWriter>(dir_, path_);
-        lastPosted_ = writer_->post(serialize(values_));
-        inFlight_.emplace(lastPosted_, values_);
-    }
+    if (!writesBlocked_)
+        requestWrite();
     return !saveFailing();
+}
+
+void KeyValueStore::requestWrite() {
+    if (!writer_) {
+        writer_ = std::make_unique<DurableFileWriter>(
+            dir_, path_, [this](uint64_t& version) { return snapshot(version); });
+    }
+    writer_->request(version_);
+}
+
+std::string KeyValueStore::snapshot(uint64_t& version) {
+    Values copy;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        copy = values_;
+        version = version_;
+    }
+    std::string text = serialize(copy);
+    std::lock_guard<std::mutex> lock(mutex_);
+    inFlight_[version] = std::move(copy);
+    return text;
 }
 
 bool KeyValueStore::saveFailing() {
@@ -221,9 +242,12 @@ void KeyValueStore::collect() {
         why = "the file " + path_ + " must be kept as it is";
     } else if (writer_) {
         const DurableFileWriter::Result done = writer_->result();
-        if (auto it = inFlight_.find(done.saved); it != inFlight_.end())
-            onDisk_ = std::move(it->second);
-        inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(done.finished));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (auto it = inFlight_.find(done.saved); it != inFlight_.end())
+                onDisk_ = std::move(it->second);
+            inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(done.finished));
+        }
         failing_ = !done.lastOk;
         why = done.error;
     }
@@ -240,11 +264,15 @@ bool KeyValueStore::flush() {
         return false;
     if (!writer_)
         return true;  // nothing was set: the file is as it was loaded
-    if (failing_ && writer_->result().finished == lastPosted_) {
-        lastPosted_ = writer_->post(serialize(values_));
-        inFlight_.emplace(lastPosted_, values_);
+    if (failing_ && writer_->result().finished >= version_) {
+        // The same values once more, as a version of their own.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++version_;
+        }
+        requestWrite();
     }
-    const bool finished = writer_->wait(lastPosted_, kFlushTimeoutMs);
+    const bool finished = writer_->wait(version_, kFlushTimeoutMs);
     collect();
     return finished && !failing_;
 }

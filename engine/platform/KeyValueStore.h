@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -95,6 +96,10 @@ class KeyValueStore {
   private:
     void load();
     bool set(const std::string& key, Value value);
+    // Tells the writer (started on first use) that version_ exists.
+    void requestWrite();
+    // The writer's view of the newest values: the file text and its version (writer thread).
+    std::string snapshot(uint64_t& version);
     // Takes in what the writer has finished: the file's values, failing_, the failure log line.
     void collect();
     void setAsideDamaged(const std::string& reason);
@@ -105,9 +110,13 @@ class KeyValueStore {
     Values values_;
     // What the file holds, as far as this store knows (the loaded file, then each saved write).
     Values onDisk_;
-    // Values of each write posted and not yet known to be finished, by ticket.
+    // Guards values_ (written by the main thread, copied by the writer), version_ and inFlight_.
+    // The main thread reads values_ without it: no other thread changes them.
+    mutable std::mutex mutex_;
+    // One more for every change of values_.
+    uint64_t version_ = 0;
+    // The values of each version the writer took and this store has not yet heard back about.
     std::map<uint64_t, Values> inFlight_;
-    uint64_t lastPosted_ = 0;
     bool failing_ = false;
     // Set when a damaged or unreadable file could not be moved aside: writing would destroy it.
     bool writesBlocked_ = false;
