@@ -5,7 +5,7 @@
 #include "engine/ui/LayerMultiplexer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "tests/engine/widgets/WidgetStage.h"
+#include "tests/engine/ui/WidgetStage.h"
 
 namespace eng {
 namespace {

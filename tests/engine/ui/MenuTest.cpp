@@ -6,7 +6,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemImage.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "tests/engine/widgets/WidgetStage.h"
+#include "tests/engine/ui/WidgetStage.h"
 
 namespace eng {
 namespace {

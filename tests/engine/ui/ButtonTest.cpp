@@ -4,7 +4,7 @@
 
 #include "engine/core/EventListenerTouchOneByOne.h"
 #include "engine/ui/Button.h"
-#include "tests/engine/widgets/WidgetStage.h"
+#include "tests/engine/ui/WidgetStage.h"
 
 namespace eng {
 namespace {

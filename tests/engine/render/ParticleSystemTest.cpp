@@ -7,7 +7,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/render/ParticleSystemQuad.h"
-#include "tests/engine/widgets/WidgetStage.h"
+#include "tests/engine/ui/WidgetStage.h"
 
 namespace eng {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
-// Just enough engine for widget tests: a headless canvas of 320 x 480 points at scale 2, the
-// texture, frame, font and particle caches over a temporary asset root, a seeded generator and a
-// director running one scene. Frames are ticked by hand; touches go through the director's
-// event dispatcher as the program's input does.
+// Just enough engine for control, label and particle tests: a headless canvas of 320 x 480
+// points at scale 2, the texture, frame, font and particle caches over a temporary asset root, a
+// seeded generator and a director running one scene. Frames are ticked by hand; touches go
+// through the director's event dispatcher as the program's input does.
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 #include "engine/render/ParticleCache.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "tests/engine/widgets/TempAssets.h"
+#include "tests/engine/ui/TempAssets.h"
 
 namespace eng::test {
 
