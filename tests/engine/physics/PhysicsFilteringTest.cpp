@@ -1,4 +1,5 @@
-// How the game's masks and groups pair bodies up: who bounces, who passes, who gets reported.
+// How masks and groups pair bodies up in the engine's world: groups over masks, bounce speeds,
+// statics, mask changes on touching bodies and refused contacts.
 
 #include <cmath>
 #include <ostream>
@@ -9,69 +10,21 @@
 namespace physics_test {
 namespace {
 
-enum class Other { Walls, Block, Pickup, Ball };
-
-struct PairCase {
-    std::string name;
-    Masks mover;
-    Other other;
-    Masks otherMasks;
-    bool bounces;
-    int begins;
-};
-
-// Names the case in test listings.
-void PrintTo(const PairCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class PairingTest : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
 
-// A ball starts at x = 100 moving right at 300 pt/s; the other body's near face is at x = 160.
 TEST_P(PairingTest, MoverBouncesOrPassesAndIsReportedAsTheMasksSay) {
-    const PairCase& c = GetParam();
-    Node* ball = addBall({100, 200}, {300, 0});
-    applyMasks(bodyOf(ball), c.mover);
-    Node* other = nullptr;
-    switch (c.other) {
-        case Other::Walls:
-            other = addWalls({40, 140, 120, 120});
-            break;
-        case Other::Block:
-        case Other::Pickup:
-            other = addCell({170, 200}, c.otherMasks, {20, 40});
-            break;
-        case Other::Ball:
-            other = addBall({168, 200}, {-300, 0});
-            break;
-    }
-    applyMasks(bodyOf(other), c.otherMasks);
-
-    step(120);  // half a second: 150 pt of travel
-
-    Vec2 v = bodyOf(ball)->getVelocity();
-    if (c.bounces) {
-        EXPECT_NEAR(v.x, -300.f, 3.f);
-        EXPECT_LT(ball->getPositionX(), 160.f - 8.f + 0.5f);
-    } else {
-        EXPECT_NEAR(v.x, 300.f, 0.01f);
-        EXPECT_NEAR(ball->getPositionX(), 250.f, 0.5f);
-    }
-    EXPECT_NEAR(v.y, 0.f, 0.01f);
-    EXPECT_EQ(beginsBetween(ball, other), c.begins);
+    expectPairing(GetParam());
 }
 
+// The game's own table is checked with the game (tests/game/play/PhysicsMasksTest.cpp); here,
+// the engine's rules with masks of no game: a shared positive group always collides and a shared
+// negative group never does, whatever the masks say.
 INSTANTIATE_TEST_SUITE_P(
-    GameMasks, PairingTest,
-    ::testing::Values(PairCase{"BallWall", kBall, Other::Walls, kWall, true, 1},
-                      PairCase{"BallBlock", kBall, Other::Block, kBlock, true, 1},
-                      PairCase{"BallPickup", kBall, Other::Pickup, kPickup, false, 1},
-                      PairCase{"BallBall", kBall, Other::Ball, kBall, false, 0},
-                      PairCase{"RecalledBallWall", kRecallBall, Other::Walls, kWall, true, 1},
-                      PairCase{"RecalledBallBlock", kRecallBall, Other::Block, kBlock, false, 1},
-                      PairCase{"RecalledBallPickup", kRecallBall, Other::Pickup, kPickup, false, 1},
-                      PairCase{"PositiveGroupOverridesMasks", Masks{4, 0, 0, 3}, Other::Block,
-                               Masks{2, 0, 0, 3}, true, 0}),
+    GroupRules, PairingTest,
+    ::testing::Values(PairCase{"PositiveGroupOverridesMasks", Masks{4, 0, 0, 3}, Other::Block,
+                               Masks{2, 0, 0, 3}, true, 0},
+                      PairCase{"NegativeGroupOverridesMasks", Masks{4, 2, 15, -5}, Other::Block,
+                               Masks{2, 4, 15, -5}, false, 0}),
     [](const auto& info) { return info.param.name; });
 
 class BounceSpeedTest : public PhysicsFixture, public ::testing::WithParamInterface<float> {};

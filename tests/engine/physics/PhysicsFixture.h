@@ -1,10 +1,14 @@
 #pragma once
 // A running physics scene with a layer, a contact listener that records every begin, and
-// builders for the game's four kinds of bodies with their masks.
+// builders for walls, cells and balls. The sample masks below are shaped like a game's (32-bit
+// masks, negative groups) but belong to no game: engine tests know nothing of the game, whose own
+// table is tested with the game (tests/game/play/PhysicsMasksTest.cpp).
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/base/Services.h"
@@ -49,6 +53,24 @@ struct Begin {
     Node* a;
     Node* b;
 };
+
+/// What a moving ball meets in a pairing check.
+enum class Other { Walls, Block, Pickup, Ball };
+
+/// One pairing: the ball's masks, what it meets with which masks, and what must happen.
+struct PairCase {
+    std::string name;
+    Masks mover;
+    Other other;
+    Masks otherMasks;
+    bool bounces;
+    int begins;
+};
+
+// Names the case in test listings.
+inline void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhysicsFixture : public ::testing::Test {
   protected:
@@ -126,6 +148,40 @@ class PhysicsFixture : public ::testing::Test {
 
     static PhysicsBody* bodyOf(Node* node) {
         return static_cast<PhysicsBody*>(node->getPhysicsBody());
+    }
+
+    /// A ball starts at x = 100 moving right at 300 pt/s with `c.mover`'s masks; the other body's
+    /// near face is at x = 160. Checks that it bounces or passes and how often the pair begins.
+    void expectPairing(const PairCase& c) {
+        Node* ball = addBall({100, 200}, {300, 0});
+        applyMasks(bodyOf(ball), c.mover);
+        Node* other = nullptr;
+        switch (c.other) {
+            case Other::Walls:
+                other = addWalls({40, 140, 120, 120});
+                break;
+            case Other::Block:
+            case Other::Pickup:
+                other = addCell({170, 200}, c.otherMasks, {20, 40});
+                break;
+            case Other::Ball:
+                other = addBall({168, 200}, {-300, 0});
+                break;
+        }
+        applyMasks(bodyOf(other), c.otherMasks);
+
+        step(120);  // half a second: 150 pt of travel
+
+        Vec2 v = bodyOf(ball)->getVelocity();
+        if (c.bounces) {
+            EXPECT_NEAR(v.x, -300.f, 3.f);
+            EXPECT_LT(ball->getPositionX(), 160.f - 8.f + 0.5f);
+        } else {
+            EXPECT_NEAR(v.x, 300.f, 0.01f);
+            EXPECT_NEAR(ball->getPositionX(), 250.f, 0.5f);
+        }
+        EXPECT_NEAR(v.y, 0.f, 0.01f);
+        EXPECT_EQ(beginsBetween(ball, other), c.begins);
     }
 
     /// Begins recorded between `a` and `b`, in either order.
