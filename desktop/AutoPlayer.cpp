@@ -154,6 +154,10 @@ void AutoPlayer::beforeFrame() {
     if (screen == GameScreen::Play) {
         awaited_ = "the game to take aim";
         if (view.mayAim()) {
+            // The volley is home: the wait for the next thing to happen starts now, also when
+            // the planner first lets the board settle.
+            if (volleyOut_)
+                acted();
             volleyOut_ = false;
             playTurn(view);
         }

@@ -170,7 +170,10 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             return cl;
         }
     }
-    if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty())) {
+    if (cl.skin > 0 && !cl.record.empty()) {
+        // The skin is equipped by writing the saved progress, which a recording does not hold.
+        cl.error = "--skin cannot be combined with --record (a replay would not equip it)";
+    } else if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty())) {
         cl.error = "--replay cannot be combined with --autoplay or --record";
     } else if (cl.games > 0 && !cl.autoplay) {
         cl.error = "--games counts the bot's games: give it with --autoplay";

@@ -214,6 +214,7 @@ TEST_F(BotRunTest, BadBotOptionsAreRefusedWithTheirReason) {
         {{"--autoplay", "--volley-limit", "0"}, "not a number from 1 up"},
         {{"--stats", "x.csv"}, "give them with --autoplay"},
         {{"--skin", "3"}, "give them with --autoplay"},
+        {{"--autoplay", "--skin", "3", "--record", "r.txt"}, "cannot be combined with --record"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseArgs(c.args);

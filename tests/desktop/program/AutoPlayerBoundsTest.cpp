@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "desktop/AutoPlayer.h"
 #include "desktop/InputSink.h"
+#include "game/app/GameView.h"
 #include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
 #include "tests/harness/GameHarness.h"
@@ -53,6 +55,37 @@ TEST_F(AutoPlayerBoundsTest, AVolleyThatNeverComesHomeMakesTheBotGiveUpAtItsBoun
     // Counted from the release, a few frames before the game reports it.
     EXPECT_LE(game.engine().frames() - releasedAt, 601);
     EXPECT_GE(game.engine().frames() - releasedAt, 590);
+}
+
+TEST_F(AutoPlayerBoundsTest, AVolleyLongerThanTheWaitBoundIsNoWaitForTheNextAim) {
+    ASSERT_TRUE(game.launchApp());
+    InputSink input(game.engine());
+    AutoPlayer bot(game.engine(), input, 0, false);
+    // The planner lets each board settle before it aims; a long volley before that must not
+    // count as waiting for the game to take aim.
+    bot.setStrategy(BotStrategy::Planner);
+    bot.setFrameLimits(36'000, 200);
+    const GameView view(game.director());
+    long outSince = -1;
+    long longest = 0;
+    int volleys = 0;
+    game.stepUntil(
+        [&] {
+            const bool out = view.screen() == GameScreen::Play && !view.mayAim();
+            if (out && outSince < 0) {
+                outSince = game.engine().frames();
+                ++volleys;
+            }
+            if (!out && outSince >= 0) {
+                longest = std::max(longest, game.engine().frames() - outSince);
+                outSince = -1;
+            }
+            bot.beforeFrame();
+            return bot.finished() || volleys > 8;
+        },
+        20'000);
+    EXPECT_EQ(bot.failure(), "");
+    EXPECT_GT(longest, 200);
 }
 
 }  // namespace
