@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 // Boards collected before this many volleys of a planner game with seed 1.
 constexpr int kBoards = 60;
 // The planner's games stop here, as the balance report's do.
-constexpr int kReportVolleyLimit = 60;
+constexpr int kReportVolleyLimit = 100;
 
 // The boards a planner game meets at its aims, in order.
 const std::vector<PlanBoard>& boards() {
