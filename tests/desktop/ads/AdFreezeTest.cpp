@@ -86,6 +86,8 @@ TEST_F(AdFreezeTest, TheGameOverCountdownStandsStillUnderEitherAdAndGoesOnAfter)
     EXPECT_TRUE(game.showsText("CONTINUE (10s)"));
     closeAd();
     EXPECT_TRUE(game.director().isAnimating());
+    // The game-over screen stopped the music: coming back from the ad does not start it again.
+    EXPECT_FALSE(game.musicPlaying());
     game.step(3 * kSecond);
     ASSERT_TRUE(game.showsText("CONTINUE (7s)"));
 
