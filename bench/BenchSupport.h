@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace bench {
@@ -23,6 +24,19 @@ double timeUs(F&& f) {
     const Clock::time_point t0 = Clock::now();
     f();
     return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+}
+
+/// Processor time the calling thread spends in one call of f, in microseconds. Unlike the
+/// wall clock it leaves out the time other programs hold the core, so figures stay steady on a
+/// busy machine; only for work that stays on this one thread.
+template <class F>
+double threadCpuUs(F&& f) {
+    timespec t0{}, t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    return static_cast<double>(t1.tv_sec - t0.tv_sec) * 1e6 +
+           static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e3;
 }
 
 /// The middle sample (the upper one of the two for an even count); 0 for no samples.

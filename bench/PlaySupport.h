@@ -120,11 +120,11 @@ class BusyPlay {
 
     /// One frame of game time, drawn or not; returns its wall-clock cost in microseconds.
     double frame(bool draw) {
-        return timeUs([&] {
-            game_.engine().frame();
-            if (draw)
-                game_.engine().render();
-        });
+        return timeUs([&] { runFrame(draw); });
+    }
+    /// The same, as processor time of this thread.
+    double frameCpu(bool draw) {
+        return threadCpuUs([&] { runFrame(draw); });
     }
 
     int inFlight() const { return static_cast<int>(layer_->balls.size()); }
@@ -134,6 +134,12 @@ class BusyPlay {
     GameHarness& game() { return game_; }
 
   private:
+    void runFrame(bool draw) {
+        game_.engine().frame();
+        if (draw)
+            game_.engine().render();
+    }
+
     GameHarness game_;
     GamePlay* layer_ = nullptr;
     int balls_;

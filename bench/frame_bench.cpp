@@ -6,7 +6,8 @@
 // draws the frame once through a device that notes its calls, which gives the bare program its
 // list; then the game's frame and the bare one are drawn, which goes first alternating.
 //
-// Headless (SDL's software renderer on the game's canvas), and in a window when a display is
+// Headless (SDL's software renderer on the game's canvas, timed as processor time of the
+// thread, which a busy machine disturbs far less), and in a window when a display is
 // there (SDL picks the renderer, as the program lets it); without one the window cases are
 // skipped with a message.
 
@@ -255,14 +256,18 @@ void measure(benchmark::State& state, bool window) {
         tap.recording = false;
         allQuads &= bare.build(tap);
         copies.push_back(static_cast<double>(bare.size()));
+        // SDL's software renderer works on this thread alone; a window's may not.
+        auto timed = [window](auto&& f) {
+            return window ? bench::timeUs(f) : bench::threadCpuUs(f);
+        };
         auto drawOurs = [&] {
-            ours.push_back(bench::timeUs([&] {
+            ours.push_back(timed([&] {
                 engine.render(tap);
                 SDL_RenderFlush(renderer);
             }));
         };
         auto drawBare = [&] {
-            plain.push_back(bench::timeUs([&] {
+            plain.push_back(timed([&] {
                 bare.draw(renderer);
                 if (window)
                     SDL_RenderPresent(renderer);

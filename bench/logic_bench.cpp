@@ -3,7 +3,8 @@
 // a world cloned body for body from the play scene's own world (shapes, filters, positions,
 // velocities, masses), with a contact listener that applies the same rules (blocks lose a hit
 // and go at zero, pickups go when touched, a ball touching a wall low enough comes home). Frames
-// of the two alternate, which goes first alternating too, so both see the same machine state.
+// of the two alternate, which goes first alternating too, so both see the same machine state;
+// each is timed as processor time of the thread, which a busy machine disturbs far less.
 //
 // Also the real-time factor of the no-draw frame with 50 balls: how many frames of 1/60 s fit
 // into one second of this machine's time.
@@ -284,11 +285,11 @@ void BM_LogicVsRaw(benchmark::State& state) {
         inFlight.push_back(play.inFlight());
         double us = 0.0;
         if (frames % 2 == 0) {
-            us = play.frame(false);
-            plain.push_back(bench::timeUs([&] { raw->frame(); }));
+            us = play.frameCpu(false);
+            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
         } else {
-            plain.push_back(bench::timeUs([&] { raw->frame(); }));
-            us = play.frame(false);
+            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
+            us = play.frameCpu(false);
         }
         ours.push_back(us);
         state.SetIterationTime(us / 1e6);

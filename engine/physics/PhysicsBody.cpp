@@ -103,6 +103,7 @@ void PhysicsBody::setDynamic(bool dynamic) {
     }
     b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
     applyMass();
+    world_->markSensorsStale();
 }
 
 void PhysicsBody::setGravityEnable(bool enable) {
@@ -204,6 +205,7 @@ void PhysicsBody::joinWorld(PhysicsWorld* world) {
 void PhysicsBody::leaveWorld() {
     if (!world_)
         return;
+    world_->markSensorsStale();
     if (b2body_) {
         velocity_ = toPoints(b2body_->GetLinearVelocity());
         // Contacts of this step may still be looked at; they must find no shape.
@@ -270,6 +272,7 @@ void PhysicsBody::createB2Body() {
     applyMass();
     appliedPosition_ = position;
     appliedAngle_ = angle;
+    world_->markSensorsStale();
 }
 
 void PhysicsBody::applyMass() {
@@ -311,6 +314,7 @@ void PhysicsBody::applyPending() {
         pendingType_ = false;
         b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
         applyMass();
+        world_->markSensorsStale();
     }
     if (pendingTransform_) {
         pendingTransform_ = false;
@@ -330,6 +334,7 @@ void PhysicsBody::refilter() {
         world_->applyLater(this);
         return;
     }
+    world_->markSensorsStale();
     b2Filter filter;
     filter.groupIndex = fixtureGroup();
     // Setting the filter data also refilters the fixture's contacts.

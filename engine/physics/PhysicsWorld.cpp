@@ -54,6 +54,7 @@ void PhysicsWorld::setSubstepTime(float seconds) {
 void PhysicsWorld::step(float dt) {
     if (locked_ || dt <= 0.f)
         return;
+    settleSensors();
     // Each moving body's speed before the step, which elastic bounces must give back.
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
         if (b->GetType() != b2_dynamicBody)
@@ -121,6 +122,39 @@ void PhysicsWorld::flushPending() {
     std::vector<RefPtr<PhysicsBody>> bodies;
     bodies.swap(pendingApply_);
     for (auto& body : bodies) body->applyPending();
+}
+
+void PhysicsWorld::settleSensors() {
+    if (!sensorsStale_)
+        return;
+    sensorsStale_ = false;
+    // Moving bodies come in few kinds of masks (all balls share one), so one of each is enough.
+    auto inWorld = [](const PhysicsBody* body, b2BodyType type) {
+        return body->b2body_ != nullptr && body->b2body_->GetType() == type;
+    };
+    moverKinds_.clear();
+    for (const PhysicsBody* body : members_) {
+        if (!inWorld(body, b2_dynamicBody))
+            continue;
+        const bool known =
+            std::any_of(moverKinds_.begin(), moverKinds_.end(), [body](const PhysicsBody* kind) {
+                return kind->category_ == body->category_ && kind->collision_ == body->collision_ &&
+                       kind->group_ == body->group_;
+            });
+        if (!known)
+            moverKinds_.push_back(body);
+    }
+    for (const PhysicsBody* body : members_) {
+        if (!inWorld(body, b2_staticBody))
+            continue;
+        const bool sensor = std::none_of(
+            moverKinds_.begin(), moverKinds_.end(),
+            [body](const PhysicsBody* kind) { return PhysicsBody::collides(*kind, *body); });
+        for (b2Fixture* f = body->b2body_->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor() != sensor)
+                f->SetSensor(sensor);
+        }
+    }
 }
 
 void PhysicsWorld::syncDynamicNodes() {

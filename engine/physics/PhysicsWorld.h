@@ -101,6 +101,12 @@ class PhysicsWorld {
     void applyLater(PhysicsBody* body);
     void flushPending();
     void syncDynamicNodes();
+    /// Asks for the static shapes' sensor flags to be settled before the next step.
+    void markSensorsStale() { sensorsStale_ = true; }
+    /// Makes every static shape that no moving body collides with (by the current masks) a
+    /// Box2D sensor: it still reports its contacts but takes no part in the solver or the
+    /// time-of-impact search, which pass-through pickups would otherwise cost at every approach.
+    void settleSensors();
     /// The contact listeners for this frame, gathered on first use.
     const std::vector<RefPtr<EventListenerPhysicsContact>>& contactListeners();
 
@@ -116,6 +122,8 @@ class PhysicsWorld {
     bool locked_ = false;
 
     std::vector<PhysicsBody*> members_;
+    bool sensorsStale_ = true;
+    std::vector<const PhysicsBody*> moverKinds_;
     std::vector<b2Body*> pendingDestroy_;
     std::vector<RefPtr<PhysicsBody>> pendingApply_;
     std::vector<RefPtr<EventListenerPhysicsContact>> listeners_;

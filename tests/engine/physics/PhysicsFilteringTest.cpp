@@ -88,6 +88,28 @@ TEST_F(PhysicsFixture, MaskChangeReachesBodiesThatAlreadyOverlap) {
     EXPECT_EQ(beginsBetween(ball, block), 1);
 }
 
+// While every ball passes a block it is left out of the solver; a ball that can meet it must
+// still bounce off it, from the step after it arrives, and the recalled ball keeps passing.
+TEST_F(PhysicsFixture, ABlockEveryBallPassesStillStopsABallThatCanMeetIt) {
+    addWalls({0, 40, 320, 489});
+    Node* block = addCell({160, 300}, kBlock);
+    Node* recalled = addBall({160, 200}, {0, 0});
+    applyMasks(bodyOf(recalled), kRecallBall);
+    bodyOf(recalled)->setVelocity({0, 300});
+    step(120);
+    ASSERT_GT(recalled->getPositionY(), 300.f + 20.5f + 8.f) << "the recalled ball passes";
+
+    Node* ball = addBall({160, 200}, {0, 0});
+    bodyOf(ball)->setVelocity({0, 300});
+    float highest = ball->getPositionY();
+    for (int i = 0; i < 120; ++i) {
+        step(1);
+        highest = std::max(highest, ball->getPositionY());
+    }
+    EXPECT_LT(highest, 300.f - 20.5f - 8.f + 1.f);
+    EXPECT_EQ(beginsBetween(ball, block), 1);
+}
+
 struct FallCase {
     std::string name;
     Masks ballMasks;
