@@ -13,7 +13,7 @@ GLContextAttrs& contextAttrs() {
 }
 
 Size& defaultFrame() {
-    static Size frame{405, 720};
+    static Size frame;
     return frame;
 }
 

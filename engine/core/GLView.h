@@ -35,8 +35,8 @@ class GLView : public Ref {
 
     /// An autoreleased view named `viewName` with the default frame size.
     static GLView* create(const std::string& viewName);
-    /// The frame size new views start with (405 x 720 unless the runtime set the size of its
-    /// window or canvas here before the game creates its view).
+    /// The frame size new views start with: the runtime sets the size of its window or canvas
+    /// here before the game creates its view (empty until then).
     static void setDefaultFrameSize(Size framePixels);
     /// See setDefaultFrameSize.
     static Size getDefaultFrameSize();
@@ -73,7 +73,7 @@ class GLView : public Ref {
     void updateDesign();
 
     std::string viewName_;
-    Size frame_{405, 720};
+    Size frame_;
     // Empty until the game sets a design resolution: the frame is then shown one point a pixel.
     Size requested_;
     Size design_;

@@ -89,6 +89,7 @@ TEST_F(DirectorViewTest, VisibleSizeComesFromTheViewAndDefaultsWithout) {
     EXPECT_FLOAT_EQ(director().getContentScaleFactor(), 1.f);
 
     GLView* view = GLView::create("Tessavil");
+    view->setFrameSize(405, 720);
     view->setDesignResolutionSize(320, 480, Policy::FixedWidth);
     director().setOpenGLView(view);
     eng::ReleasePool::instance().drain();  // the director keeps the view
