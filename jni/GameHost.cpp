@@ -70,6 +70,14 @@ void GameHost::touchUp(eng::Vec2 point) {
     engine_->touchUp(0, point);
 }
 
+void GameHost::enterBackground() {
+    engine_->enterBackground();
+}
+
+void GameHost::enterForeground() {
+    engine_->enterForeground();
+}
+
 std::string GameHost::stateJson() const {
     return StateDump::write(*engine_, sounds_);
 }

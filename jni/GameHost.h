@@ -49,6 +49,11 @@ class GameHost {
     void touchDown(eng::Vec2 point);
     void touchMove(eng::Vec2 point);
     void touchUp(eng::Vec2 point);
+    /// The app left the foreground: the game's background hook runs (frame loop and audio
+    /// paused), so frames() advances nothing until enterForeground().
+    void enterBackground();
+    /// The app is back: the game's foreground hook runs.
+    void enterForeground();
     /// The desktop's state dump of the game as it stands: scene stack, node tree, board,
     /// game-wide state, saved keys and the latest sounds.
     std::string stateJson() const;

@@ -146,6 +146,16 @@ JNIEXPORT void JNICALL Java_org_tessavil_game_GameHost_touchUp(JNIEnv*, jclass, 
         host->touchUp(eng::Vec2(x, y));
 }
 
+JNIEXPORT void JNICALL Java_org_tessavil_game_GameHost_enterBackground(JNIEnv*, jclass) {
+    if (GameHost* host = hostFor("enterBackground"))
+        host->enterBackground();
+}
+
+JNIEXPORT void JNICALL Java_org_tessavil_game_GameHost_enterForeground(JNIEnv*, jclass) {
+    if (GameHost* host = hostFor("enterForeground"))
+        host->enterForeground();
+}
+
 JNIEXPORT jstring JNICALL Java_org_tessavil_game_GameHost_stateJson(JNIEnv* env, jclass) {
     GameHost* host = hostFor("stateJson");
     return host ? env->NewStringUTF(host->stateJson().c_str()) : nullptr;

@@ -35,6 +35,12 @@ public final class GameHost {
     /** Finger 0 lifts. */
     public static native void touchUp(float x, float y);
 
+    /** The app left the foreground (onPause): the game stops its frame loop and audio. */
+    public static native void enterBackground();
+
+    /** The app is back (onResume): the frame loop runs again, and the audio if sound is on. */
+    public static native void enterForeground();
+
     /** The game's state as JSON: scene stack, node tree, board, game-wide state, saved keys. */
     public static native String stateJson();
 }
