@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "engine/platform/KeyValueStore.h"
 #include "fuzz/FuzzSupport.h"
@@ -29,15 +30,23 @@ void roundTrip(const Values& values) {
     fuzz::require(eng::KeyValueStore::serialize(back) == text, "writing is deterministic");
 }
 
-// A fresh save folder per process, on a memory file system when there is one.
-const std::string& saveDir() {
-    static const std::string dir = [] {
+// A fresh save folder per process, on a memory file system when there is one; removed at exit.
+struct SaveDir {
+    SaveDir() {
         const fs::path base = fs::is_directory("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
-        const fs::path d = base / ("tessavil-fuzz-kv-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d.string();
-    }();
-    return dir;
+        path = (base / ("tessavil-fuzz-kv-" + std::to_string(::getpid()))).string();
+        fs::create_directories(path);
+    }
+    ~SaveDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string path;
+};
+
+const std::string& saveDir() {
+    static const SaveDir dir;
+    return dir.path;
 }
 
 void clearSaveDir() {

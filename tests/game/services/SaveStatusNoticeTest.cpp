@@ -69,6 +69,16 @@ TEST_F(SaveStatusNoticeTest, SaysOnceWhenSavingStartsFailingAndOnceWhenItWorksAg
     EXPECT_TRUE(onDisk.getBool(SavedKeys::showTutorial));
 }
 
+TEST_F(SaveStatusNoticeTest, GoingToTheBackgroundPutsEverySaveOnDisk) {
+    for (int coins = 1; coins <= 20; ++coins)
+        game.store().setInteger(SavedKeys::currentCoin, coins);
+    game.engine().enterBackground();
+    // No flush here: the background hook itself waited for the disk.
+    EXPECT_EQ(eng::KeyValueStore(game.saveDir()).getInteger(SavedKeys::currentCoin), 20);
+    EXPECT_TRUE(game.store().unsavedKeys().empty());
+    game.engine().enterForeground();
+}
+
 TEST_F(SaveStatusNoticeTest, SavingThatWorksShowsNothing) {
     game.store().setInteger(SavedKeys::currentCoin, 5);
     ASSERT_TRUE(game.store().flush());
