@@ -4,7 +4,8 @@
 // - coins: three coins are collected in the frame (each one stores the balance, as a pickup does);
 // - coins + wait: the same, then the frame waits until the file is on disk, which is what every
 //   pickup cost while the store wrote on the frame thread;
-// - saves alone: only the three stores of the balance, without the frame, to show their share.
+// - saves alone: only the three stores of the balance, without the frame, to show their share;
+// - plain and coins again, each frame drawn as a window draws it (the software renderer here).
 // Whenever the launcher is ready a new volley of 50 balls is fired (not timed), so most frames
 // have balls in flight.
 // The save folder is a real one under the temporary directory, so the disk is the real disk.
@@ -31,9 +32,10 @@ constexpr int kMaxStartUpFrames = 20000;
 constexpr int kCoinsPerFrame = 3;
 constexpr int kWarmUpFrames = 120;
 
-enum Kind { Plain, Coins, CoinsAndWait, SavesAlone, kKinds };
-const char* const kKindNames[kKinds] = {"plain", "coins", "coins + wait for the disk",
-                                        "saves alone (no frame)"};
+enum Kind { Plain, Coins, CoinsAndWait, SavesAlone, PlainDrawn, CoinsDrawn, kKinds };
+const char* const kKindNames[kKinds] = {
+    "plain",        "coins",       "coins + wait for the disk", "saves alone (no frame)",
+    "plain, drawn", "coins, drawn"};
 constexpr int kBalls = 50;
 
 struct Figures {
@@ -85,13 +87,15 @@ class Volley {
         inFlight_ += static_cast<double>(layer_->balls.size());
         ++frames_;
         return bench::timeUs([&] {
-            if (kind != Plain) {
+            if (kind != Plain && kind != PlainDrawn) {
                 for (int i = 0; i < kCoinsPerFrame; ++i) layer_->updateCurrentCoins(1);
             }
             if (kind == CoinsAndWait)
                 game_.store().flush();
             if (kind != SavesAlone)
                 game_.engine().frame();
+            if (kind == PlainDrawn || kind == CoinsDrawn)
+                game_.engine().render();
         });
     }
 
@@ -144,13 +148,16 @@ void printSummary() {
         return;
     const Figures& f = *g_figures;
     const double plain = f.medianUs[Plain];
+    const double plainDrawn = f.medianUs[PlainDrawn];
     std::printf(
         "\nplay-scene frame with a volley in flight, %d frames of each kind, side by side\n",
         f.frames);
     std::printf("%-28s %12s %12s %16s\n", "frame", "median", "mean", "median / plain");
     for (int k = 0; k < kKinds; ++k) {
+        // The drawn rows compare with the plain drawn frame.
+        const double base = k >= PlainDrawn ? plainDrawn : plain;
         std::printf("%-28s %9.1f us %9.1f us %15.2fx\n", kKindNames[k], f.medianUs[k], f.meanUs[k],
-                    plain > 0 ? f.medianUs[k] / plain : 0.0);
+                    base > 0 ? f.medianUs[k] / base : 0.0);
     }
     std::printf("(%d coins collected in each coin frame; %.1f balls in flight on average)\n",
                 kCoinsPerFrame, f.inFlight);
