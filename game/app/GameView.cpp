@@ -26,11 +26,12 @@ const eng::PhysicsShape* firstShape(const eng::Node* node) {
     return body != nullptr ? body->getFirstShape() : nullptr;
 }
 
-// The play layer among `scene`'s children, or null.
-GamePlay* playLayerOf(eng::Scene* scene) {
+// The game layer of type T among `scene`'s children, or null.
+template <class T>
+T* layerOf(eng::Scene* scene) {
     for (eng::Node* child : scene->getChildren()) {
-        if (auto* play = dynamic_cast<GamePlay*>(child))
-            return play;
+        if (auto* layer = dynamic_cast<T*>(child))
+            return layer;
     }
     return nullptr;
 }
@@ -75,7 +76,7 @@ bool GameView::mayAim() const {
 GamePlay* GameView::play() const {
     const std::vector<eng::Scene*> stack = director_.getSceneStack();
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
-        if (GamePlay* game = playLayerOf(*it))
+        if (GamePlay* game = layerOf<GamePlay>(*it))
             return game;
     }
     return nullptr;
@@ -193,6 +194,30 @@ int GameView::coins() const {
 GameWideState GameView::gameWide() {
     const Macros& macros = *Macros::getInstance();
     return {macros.soundOn, macros.continueGranted, macros.ballTotal, macros.lastScore};
+}
+
+bool GameView::pressBack() const {
+    if (!settled())
+        return false;
+    eng::Scene* scene = director_.getRunningScene();
+    switch (screen()) {
+        case GameScreen::Play:
+            return requestPause();
+        case GameScreen::Pause:
+            if (GamePause* pause = layerOf<GamePause>(scene)) {
+                pause->resumeCallBack(nullptr);
+                return true;
+            }
+            return false;
+        case GameScreen::Shop:
+            if (ShopMain* shop = layerOf<ShopMain>(scene)) {
+                shop->backCallBack();
+                return true;
+            }
+            return false;
+        default:
+            return false;
+    }
 }
 
 bool GameView::requestPause() const {

@@ -158,6 +158,10 @@ class GameView {
     /// Presses the play scene's pause button, as a player would, when the game is the running,
     /// settled screen; returns whether it did.
     bool requestPause() const;
+    /// Presses what a phone's back key stands for on the running, settled screen: the game's
+    /// pause, the pause screen's continue or the shop's back; returns whether it pressed one
+    /// (nothing on the menu, the game-over screen or while a scene change is pending).
+    bool pressBack() const;
 
   private:
     // The play layer of the scene stack's topmost game, or null.

@@ -101,6 +101,39 @@ TEST_F(GameViewTest, PauseRequestPushesOnePauseScreenAndIsRefusedOnIt) {
     EXPECT_EQ(game.soundsPlayed().size(), 1u);
 }
 
+TEST_F(GameViewTest, BackPausesResumesAndLeavesTheShopButNotTheGameOverScreen) {
+    startGame();
+    const size_t depth = game.director().getSceneStackSize();
+    struct Press {
+        GameScreen before;
+        bool pressed;
+        GameScreen after;
+    };
+    const Press presses[] = {{GameScreen::Play, true, GameScreen::Pause},
+                             {GameScreen::Pause, true, GameScreen::Play}};
+    for (const Press& p : presses) {
+        ASSERT_EQ(view().screen(), p.before);
+        EXPECT_EQ(view().pressBack(), p.pressed);
+        // Pending until the next frame: a second press changes nothing.
+        EXPECT_FALSE(view().pressBack());
+        game.step();
+        EXPECT_EQ(view().screen(), p.after);
+    }
+    EXPECT_EQ(game.director().getSceneStackSize(), depth);
+
+    game.director().pushScene(ShopMain::createScene());
+    game.step();
+    EXPECT_TRUE(view().pressBack());
+    game.step();
+    EXPECT_EQ(view().screen(), GameScreen::Play);
+
+    game.director().pushScene(GameOver::createScene());
+    game.step();
+    EXPECT_FALSE(view().pressBack());
+    game.step();
+    EXPECT_EQ(view().screen(), GameScreen::GameOver);
+}
+
 TEST_F(GameViewTest, MayAimIsFalseFromReleaseUntilTheBoardHasAdvanced) {
     GamePlay* play = startGame();
     game.stepSeconds(2.05f);
