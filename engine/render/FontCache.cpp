@@ -3,6 +3,7 @@
 #include "engine/base/Services.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
+#include "engine/render/TextLayout.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,10 +56,46 @@ FontCache::~FontCache() {
 }
 
 void FontCache::clear() {
+    pictures_.clear();
+    widths_.clear();
     for (auto& [key, face] : faces_) TTF_CloseFont(face);
     faces_.clear();
     bytes_.clear();
     failed_.clear();
+}
+
+int FontCache::lineWidth(TTF_Font* font, const std::string& text) {
+    std::unordered_map<std::string, int>& known = widths_[font];
+    if (auto it = known.find(text); it != known.end())
+        return it->second;
+    if (known.size() >= kMaxRemembered)
+        known.clear();
+    const int width = TextLayout::lineWidth(font, text);
+    known.emplace(text, width);
+    return width;
+}
+
+size_t FontCache::PictureHash::operator()(const PictureKey& k) const {
+    size_t h = std::hash<std::string>{}(k.text);
+    for (size_t part : {reinterpret_cast<size_t>(k.device), reinterpret_cast<size_t>(k.font),
+                        static_cast<size_t>(k.boxWidth), static_cast<size_t>(k.boxHeight),
+                        static_cast<size_t>(k.hAlign * 4 + k.vAlign)}) {
+        h = h * 1000003u ^ part;
+    }
+    return h;
+}
+
+DeviceTexture* FontCache::picture(const PictureKey& key) const {
+    auto it = pictures_.find(key);
+    return it == pictures_.end() ? nullptr : it->second.get();
+}
+
+void FontCache::keepPicture(const PictureKey& key, DeviceTexture* texture) {
+    if (!texture)
+        return;
+    if (pictures_.size() >= kMaxRemembered)
+        pictures_.clear();
+    pictures_[key] = RefPtr<DeviceTexture>(texture);
 }
 
 TTF_Font* FontCache::font(const std::string& file, int pixelSize) {

@@ -1,14 +1,21 @@
 #pragma once
 // TrueType fonts opened from asset bytes, one face per (file, pixel size). The cache keeps each
 // file's bytes alive for as long as any face made from it is open, since SDL_ttf reads lazily.
+// It also remembers what text costs to make: line widths, and the pictures labels upload, so a
+// number that changes on every hit measures and draws from what was made before (blocks count
+// down through the same few hundred numbers).
 
 #include <SDL_ttf.h>
 
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/device/RenderDevice.h"
 
 namespace eng {
 
@@ -31,8 +38,36 @@ class FontCache {
     /// Closes every face and forgets every file (the next request reads the file again).
     void clear();
 
+    /// Width in pixels of one line of `text` in `font` (a face of this cache), as
+    /// TextLayout::lineWidth measures it, remembered for the next time.
+    int lineWidth(TTF_Font* font, const std::string& text);
+
+    /// What a label's picture is made from: the device it lives on, the face, the lines and
+    /// the box (0 for a side taken from the text) and alignment.
+    struct PictureKey {
+        const RenderDevice* device = nullptr;
+        TTF_Font* font = nullptr;
+        std::string text;  // the lines joined by '\n'
+        int boxWidth = 0, boxHeight = 0;
+        int hAlign = 0, vAlign = 0;
+        bool operator==(const PictureKey&) const = default;
+    };
+    /// A picture made before for `key`, or null.
+    DeviceTexture* picture(const PictureKey& key) const;
+    /// Keeps `texture` (retained) as the picture of `key`.
+    void keepPicture(const PictureKey& key, DeviceTexture* texture);
+
   private:
     TTF_Font* open(const std::string& file, int pixelSize);
+
+    struct PictureHash {
+        size_t operator()(const PictureKey& k) const;
+    };
+    // Both are bounded: at this many entries they are forgotten at once and fill again, which
+    // costs one measurement or picture per text shown.
+    static constexpr size_t kMaxRemembered = 1024;
+    std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
+    std::unordered_map<PictureKey, RefPtr<DeviceTexture>, PictureHash> pictures_;
 
     std::map<std::string, std::vector<uint8_t>> bytes_;       // file -> TTF data
     std::map<std::pair<std::string, int>, TTF_Font*> faces_;  // (file, px) -> face

@@ -105,9 +105,13 @@ void Label::relayout() {
     int widest = 0;
     int height = 0;
     if (font) {
-        lines_ = TextLayout::wrap(font, text_, wrapPixels);
+        // A number changing on every hit is one unwrapped line, measured from the cache.
+        if (wrapPixels <= 0 && text_.find('\n') == std::string::npos)
+            lines_.push_back(text_);
+        else
+            lines_ = TextLayout::wrap(font, text_, wrapPixels);
         for (const std::string& line : lines_)
-            widest = std::max(widest, TextLayout::lineWidth(font, line));
+            widest = std::max(widest, fonts->lineWidth(font, line));
         height = std::max(1, TTF_FontLineSkip(font)) * static_cast<int>(lines_.size());
     }
     Size size(widest / scale, height / scale);
@@ -136,15 +140,31 @@ void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displa
                              : nullptr;
         if (!font)
             return;
-        const int boxW = static_cast<int>(std::lround(size.width * scale));
-        const int boxH = static_cast<int>(std::lround(size.height * scale));
-        Image picture = TextLayout::render(font, lines_, boxW, boxH, hAlign_, vAlign_);
-        ++renderCount_;
-        if (picture.empty())
-            return;
-        if (DeviceTexture* made = device.createTexture(picture)) {
+        FontCache::PictureKey key{&device,
+                                  font,
+                                  {},
+                                  static_cast<int>(std::lround(size.width * scale)),
+                                  static_cast<int>(std::lround(size.height * scale)),
+                                  static_cast<int>(hAlign_),
+                                  static_cast<int>(vAlign_)};
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            if (i > 0)
+                key.text += '\n';
+            key.text += lines_[i];
+        }
+        if (DeviceTexture* made = services().fonts->picture(key)) {
             texture_ = made;
-            made->release();  // the RefPtr holds the reference now
+        } else {
+            Image picture =
+                TextLayout::render(font, lines_, key.boxWidth, key.boxHeight, hAlign_, vAlign_);
+            ++renderCount_;
+            if (picture.empty())
+                return;
+            if (DeviceTexture* fresh = device.createTexture(picture)) {
+                texture_ = fresh;
+                fresh->release();  // the RefPtr holds the reference now
+                services().fonts->keepPicture(key, fresh);
+            }
         }
     }
     if (!texture_)

@@ -76,7 +76,8 @@ class Label : public Node {
     /// Number of lines after wrapping (0 when no font could be loaded).
     int getStringNumLines() const { return static_cast<int>(lines_.size()); }
     /// How many times the text has been rasterised; it grows only when something that changes
-    /// the picture of the text changed and the label was drawn again.
+    /// the picture of the text changed and the label was drawn again, and no label had that
+    /// picture made already (pictures are shared through the font cache).
     int getRenderCount() const { return renderCount_; }
     /// True when a font was found for the current settings.
     bool hasFont() const { return hasFont_; }

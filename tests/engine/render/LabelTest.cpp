@@ -104,6 +104,34 @@ TEST(Label, RasterisesOnlyAfterAChangeThatAltersThePicture) {
     }
 }
 
+// Block numbers count down through the same values on every block: a picture is made once per
+// text and font, and a label showing a text seen before takes that picture, which looks the same.
+TEST(Label, ATextDrawnBeforeIsNotRasterisedAgainAndLooksTheSame) {
+    WidgetStage stage;
+    Label* first = Label::createWithTTF("51", kTestFont, 20);
+    first->setPosition(80, 240);
+    stage.scene()->addChild(first);
+    const Image fresh = stage.render();
+    first->setString("50");
+    stage.render();
+    ASSERT_EQ(first->getRenderCount(), 2);
+
+    first->setString("51");
+    EXPECT_EQ(stage.render().rgba, fresh.rgba);
+    EXPECT_EQ(first->getRenderCount(), 2);
+
+    Label* second = Label::createWithTTF("50", kTestFont, 20);
+    Label* larger = Label::createWithTTF("50", kTestFont, 30);
+    second->setPosition(240, 240);
+    larger->setPosition(160, 100);
+    stage.scene()->addChild(second);
+    stage.scene()->addChild(larger);
+    const Image both = stage.render();
+    EXPECT_EQ(second->getRenderCount(), 0);
+    EXPECT_EQ(larger->getRenderCount(), 1);
+    EXPECT_GT(litPixels(both, 440, 450, 520, 510), 20) << "the shared picture shows";
+}
+
 TEST(Label, DrawsItsGlyphsTintedWhereItStands) {
     WidgetStage stage;
     Label* label = Label::createWithTTF("HHHH", kTestFont, 30);
