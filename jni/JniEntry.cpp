@@ -45,11 +45,9 @@ std::string text(JNIEnv* env, jstring value) {
 
 // The running host when the caller may use it: on its own thread; otherwise null, logged.
 GameHost* hostFor(const char* call) {
-    GameHost* host = nullptr;
-    {
-        std::lock_guard<std::recursive_mutex> guard(library().lock);
-        host = library().host.get();
-    }
+    // Under the lock, so a caller on the wrong thread never looks at a host being stopped.
+    std::lock_guard<std::recursive_mutex> guard(library().lock);
+    GameHost* host = library().host.get();
     if (!host) {
         eng::Log::print(eng::Log::Level::Warn, "jni", "GameHost.%s: no game is running", call);
         return nullptr;
