@@ -5,13 +5,14 @@
 #include <string_view>
 
 #include "desktop/InputScript.h"
+#include "engine/base/NumberText.h"
 
 namespace {
 
 template <class T>
 bool parseNumber(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = eng::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 

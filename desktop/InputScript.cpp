@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "engine/base/NumberText.h"
+
 namespace {
 
 std::vector<std::string> words(const std::string& line) {
@@ -17,7 +19,7 @@ std::vector<std::string> words(const std::string& line) {
 template <class T>
 bool number(const std::string& text, T& out) {
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    auto [ptr, ec] = eng::fromChars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
 }
 
@@ -27,9 +29,7 @@ bool coordinate(const std::string& text, float& out) {
 
 // Shortest text that reads back as the same float, so a recording replays bit for bit.
 std::string formatFloat(float value) {
-    char buf[32];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
+    return eng::shortestText(value);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
+#include "desktop/FramePacer.h"
 #include "desktop/GalleryScene.h"
 #include "desktop/GameStats.h"
 #include "desktop/InputScript.h"
@@ -190,26 +191,6 @@ bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
     return ok;
 }
 
-// Game time is fixed-step; a window only paces it to the wall clock.
-class FramePacer {
-  public:
-    FramePacer()
-        : ticksPerFrame_(SDL_GetPerformanceFrequency() / 60), next_(SDL_GetPerformanceCounter()) {}
-    void wait() {
-        next_ += ticksPerFrame_;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        if (next_ > now) {
-            SDL_Delay(static_cast<Uint32>((next_ - now) * 1000 / SDL_GetPerformanceFrequency()));
-        } else {
-            next_ = now;  // running late: do not try to catch up
-        }
-    }
-
-  private:
-    Uint64 ticksPerFrame_;
-    Uint64 next_;
-};
-
 }  // namespace
 
 int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
@@ -344,7 +325,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         if (engine.director().getSceneStackSize() == 0)
             break;
         if (engine.window())
-            pacer.wait();
+            pacer.wait(engine);
     }
     input.finishRecording();
     if (botPlays)

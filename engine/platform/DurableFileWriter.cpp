@@ -8,6 +8,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "engine/platform/StorageSync.h"
+#include "engine/platform/ThreadSupport.h"
+
 namespace eng {
 
 namespace {
@@ -28,10 +31,10 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 DurableFileWriter::DurableFileWriter(std::string dir, std::string path, Snapshot snapshot)
-    : dir_(std::move(dir)),
-      path_(std::move(path)),
-      snapshot_(std::move(snapshot)),
-      thread_([this] { run(); }) {}
+    : dir_(std::move(dir)), path_(std::move(path)), snapshot_(std::move(snapshot)) {
+    if constexpr (kThreads)
+        thread_ = std::thread([this] { run(); });
+}
 
 DurableFileWriter::~DurableFileWriter() {
     {
@@ -39,10 +42,20 @@ DurableFileWriter::~DurableFileWriter() {
         stop_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void DurableFileWriter::request(uint64_t version) {
+    if constexpr (!kThreads) {
+        // No thread to hand it to: the write is done before the call returns.
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requested_ = version;
+        }
+        writeNewest();
+        return;
+    }
     bool wake;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -74,21 +87,26 @@ void DurableFileWriter::run() {
         if (requested_ <= started_)
             return;  // stopping, and the newest version is written
         lock.unlock();
-        uint64_t version = 0;
-        const std::string text = snapshot_(version);
-        std::string why;
-        const bool ok = writeDurably(dir_, path_, text, why);
+        writeNewest();
         lock.lock();
-        started_ = std::max(started_, version);
-        result_.finished = version;
-        result_.lastOk = ok;
-        if (ok) {
-            result_.saved = version;
-        } else {
-            result_.error = std::move(why);
-        }
-        done_.notify_all();
     }
+}
+
+void DurableFileWriter::writeNewest() {
+    uint64_t version = 0;
+    const std::string text = snapshot_(version);
+    std::string why;
+    const bool ok = writeDurably(dir_, path_, text, why);
+    std::lock_guard<std::mutex> lock(mutex_);
+    started_ = std::max(started_, version);
+    result_.finished = version;
+    result_.lastOk = ok;
+    if (ok) {
+        result_.saved = version;
+    } else {
+        result_.error = std::move(why);
+    }
+    done_.notify_all();
 }
 
 bool DurableFileWriter::writeDurably(const std::string& dir, const std::string& path,
@@ -117,6 +135,7 @@ bool DurableFileWriter::writeDurably(const std::string& dir, const std::string& 
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    syncStorage();
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Writes the newest version of a file's content on a thread of its own, so that the file on disk
-// is always a whole old or a whole new version: the content goes to "<path>.tmp", is fsynced,
-// renamed over <path>, and the directory is fsynced. The owner says when a newer version exists;
+// Writes the newest version of a file's content on a thread of its own (in a build without
+// threads, within request() itself), so that the file on disk is always a whole old or a whole
+// new version: the content goes to "<path>.tmp", is fsynced, renamed over <path>, and the
+// directory is fsynced. The owner says when a newer version exists;
 // the thread asks for the newest content only when it starts a write, so a burst of versions
 // costs one write, and the owner's thread never waits unless it asks to.
 
@@ -32,7 +33,7 @@ class DurableFileWriter {
     };
 
     /// Writer of `path`, whose directory is `dir`, taking content from `snapshot`; the thread
-    /// starts now.
+    /// (where there is one) starts now.
     DurableFileWriter(std::string dir, std::string path, Snapshot snapshot);
     /// Writes a version still waiting, then stops the thread.
     ~DurableFileWriter();
@@ -54,6 +55,8 @@ class DurableFileWriter {
 
   private:
     void run();
+    // Takes the newest content from the snapshot, writes it and records the result.
+    void writeNewest();
 
     const std::string dir_;
     const std::string path_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/NumberText.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
 #include "engine/render/PropertyList.h"
@@ -42,7 +43,7 @@ bool parseNumbers(const char* text, float* out, int count) {
         if (found == count)
             return false;
         float v = 0.f;
-        auto [end, ec] = std::from_chars(s.data() + i, s.data() + s.size(), v);
+        auto [end, ec] = eng::fromChars(s.data() + i, s.data() + s.size(), v);
         if (ec != std::errc() || end == s.data() + i || !std::isfinite(v) ||
             std::fabs(v) > kMaxCoordinate) {
             return false;

@@ -9,6 +9,7 @@
 #include "engine/device/RenderDevice.h"
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/ThreadSupport.h"
 #include "engine/render/ImageDecoder.h"
 
 namespace eng {
@@ -79,7 +80,9 @@ void TextureCache::addImageAsync(const std::string& name, std::function<void(Tex
     if (!getTextureForKey(name) && !failed_.count(name)) {
         // The worker only reads and decodes; uploading must stay on the main thread. It keeps
         // its own copy of the asset root, since it may outlive the cache.
-        work = std::async(std::launch::async, [assets = assets_, name]() mutable {
+        // Without threads the decode runs when the result is first needed: at the same update.
+        constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
+        work = std::async(launch, [assets = assets_, name]() mutable {
                    Decoded d;
                    d.image = ImageDecoder::decodeFile(assets, name, &d.error);
                    return d;
