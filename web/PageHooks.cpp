@@ -1,0 +1,156 @@
+#include "web/PageHooks.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "desktop/JsonWriter.h"
+#include "desktop/StateDump.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Sprite.h"
+#include "engine/runtime/Engine.h"
+#include "game/app/GameView.h"
+
+namespace {
+
+// The page's only view of the program: set between frames, while the program waits for the
+// page's next animation frame.
+eng::Engine* attached = nullptr;
+
+// The first visible sprite showing `frame` under `node`, depth first.
+eng::Sprite* visibleSprite(eng::Node* node, const std::string& frame) {
+    if (!node || !node->isVisible())
+        return nullptr;
+    if (auto* sprite = dynamic_cast<eng::Sprite*>(node);
+        sprite && sprite->getSpriteFrameName() == frame)
+        return sprite;
+    for (eng::Node* child : node->getChildren()) {
+        if (eng::Sprite* found = visibleSprite(child, frame))
+            return found;
+    }
+    return nullptr;
+}
+
+void point(JsonWriter& json, const char* name, eng::Vec2 p) {
+    json.key(name);
+    json.beginArray();
+    json.value(double(p.x));
+    json.value(double(p.y));
+    json.endArray();
+}
+
+const char* screenName(GameScreen screen) {
+    switch (screen) {
+        case GameScreen::None:
+            return "none";
+        case GameScreen::Loading:
+            return "loading";
+        case GameScreen::Menu:
+            return "menu";
+        case GameScreen::Play:
+            return "play";
+        case GameScreen::Shop:
+            return "shop";
+        case GameScreen::Pause:
+            return "pause";
+        case GameScreen::GameOver:
+            return "gameover";
+        case GameScreen::Other:
+            return "other";
+    }
+    return "other";
+}
+
+}  // namespace
+
+void PageHooks::attach(eng::Engine* engine) {
+    attached = engine;
+}
+
+void PageHooks::frameEnded(double ms) {
+    if (started < 0)
+        return;
+    if (timedFrames == kTimedFrames) {
+        frameMsTotal -= frameMsTotal / timedFrames;
+        --timedFrames;
+    }
+    frameMsTotal += ms - started;
+    ++timedFrames;
+}
+
+extern "C" {
+
+/// The state as JSON, as --dump writes it (without the list of sounds played); "{}" before the
+/// game runs. The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tess_state() {
+    static std::string text;
+    text = attached ? StateDump::write(*attached, {}) : std::string("{}");
+    return text.c_str();
+}
+
+/// What a player sees, as JSON: the screen, whether a release would fire, the score, the volley,
+/// the aim origin and the visible size (design points, y up), and where the sprite showing
+/// `frame` (may be empty) has its centre, null when none is shown. "{}" before the game runs.
+EMSCRIPTEN_KEEPALIVE const char* tess_view(const char* frame) {
+    static std::string text;
+    if (!attached) {
+        text = "{}";
+        return text.c_str();
+    }
+    eng::Director& director = attached->director();
+    const GameView view(director);
+    JsonWriter json;
+    json.beginObject();
+    json.key("screen");
+    json.value(screenName(view.screen()));
+    json.key("mayAim");
+    json.value(view.mayAim());
+    json.key("score");
+    json.value(view.score());
+    json.key("ballTotal");
+    json.value(view.ballTotal());
+    const GameVolley volley = view.volley();
+    json.key("inFlight");
+    json.value(volley.inFlight);
+    json.key("launching");
+    json.value(volley.launching);
+    point(json, "aimOrigin", view.launch().aimOrigin);
+    const eng::Size visible = director.getVisibleSize();
+    point(json, "visible", eng::Vec2(visible.width, visible.height));
+    json.key("frame");
+    eng::Sprite* sprite = frame ? visibleSprite(director.getRunningScene(), frame) : nullptr;
+    if (sprite) {
+        const eng::Size size = sprite->getContentSize();
+        const eng::Vec2 centre =
+            sprite->convertToWorldSpace(eng::Vec2(size.width / 2.f, size.height / 2.f));
+        json.beginArray();
+        json.value(double(centre.x));
+        json.value(double(centre.y));
+        json.endArray();
+    } else {
+        json.null();
+    }
+    json.endObject();
+    text = json.text();
+    return text.c_str();
+}
+
+/// Runs `frames` frames (1 to 600) per animation frame from now on, as fast as they go, to
+/// fast-forward game time; 1 goes back to real time. Out of range is ignored.
+EMSCRIPTEN_KEEPALIVE void tess_set_burst(int frames) {
+    if (frames >= 1 && frames <= 600)
+        PageHooks::burst = frames;
+}
+
+/// Mean milliseconds of the last frames run (input, game time and drawing; at most the last
+/// 120 frames), and resets the measurement; -1 when no frame ran since the last call.
+EMSCRIPTEN_KEEPALIVE double tess_frame_ms() {
+    if (PageHooks::timedFrames == 0)
+        return -1;
+    const double mean = PageHooks::frameMsTotal / PageHooks::timedFrames;
+    PageHooks::frameMsTotal = 0;
+    PageHooks::timedFrames = 0;
+    return mean;
+}
+}

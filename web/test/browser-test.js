@@ -1,0 +1,244 @@
+#!/usr/bin/env node
+// The browser build in headless Chromium, driven with real mouse events: the menu comes up, a tap
+// on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
+// survives a page reload, and the menu looks like the desktop's headless one. Every wait is
+// bounded. Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
+'use strict';
+const { spawn, spawnSync, execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+
+const root = path.resolve(__dirname, '..', '..');
+const puppeteer = require(path.join(root, '.deps/npm/node_modules/puppeteer-core'));
+const [webDir, desktopProgram, outDir] = process.argv.slice(2);
+if (!webDir || !desktopProgram || !outDir) {
+  console.error('usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR');
+  process.exit(2);
+}
+fs.mkdirSync(outDir, { recursive: true });
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  }
+  fail('no chromium on PATH (set CHROMIUM to its path)');
+}
+
+// Starts the page's server on a free port; resolves with its address.
+function serve(dir) {
+  return new Promise((resolve, reject) => {
+    const server = spawn(process.execPath, [path.join(root, 'web/serve.js'), dir, '0']);
+    const timer = setTimeout(() => reject(new Error('the server did not start in 10 s')), 10000);
+    server.stdout.on('data', (chunk) => {
+      const match = /serving (\S+)/.exec(chunk.toString());
+      if (match) {
+        clearTimeout(timer);
+        resolve({ server, url: match[1] });
+      }
+    });
+    server.on('exit', (code) => reject(new Error(`the server exited with ${code}`)));
+  });
+}
+
+// Polls `probe` (run in the page) until it returns a truthy value; fails after `ms`.
+async function until(page, what, ms, probe, arg) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await page.evaluate(probe, arg).catch(() => null);
+    if (value) return value;
+    if (Date.now() > end) fail(`waited ${ms / 1000} s for ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+const view = (frame) => (window.tessavil && tessavil.ready() ? tessavil.view(frame) : null);
+
+// Page coordinates of a design point (y up) on the letterboxed canvas.
+async function toPage(page, p) {
+  return page.evaluate(([x, y]) => {
+    const rect = document.getElementById('canvas').getBoundingClientRect();
+    const [w, h] = tessavil.view('').visible;
+    return [rect.left + (x / w) * rect.width, rect.top + (1 - y / h) * rect.height];
+  }, p);
+}
+
+async function tap(page, p) {
+  const [x, y] = await toPage(page, p);
+  await page.mouse.click(x, y);
+}
+
+// A swipe from the launcher's aim origin out along `degrees`, released to fire.
+async function fire(page, degrees) {
+  const v = await page.evaluate(view, '');
+  const rad = (degrees * Math.PI) / 180;
+  const at = (reach) => [v.aimOrigin[0] + Math.cos(rad) * reach, v.aimOrigin[1] + Math.sin(rad) * reach];
+  const [x0, y0] = await toPage(page, at(90));
+  const [x1, y1] = await toPage(page, at(150));
+  await page.mouse.move(x0, y0);
+  await page.mouse.down();
+  await page.mouse.move(x1, y1, { steps: 8 });
+  await page.mouse.up();
+}
+
+// Waits for the interactive menu; returns the milliseconds since navigation began.
+async function menu(page) {
+  const v = await until(page, 'the menu with its play button', 60000, (f) => {
+    const v = window.tessavil && tessavil.ready() ? tessavil.view(f) : null;
+    return v && v.screen === 'menu' && v.frame ? v : null;
+  }, 'home_play.png');
+  const ms = await page.evaluate(() => performance.now());
+  return { play: v.frame, ms };
+}
+
+// Mean absolute difference (0-255) over the RGB channels of two PNGs, both drawn at the size of
+// the first, and the PSNR in dB.
+async function compare(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const load = (src) => new Promise((resolve, reject) => {
+      const img = new Image();
+      img.onload = () => resolve(img);
+      img.onerror = reject;
+      img.src = src;
+    });
+    const [ia, ib] = await Promise.all([load(a), load(b)]);
+    const pixels = (img, w, h) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0, w, h);
+      return g.getImageData(0, 0, w, h).data;
+    };
+    const w = ia.width, h = ia.height;
+    const pa = pixels(ia, w, h), pb = pixels(ib, w, h);
+    let abs = 0, sq = 0;
+    for (let i = 0; i < pa.length; i += 4) {
+      for (let k = 0; k < 3; ++k) {
+        const d = pa[i + k] - pb[i + k];
+        abs += Math.abs(d);
+        sq += d * d;
+      }
+    }
+    const n = (pa.length / 4) * 3;
+    return { mad: abs / n, psnr: 10 * Math.log10((255 * 255) / (sq / n)) };
+  }, 'data:image/png;base64,' + pngA.toString('base64'), 'data:image/png;base64,' + pngB.toString('base64'));
+}
+
+// The page's console, shown when the test fails.
+const consoleLines = [];
+
+async function main() {
+  const { server, url } = await serve(webDir);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-chromium-'));
+  const args = ['--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
+  // Chromium refuses to start as root with its sandbox; users never need this.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
+    protocolTimeout: 60000, timeout: 30000,
+  });
+  const figures = {};
+  try {
+    const page = await browser.newPage();
+    page.setDefaultTimeout(30000);
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('console', (m) => {
+      if (m.type() === 'error') errors.push(m.text());
+      consoleLines.push(m.text());
+    });
+    await page.setViewport({ width: 405, height: 720 });
+    await page.goto(url, { waitUntil: 'load' });
+
+    // 1. The menu, and how it looks next to the desktop's.
+    const first = await menu(page);
+    figures.menuMs = Math.round(first.ms);
+    const canvas = await page.$('#canvas');
+    const webMenu = await canvas.screenshot({ type: 'png' });
+    fs.writeFileSync(path.join(outDir, 'web-menu.png'), webMenu);
+    const frames = (await page.evaluate(() => tessavil.state())).frames;
+    const desktopShot = path.join(outDir, 'desktop-menu.png');
+    const run = spawnSync(desktopProgram, ['--headless', '--frames', String(Math.max(frames, 1)),
+      '--screenshot', desktopShot, '--save-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-save-'))],
+    { timeout: 60000, env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+    if (run.status !== 0) fail(`the desktop screenshot failed: ${run.stderr}`);
+    const likeness = await compare(page, webMenu, fs.readFileSync(desktopShot));
+    figures.menuMeanAbsDiff = Number(likeness.mad.toFixed(2));
+    figures.menuPsnrDb = Number(likeness.psnr.toFixed(1));
+    // Fonts and filtering differ a little between the two renderers; a wrong layout or a
+    // missing sheet differs by far more.
+    if (likeness.mad > 12) fail(`the menu differs from the desktop's: mean abs diff ${likeness.mad}`);
+
+    // 2. Play: a tap on the play button starts a game that takes aim.
+    await tap(page, first.play);
+    await until(page, 'the game to take aim', 30000,
+      () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
+    const state = await page.evaluate(() => tessavil.state());
+    if (!state.sceneStack.some((s) => s.screen === 'GamePlay')) fail('no GamePlay scene in the dump: ' + JSON.stringify(state.sceneStack));
+
+    // 3. A swipe fires: balls fly, and hits score.
+    await fire(page, 60);
+    await until(page, 'a volley in flight', 10000,
+      () => tessavil.view('').inFlight > 0);
+    await page.evaluate(() => tessavil.frameMs());
+    await new Promise((r) => setTimeout(r, 1000));
+    fs.writeFileSync(path.join(outDir, 'web-volley.png'), await canvas.screenshot({ type: 'png' }));
+    figures.frameMsInFlight = Number((await page.evaluate(() => tessavil.frameMs())).toFixed(2));
+    await until(page, 'the score to rise', 30000,
+      () => tessavil.view('').score > 0);
+
+    // 4. Lose the game: low shots along the bottom until the board comes down. Game time runs
+    // fast between shots.
+    await page.evaluate(() => tessavil.burst(20));
+    let lost = null;
+    for (let volley = 0; volley < 80 && !lost; ++volley) {
+      for (let step = 0; step < 200; ++step) {
+        const v = await page.evaluate(view, '');
+        if (v.screen === 'gameover') { lost = v; break; }
+        if (v.screen === 'play' && v.mayAim) break;
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      if (!lost) {
+        const v = await page.evaluate(view, '');
+        if (v.screen === 'play' && v.mayAim) await fire(page, volley % 2 ? 12 : 168);
+      }
+    }
+    if (!lost) fail('the game was not lost within 80 volleys');
+    await page.evaluate(() => tessavil.burst(1));
+    const best = await until(page, 'the best score to be saved', 10000, () => {
+      const s = tessavil.state();
+      return s.saved.bestScore > 0 && window.tessavil.saved() ? s.saved.bestScore : null;
+    });
+    figures.bestScore = best;
+
+    // 5. A reload keeps it.
+    await page.reload({ waitUntil: 'load' });
+    await menu(page);
+    const after = await page.evaluate(() => tessavil.state());
+    if (after.saved.bestScore !== best) fail(`after a reload the best score is ${after.saved.bestScore}, not ${best}`);
+    if (errors.length) fail(`the page reported errors: ${errors.join('; ')}`);
+  } finally {
+    await browser.close().catch(() => {});
+    server.kill();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log('browser test passed: ' + JSON.stringify(figures));
+}
+
+const guard = setTimeout(() => { console.error('browser test: over 5 minutes, giving up'); process.exit(1); }, 300000);
+main().then(() => { clearTimeout(guard); }, (e) => {
+  console.error('browser test failed: ' + e.message);
+  console.error('the page said:\n  ' + consoleLines.slice(-30).join('\n  '));
+  process.exit(1);
+});
