@@ -87,6 +87,14 @@ void AutoPlayer::beforeFrame() {
     if (finished())
         return;
     ++idleFrames_;
+    // The game's own state says whether a volley is out: in play and not ready to aim. Its
+    // change, either way, is progress.
+    const GameView seen(engine_.director());
+    const bool volleyOut = seen.screen() == GameScreen::Play && !seen.mayAim();
+    if (volleyOut != volleyOut_) {
+        volleyOut_ = volleyOut;
+        acted();
+    }
     if (volleyOut_ && idleFrames_ > volleyFrameLimit_) {
         failure_ = "a volley has not come home after " + std::to_string(volleyFrameLimit_) +
                    " frames (game " + std::to_string(played_ + 1) + ", volley " +
@@ -104,7 +112,6 @@ void AutoPlayer::beforeFrame() {
         if (aimFramesLeft_ == 0) {
             input_.touchUp(p);
             ++volleys_;
-            volleyOut_ = true;
             acted();
             wait_ = 10;
         } else {
@@ -129,7 +136,6 @@ void AutoPlayer::beforeFrame() {
     if (screen == GameScreen::None)
         return;
     if (screen == GameScreen::GameOver) {
-        volleyOut_ = false;
         if (!onGameOver_) {
             onGameOver_ = true;
             gameOver(view, false);
@@ -153,14 +159,8 @@ void AutoPlayer::beforeFrame() {
     }
     if (screen == GameScreen::Play) {
         awaited_ = "the game to take aim";
-        if (view.mayAim()) {
-            // The volley is home: the wait for the next thing to happen starts now, also when
-            // the planner first lets the board settle.
-            if (volleyOut_)
-                acted();
-            volleyOut_ = false;
+        if (view.mayAim())
             playTurn(view);
-        }
         return;
     }
     awaited_ = "the menu's play button (home_play.png)";

@@ -41,7 +41,7 @@ class AutoPlayer {
                std::FILE* out = stdout);
     /// Looks at the screen and feeds this frame's touches; call before each frame.
     void beforeFrame();
-    /// A volley may take this many frames from its release until the game takes aim again.
+    /// A volley may keep the game busy (in play and not ready to aim) for this many frames.
     static constexpr long kVolleyFrameLimit = 36'000;
     /// Anything else the bot waits for (a button to tap, the game to take aim) must come
     /// within this many frames.
