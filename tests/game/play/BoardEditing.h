@@ -109,6 +109,14 @@ class EditedBoardTest : public PlaySceneTest {
         game.touchUp(p);
     }
 
+    /// Plays a volley straight up, as a player would, and runs frames until its ball is home and
+    /// the board has advanced; false when that takes more than ten seconds.
+    bool playVolleyToItsEnd() {
+        fireStraightUp();
+        return game.stepUntil([&] { return !play->balls.empty(); }, 60) &&
+               game.stepUntil([&] { return play->balls.empty() && !play->turnOver; }, 600);
+    }
+
     /// Effects played named `name` so far.
     int timesPlayed(const std::string& name) const {
         int n = 0;

@@ -488,8 +488,8 @@ TEST_F(ButtonsTest, SkillOnEmptyLowestRowsOnlySoundsAndTakesTheOffer) {
 TEST_F(ButtonsTest, ContinueOnEmptyLowestRowsOnlySoundsAndShowsTheBalance) {
     placeNumber(0, 3, 4);  // the loss; it leaves the board with the advance
     BlockSprite* kept = placeNumber(4, 5, 9);
-    play->turnOver = true;
-    game.step(2);
+    ASSERT_TRUE(playVolleyToItsEnd());
+    game.step();
     ASSERT_EQ(game.all<GameOver>().size(), 1u);
     const size_t particlesBefore = game.all<eng::ParticleSystemQuad>(play).size();
     game.store().setInteger(SavedKeys::currentCoin, 12);

@@ -67,8 +67,12 @@ class TurnTest : public EditedBoardTest {
         return 0;
     }
 
-    /// Ends the volley and lets the next frame advance the board.
-    void advance() {
+    /// Ends the turn as a player does: a volley straight up, played until the board has advanced.
+    void advance() { ASSERT_TRUE(playVolleyToItsEnd()); }
+    /// Ends the volley by its flag and lets the next frame advance the board: for a volley
+    /// already under way, a board a volley would change (a coin above the launcher) or a
+    /// game-wide ball total set by hand, which a volley's end puts back.
+    void endTurnByFlag() {
         play->turnOver = true;
         game.step();
     }
@@ -189,7 +193,7 @@ TEST_F(TurnTest, AdvanceTakesAwayTheButtonsOfTheLastAim) {
     ASSERT_NE(game.find("retriveButton"), nullptr);
     ASSERT_NE(game.find("skillMenu"), nullptr);
 
-    advance();
+    endTurnByFlag();
 
     for (const char* name : {"upgradeSpeed", "retriveButton", "skillMenu", "skillTimeLabel"}) {
         EXPECT_EQ(game.find(name), nullptr) << name;
@@ -268,7 +272,7 @@ TEST_P(DensityTest, AColumnGetsANewCellOnlyBelowTheThreshold) {
         game.scriptRandom({kSentinel});
     }
 
-    advance();
+    endTurnByFlag();
 
     EXPECT_EQ(cellAt(6, 0) != nullptr, c.threshold > 0);
     for (int col = 1; col < play->columns; ++col) EXPECT_EQ(cellAt(6, col), nullptr) << col;
@@ -310,7 +314,7 @@ TEST_F(TurnTest, EmptyBoardIsCelebratedAndGetsANewTopRowInTheSameAdvance) {
 TEST_F(TurnTest, BoardHoldingOnlyACoinIsNotCelebrated) {
     placeCoin(4, 3);
 
-    advance();
+    endTurnByFlag();
 
     EXPECT_EQ(timesPlayed("audio/all_clear.mp3"), 0);
     EXPECT_EQ(game.findIf<eng::Sprite>(
