@@ -375,7 +375,9 @@ def write_report(out, table, pictures, sentences, args, elapsed, total_games):
              "the best) and the random bot (aims at random). Every game starts from a fresh save, "
              "with the skin equipped at the start of the game; the bot never watches an ad, so "
              "no skill use, continue or rewarded bonus is ever granted. Every game stops at "
-             f"{args.volley_limit} volleys at the latest.", "",
+             f"{args.volley_limit} volleys at the latest. The planner flies the scatter skin's "
+             "(skin 3) shots with an even spread in place of the game's random draw, so part "
+             "of that skin's weakness with the planner may be the bot's.", "",
              f"{total_games} games on {args.jobs} processes side by side took "
              f"{elapsed / 60:.1f} minutes.", "",
              "## Findings", ""]
