@@ -189,11 +189,12 @@ class GamePlay : public eng::Layer {
     void updateCurrentCoinsFromShop();
 
     // --- Bottom buttons and rewards (GamePlayButtons.cpp) ---
-    /// Ad button: asks for three extra balls (reward kind 0).
+    /// Ad button: asks for three extra balls (reward kind 0); ignored while not on top.
     void watchGotBall();
-    /// Ad button: asks for five coins (reward kind 1).
+    /// Ad button: asks for five coins (reward kind 1); ignored while not on top.
     void watchGotCoins();
-    /// Skill button: asks for a use of the row-clearing skill (reward kind 2).
+    /// Skill button: asks for a use of the row-clearing skill (reward kind 2); ignored while
+    /// not on top.
     void watchGotSkill();
     /// Listener of "reward_user_main": grants the bonus of the latest request.
     void rewardAfterWatchAdFromMain();

@@ -113,17 +113,25 @@ void requestReward(GamePlay& play, int kind) {
 
 }  // namespace
 
+// A press in the frame another scene is pushed over the game still reaches these buttons; the
+// ad's reward would then find the play scene no longer listening, so they act only on top.
 void GamePlay::watchGotBall() {
+    if (!sceneOnTop(this))
+        return;
     playSoundEffect(kClick);
     requestReward(*this, RewardKind::ExtraBalls);
 }
 
 void GamePlay::watchGotCoins() {
+    if (!sceneOnTop(this))
+        return;
     playSoundEffect(kClick);
     requestReward(*this, RewardKind::PlayCoins);
 }
 
 void GamePlay::watchGotSkill() {
+    if (!sceneOnTop(this))
+        return;
     requestReward(*this, RewardKind::SkillUse);
 }
 

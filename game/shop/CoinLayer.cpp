@@ -9,6 +9,7 @@
 #include "game/services/AssetNames.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
+#include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 
 CoinLayer* CoinLayer::create() {
@@ -43,6 +44,10 @@ bool CoinLayer::init() {
 }
 
 void CoinLayer::watchRewardAd(eng::Ref*, eng::ui::Widget::TouchEventType type) {
+    // In the frame the back button closes the shop a press still reaches it, but the reward
+    // would find no shop listening.
+    if (!sceneOnTop(this))
+        return;
     switch (type) {
         case eng::ui::Widget::TouchEventType::BEGAN:
             playSoundEffect(AssetNames::kClick3);

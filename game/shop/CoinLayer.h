@@ -22,7 +22,8 @@ class CoinLayer : public eng::Layer {
     bool init() override;
 
     /// Touch handler of the "+5" button: clicks on the press, asks for the ad when the finger is
-    /// lifted on the button, and shows "Ad is not ready" when none can be shown.
+    /// lifted on the button, and shows "Ad is not ready" when none can be shown; ignored while
+    /// the shop is not on top.
     void watchRewardAd(eng::Ref* sender, eng::ui::Widget::TouchEventType type);
 
     /// Visible size in design points, taken when the layer was built.

@@ -196,6 +196,49 @@ TEST_F(ButtonsTest, EveryResultGrantsTheLatestRequest) {
     EXPECT_EQ(play->ballTotal, 1);
 }
 
+// A press that lands in the frame another scene is pushed over the game (the loss, or the pause
+// tapped together with it) reaches the play scene's menu still, but the reward of an ad asked
+// for then could never be granted: the play scene stops listening as it leaves.
+struct CoveredPress {
+    const char* name;
+    const char* button;  // "balls", "coins" or "skill"
+    bool byLoss;         // otherwise the pause screen covers the game
+};
+
+std::ostream& operator<<(std::ostream& out, const CoveredPress& c) {
+    return out << c.name;
+}
+
+class CoveredAdButtonTest : public ButtonsTest,
+                            public ::testing::WithParamInterface<CoveredPress> {};
+
+TEST_P(CoveredAdButtonTest, AsksForNoAdOnceAnotherSceneIsOnTop) {
+    const CoveredPress& c = GetParam();
+    bridgeShowsAds();
+    const std::string button = c.button;
+    if (button == "skill")
+        play->showSkillButton();
+    const eng::Vec2 at = button == "balls"   ? ballsButton()
+                         : button == "coins" ? coinsButton()
+                                             : itemOf("skillMenu")->getPosition();
+    game.director().pushScene(c.byLoss ? GameOver::createScene() : GamePause::createScene());
+
+    game.touchDown(at);
+    game.touchUp(at);
+    game.step();
+
+    EXPECT_TRUE(kindsAsked.empty());
+    EXPECT_EQ(timesPlayed(kClick), 0);
+    EXPECT_EQ(notices(), 0);
+    EXPECT_TRUE(game.all<GamePlay>().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, CoveredAdButtonTest,
+                         ::testing::Values(CoveredPress{"BallsAsTheLossIsShown", "balls", true},
+                                           CoveredPress{"CoinsAsThePauseIsShown", "coins", false},
+                                           CoveredPress{"SkillAsTheLossIsShown", "skill", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ButtonsTest, ContinueClearsTheThreeLowestRowsAndTheGameGoesOn) {
     bridgeShowsAds();
     placeNumber(0, 0, 4);  // reaches the bottom: the loss

@@ -94,6 +94,20 @@ TEST_F(CoinTabTest, EveryReleaseAsksAgainEvenWhileAnAdIsUnderWay) {
     EXPECT_EQ(kindsAsked, (std::vector<int>{4, 4}));
 }
 
+TEST_F(CoinTabTest, APressInTheFrameTheShopClosesAsksForNoAd) {
+    bridgeAnswers(true);
+    const eng::Vec2 back = screens_test::centreOf(backButton());
+    game.touchDown(back);
+    game.touchUp(back);
+    // Its reward would find no shop listening.
+    game.touchDown(buttonCentre());
+    game.touchUp(buttonCentre());
+    game.step();
+
+    EXPECT_TRUE(kindsAsked.empty());
+    EXPECT_EQ(shown(kNotReady), 0);
+}
+
 struct Unavailable {
     const char* name;
     bool registerMethod;
