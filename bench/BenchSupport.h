@@ -47,6 +47,18 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+/// The median of ours[i] / theirs[i] over pairs measured back to back: both of a pair see the
+/// same state of a busy machine, so the ratio stays steady where either series drifts. 0 when
+/// there is no pair with a positive second sample.
+inline double pairedRatio(const std::vector<double>& ours, const std::vector<double>& theirs) {
+    std::vector<double> ratios;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+        if (theirs[i] > 0)
+            ratios.push_back(ours[i] / theirs[i]);
+    }
+    return median(std::move(ratios));
+}
+
 /// The mean of the samples; 0 for no samples.
 inline double mean(const std::vector<double>& v) {
     double sum = 0.0;

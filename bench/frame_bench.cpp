@@ -199,6 +199,7 @@ class BareFrame {
 };
 
 struct Row {
+    double ratio = 0.0;
     double oursUs = 0.0, bareUs = 0.0;
     double copies = 0.0;
 };
@@ -286,10 +287,11 @@ void measure(benchmark::State& state, bool window) {
     }
     if (!allQuads)
         state.SetLabel("some draws were not quads; the bare frame leaves them out");
-    Row row{bench::median(ours), bench::median(plain), bench::mean(copies)};
+    Row row{bench::pairedRatio(ours, plain), bench::median(ours), bench::median(plain),
+            bench::mean(copies)};
     state.counters["ours_us"] = row.oursUs;
     state.counters["bare_us"] = row.bareUs;
-    state.counters["ratio"] = row.bareUs > 0 ? row.oursUs / row.bareUs : 0.0;
+    state.counters["ratio"] = row.ratio;
     state.counters["copies"] = row.copies;
     g_rows[window ? "window" : "frame"][balls] = row;
 }
@@ -317,20 +319,18 @@ int main(int argc, char** argv) {
     for (const auto& [output, rows] : g_rows) {
         std::printf(
             "\n%s: the game's drawn frame vs bare SDL copies of the same picture,"
-            " median per frame\n",
+            " median per frame; the ratio is the median of back-to-back pairs\n",
             output == "window" ? "window" : "headless");
         std::printf("%6s %8s %12s %12s %8s\n", "balls", "copies", "bare SDL", "ours", "ratio");
         for (const auto& [balls, row] : rows) {
             std::printf("%6d %8.0f %9.1f us %9.1f us %7.3fx\n", balls, row.copies, row.bareUs,
-                        row.oursUs, row.bareUs > 0 ? row.oursUs / row.bareUs : 0.0);
+                        row.oursUs, row.ratio);
         }
     }
     for (const auto& [output, rows] : g_rows) {
         for (const auto& [balls, row] : rows) {
-            if (row.bareUs > 0) {
-                std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls,
-                            row.oursUs / row.bareUs);
-            }
+            if (row.ratio > 0)
+                std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls, row.ratio);
         }
     }
     return 0;

@@ -252,6 +252,7 @@ std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play) {
 }
 
 struct Row {
+    double ratio = 0.0;
     double oursUs = 0.0, rawUs = 0.0;
     double inFlight = 0.0;
 };
@@ -298,10 +299,11 @@ void BM_LogicVsRaw(benchmark::State& state) {
         state.SkipWithError("the play scene went away while measuring");
         return;
     }
-    Row row{bench::median(ours), bench::median(plain), bench::mean(inFlight)};
+    Row row{bench::pairedRatio(ours, plain), bench::median(ours), bench::median(plain),
+            bench::mean(inFlight)};
     state.counters["ours_us"] = row.oursUs;
     state.counters["raw_us"] = row.rawUs;
-    state.counters["ratio"] = row.rawUs > 0 ? row.oursUs / row.rawUs : 0.0;
+    state.counters["ratio"] = row.ratio;
     state.counters["in_flight"] = row.inFlight;
     g_rows[balls] = row;
 }
@@ -318,15 +320,15 @@ int main(int argc, char** argv) {
         return 1;
     std::printf(
         "\nplay-scene frame without drawing vs plain Box2D on a clone of its world,"
-        " median per frame\n");
+        " median per frame; the ratio is the median of back-to-back pairs\n");
     std::printf("%6s %10s %12s %12s %8s\n", "balls", "in flight", "plain Box2D", "ours", "ratio");
     for (const auto& [balls, row] : g_rows) {
         std::printf("%6d %10.1f %9.1f us %9.1f us %7.3fx\n", balls, row.inFlight, row.rawUs,
-                    row.oursUs, row.rawUs > 0 ? row.oursUs / row.rawUs : 0.0);
+                    row.oursUs, row.ratio);
     }
     for (const auto& [balls, row] : g_rows) {
-        if (row.rawUs > 0)
-            std::printf("ratio logic-vs-raw-box2d %d %.2f\n", balls, row.oursUs / row.rawUs);
+        if (row.ratio > 0)
+            std::printf("ratio logic-vs-raw-box2d %d %.2f\n", balls, row.ratio);
     }
     if (auto it = g_rows.find(50); it != g_rows.end() && it->second.oursUs > 0)
         std::printf("nodraw-realtime-x 50 %.0f\n", kFrameUs / it->second.oursUs);
