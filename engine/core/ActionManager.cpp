@@ -27,6 +27,7 @@ void ActionManager::eraseIfEmpty(Node* target) {
         return;
     elements_.erase(it->second);
     index_.erase(it);
+    ++changes_;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -39,6 +40,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         e = &elements_.back();
     }
     e->actions.emplace_back(action);
+    ++changes_;
     action->startWithTarget(target);
 }
 
@@ -52,6 +54,7 @@ void ActionManager::removeAction(Action* action) {
         RefPtr<Action> keep = *it;
         Node* target = e.target;
         e.actions.erase(it);
+        ++changes_;
         keep->stop();
         eraseIfEmpty(target);
         return;
@@ -70,6 +73,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     // Detach the list first: stop() of one action may remove others of this target.
     auto actions = std::move(e->actions);
     e->actions.clear();
+    ++changes_;
     eraseIfEmpty(target);
     for (auto& a : actions) a->stop();
 }
@@ -131,22 +135,32 @@ void ActionManager::stepTarget(Node* target, float dt, std::vector<RefPtr<Action
         return;
     RefPtr<Node> keepTarget(target);
     actions.assign(e->actions.begin(), e->actions.end());
+    uint64_t seen = changes_;
     for (auto& action : actions) {
-        e = find(target);
-        if (!e || e->paused)
+        if (changes_ != seen) {
+            seen = changes_;
+            e = find(target);
+            if (!e)
+                break;
+            if (std::find(e->actions.begin(), e->actions.end(), action) == e->actions.end())
+                continue;
+        }
+        if (e->paused)
             break;
-        if (std::find(e->actions.begin(), e->actions.end(), action) == e->actions.end())
-            continue;
         action->step(dt);
         if (!action->isDone())
             continue;
-        e = find(target);
-        if (!e)
-            break;
+        if (changes_ != seen) {
+            seen = changes_;
+            e = find(target);
+            if (!e)
+                break;
+        }
         auto it = std::find(e->actions.begin(), e->actions.end(), action);
         if (it == e->actions.end())
             continue;
         e->actions.erase(it);
+        seen = ++changes_;
         action->stop();
         eraseIfEmpty(target);
     }

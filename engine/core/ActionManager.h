@@ -4,6 +4,7 @@
 // between frames (a node removes its actions when it is cleaned up or destroyed) but a target and
 // its action are retained while the action steps, so an action may remove its own node.
 
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -66,6 +67,9 @@ class ActionManager : public Ref {
     std::vector<Node*> targetScratch_;
     std::vector<RefPtr<Action>> actionScratch_;
     bool updating_ = false;
+    // Counts every change to the lists; while it stands still, an element and its actions are
+    // known to be where they were, and need not be looked up again after each step.
+    uint64_t changes_ = 0;
 };
 
 }  // namespace eng
