@@ -46,11 +46,13 @@ DurableFileWriter::~DurableFileWriter() {
         thread_.join();
 }
 
-void DurableFileWriter::request(uint64_t version) {
+void DurableFileWriter::request(uint64_t version, bool now) {
     if constexpr (!kThreads) {
         // No thread to hand it to: the write is done before the call returns.
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            if (version <= started_)
+                return;  // already written
             requested_ = version;
         }
         writeNewest();
@@ -60,9 +62,9 @@ void DurableFileWriter::request(uint64_t version) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         requested_ = version;
-        wake = sleeping_;
+        wake = sleeping_ || now;
     }
-    // A thread busy writing looks for newer versions before it sleeps: no wake-up needed then.
+    // A thread that is writing or looking by itself finds the request without a wake-up call.
     if (wake)
         wake_.notify_one();
 }
@@ -79,16 +81,23 @@ bool DurableFileWriter::wait(uint64_t version, int timeoutMs) const {
 }
 
 void DurableFileWriter::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto ready = [this] { return stop_ || requested_ > started_; };
+    Clock::time_point lastWrite = Clock::now() - std::chrono::milliseconds(kStayAwakeMs);
     for (;;) {
+        const Clock::time_point awakeUntil = lastWrite + std::chrono::milliseconds(kStayAwakeMs);
+        while (!ready() && Clock::now() < awakeUntil)
+            wake_.wait_for(lock, std::chrono::milliseconds(kPollMs));
         sleeping_ = true;
-        wake_.wait(lock, [this] { return stop_ || requested_ > started_; });
+        wake_.wait(lock, ready);
         sleeping_ = false;
         if (requested_ <= started_)
             return;  // stopping, and the newest version is written
         lock.unlock();
         writeNewest();
         lock.lock();
+        lastWrite = Clock::now();
     }
 }
 

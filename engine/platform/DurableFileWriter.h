@@ -4,7 +4,9 @@
 // new version: the content goes to "<path>.tmp", is fsynced, renamed over <path>, and the
 // directory is fsynced. The owner says when a newer version exists;
 // the thread asks for the newest content only when it starts a write, so a burst of versions
-// costs one write, and the owner's thread never waits unless it asks to.
+// costs one write, and the owner's thread never waits unless it asks to. For a while after a
+// write the thread looks for newer versions every kPollMs by itself, so the owner's next
+// requests cost no wake-up call (a few microseconds each on a busy machine).
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,6 +19,10 @@ namespace eng {
 
 class DurableFileWriter {
   public:
+    /// How often the thread looks for a newer version by itself, for kStayAwakeMs after a write.
+    static constexpr int kPollMs = 2;
+    static constexpr int kStayAwakeMs = 1000;
+
     /// Called on the writer thread when a write starts: the newest content, and its version.
     using Snapshot = std::function<std::string(uint64_t& version)>;
 
@@ -41,8 +47,8 @@ class DurableFileWriter {
     DurableFileWriter& operator=(const DurableFileWriter&) = delete;
 
     /// Says that content of `version` (higher than any before) exists; it, or a newer one, is
-    /// written soon. Wakes the thread only when it sleeps.
-    void request(uint64_t version);
+    /// written within kPollMs. Wakes the thread only when it sleeps or `now` is true.
+    void request(uint64_t version, bool now = false);
     /// A copy of the progress so far; holds the lock only to copy.
     Result result() const;
     /// Waits until a write of `version` or newer has run, at most `timeoutMs`; true when it has.
@@ -66,6 +72,7 @@ class DurableFileWriter {
     mutable std::condition_variable done_;
     uint64_t requested_ = 0;
     uint64_t started_ = 0;
+    // True while the thread waits without looking by itself: a request must wake it.
     bool sleeping_ = false;
     bool stop_ = false;
     Result result_;

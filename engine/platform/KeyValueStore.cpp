@@ -272,6 +272,8 @@ bool KeyValueStore::flush() {
         }
         requestWrite();
     }
+    // Waiting anyway: no need to let the writer find the request by itself.
+    writer_->request(version_, true);
     const bool finished = writer_->wait(version_, kFlushTimeoutMs);
     collect();
     return finished && !failing_;
