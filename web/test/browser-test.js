@@ -1,64 +1,22 @@
 #!/usr/bin/env node
 // The browser build in headless Chromium, driven with real mouse events: the menu comes up, a tap
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
-// survives a page reload, and the menu looks like the desktop's headless one. Every wait is
-// bounded. Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
+// survives a page reload, a touch works as the mouse does, and the menu looks like the desktop's
+// headless one. Every wait is bounded.
+// Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
-const { spawn, spawnSync, execFileSync } = require('child_process');
+const { spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const root = path.resolve(__dirname, '..', '..');
-const puppeteer = require(path.join(root, '.deps/npm/node_modules/puppeteer-core'));
+const { fail, openPage, until } = require('./page-driver');
 const [webDir, desktopProgram, outDir] = process.argv.slice(2);
 if (!webDir || !desktopProgram || !outDir) {
   console.error('usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR');
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
-
-function fail(message) {
-  throw new Error(message);
-}
-
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  }
-  fail('no chromium on PATH (set CHROMIUM to its path)');
-}
-
-// Starts the page's server on a free port; resolves with its address.
-function serve(dir) {
-  return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(root, 'web/serve.js'), dir, '0']);
-    const timer = setTimeout(() => reject(new Error('the server did not start in 10 s')), 10000);
-    server.stdout.on('data', (chunk) => {
-      const match = /serving (\S+)/.exec(chunk.toString());
-      if (match) {
-        clearTimeout(timer);
-        resolve({ server, url: match[1] });
-      }
-    });
-    server.on('exit', (code) => reject(new Error(`the server exited with ${code}`)));
-  });
-}
-
-// Polls `probe` (run in the page) until it returns a truthy value; fails after `ms`.
-async function until(page, what, ms, probe, arg) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await page.evaluate(probe, arg).catch(() => null);
-    if (value) return value;
-    if (Date.now() > end) fail(`waited ${ms / 1000} s for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
 
 const view = (frame) => (window.tessavil && tessavil.ready() ? tessavil.view(frame) : null);
 
@@ -137,17 +95,7 @@ async function compare(page, pngA, pngB) {
 const consoleLines = [];
 
 async function main() {
-  const { server, url } = await serve(webDir);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-chromium-'));
-  const args = ['--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
-  // Chromium refuses to start as root with its sandbox; users never need this.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath: chromiumPath(), headless: true, userDataDir: profile, args,
-    protocolTimeout: 60000, timeout: 30000,
-  });
+  const { browser, url, close } = await openPage(webDir);
   const figures = {};
   try {
     const page = await browser.newPage();
@@ -158,7 +106,7 @@ async function main() {
       if (m.type() === 'error') errors.push(m.text());
       consoleLines.push(m.text());
     });
-    await page.setViewport({ width: 405, height: 720 });
+    await page.setViewport({ width: 405, height: 720, hasTouch: true });
     await page.goto(url, { waitUntil: 'load' });
 
     // 1. The menu, and how it looks next to the desktop's.
@@ -224,14 +172,17 @@ async function main() {
 
     // 5. A reload keeps it.
     await page.reload({ waitUntil: 'load' });
-    await menu(page);
+    const again = await menu(page);
     const after = await page.evaluate(() => tessavil.state());
     if (after.saved.bestScore !== best) fail(`after a reload the best score is ${after.saved.bestScore}, not ${best}`);
+
+    // 6. A finger works as the mouse does.
+    const [tx, ty] = await toPage(page, again.play);
+    await page.touchscreen.tap(tx, ty);
+    await until(page, 'a game started by a touch', 30000, () => tessavil.view('').screen === 'play');
     if (errors.length) fail(`the page reported errors: ${errors.join('; ')}`);
   } finally {
-    await browser.close().catch(() => {});
-    server.kill();
-    fs.rmSync(profile, { recursive: true, force: true });
+    await close();
   }
   console.log('browser test passed: ' + JSON.stringify(figures));
 }
