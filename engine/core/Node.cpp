@@ -122,8 +122,10 @@ void Node::detachChild(size_t index, bool cleanup) {
     }
     if (cleanup)
         child->cleanup();
-    // The hooks may have reordered the children: find the child again.
-    auto it = std::find(children_.begin(), children_.end(), child);
+    // The hooks may have reordered the children: find the child again if it moved.
+    auto it = index < children_.size() && children_[index] == child
+                  ? children_.begin() + static_cast<long>(index)
+                  : std::find(children_.begin(), children_.end(), child);
     if (it == children_.end())
         return;
     children_.erase(it);
