@@ -9,6 +9,19 @@
 #include "game/services/AdBridge.h"
 #include "game/services/RewardResult.h"
 
+namespace {
+
+// Reports a closed ad's result once: the first of the frame and the next input to come.
+void report(std::optional<std::pair<int, int>>& closed) {
+    if (!closed)
+        return;
+    const auto [kind, result] = *closed;
+    closed.reset();
+    jniRewardResult(kind, result);
+}
+
+}  // namespace
+
 AdService::AdService(eng::Engine& engine, bool enabled) : engine_(engine), enabled_(enabled) {
     eng::JavaBridge& java = engine_.java();
     java.registerVoid(AdBridge::className, "requestInterstitial", "()V",
@@ -66,8 +79,15 @@ void AdService::close() {
     engine_.hideOverlay();
     if (!rewarded)
         return;
-    // The game pops scenes and dispatches events in the result: it must not run inside the
-    // touch that closed the ad, but at the start of the next frame.
+    // The game pops scenes and dispatches events in the result: it must not run inside the touch
+    // that closed the ad, but in the next frame or before the next input, whichever comes first.
+    closed_ = std::make_shared<std::optional<std::pair<int, int>>>(std::pair(kind, result));
     engine_.director().getScheduler()->performFunctionInMainThread(
-        [kind, result] { jniRewardResult(kind, result); });
+        [closed = closed_] { report(*closed); });
+}
+
+void AdService::reportClosedAd() {
+    // In the background the frame's queued report waits for the game to run again.
+    if (closed_ && engine_.director().isAnimating())
+        report(*closed_);
 }

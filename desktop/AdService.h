@@ -4,8 +4,13 @@
 // scene (not a scene of the stack, so the game's own pops still pop its scenes); like a phone's
 // full-screen ad it sends the game to the background, frozen under it, until closed. Closing a
 // rewarded ad reports jniRewardResult on the next frame, on the main thread: result 1 when it
-// was watched to the end of its countdown, 0 when it was closed early. Turned off, every request
+// was watched to the end of its countdown, 0 when it was closed early; an input that comes
+// sooner gets it first, as a phone's reward comes with the close. Turned off, every request
 // answers "no ad available".
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace eng {
 class Engine;
@@ -30,6 +35,9 @@ class AdService {
     void requestInterstitial();
     /// The ad shown now, or null.
     AdOverlay* shown() const;
+    /// Reports the result of an ad closed since the last frame now, while the game runs: called
+    /// before each later input, so a press in the frame of the close cannot cover the game first.
+    void reportClosedAd();
 
   private:
     bool show(bool rewarded, int kind);
@@ -39,4 +47,7 @@ class AdService {
     bool enabled_;
     AdOverlay* overlay_ = nullptr;
     int kind_ = 0;
+    // The result of the last closed rewarded ad until it is reported; shared with the frame's
+    // queued report, which finds it taken when an input came first.
+    std::shared_ptr<std::optional<std::pair<int, int>>> closed_;
 };

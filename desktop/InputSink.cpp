@@ -37,6 +37,8 @@ void InputSink::cancelTouch() {
 }
 
 void InputSink::feed(const InputEvent& in) {
+    if (beforeEvent_)
+        beforeEvent_();
     InputEvent event = in;
     event.frame = engine_.frames();
     switch (event.kind) {

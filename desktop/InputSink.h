@@ -5,6 +5,7 @@
 // reproduces what the game saw.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "desktop/InputScript.h"
@@ -23,6 +24,8 @@ class InputSink {
     bool record(const std::string& path, const InputScript& header, std::string& error);
     /// Ends the recording: the run stops before the engine's current frame.
     void finishRecording();
+    /// Runs `hook` before each event reaches the game.
+    void beforeEachEvent(std::function<void()> hook) { beforeEvent_ = std::move(hook); }
     /// Feeds one event to the game now, as part of the coming frame.
     void feed(const InputEvent& event);
     void touchDown(eng::Vec2 p) { feed({0, InputEvent::Kind::Down, p, {}}); }
@@ -42,6 +45,7 @@ class InputSink {
 
   private:
     eng::Engine& engine_;
+    std::function<void()> beforeEvent_;
     std::FILE* file_ = nullptr;
     bool down_ = false;
     eng::Vec2 last_;

@@ -255,6 +255,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     InputSink input(engine);
+    input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
     if (!cl.record.empty()) {
         InputScript header;
         header.seed = engine.random().seed();

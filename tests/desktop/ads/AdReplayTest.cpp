@@ -60,6 +60,41 @@ TEST_P(AdReplayTest, TwoAutoplayedGamesReplayToTheSameEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Ads, AdReplayTest, ::testing::Values("on", "none"));
 
+// The close and a press that pauses the game come in one frame: the reward of the watched ad
+// must reach the game before the pause covers it, as a phone's reward comes with the close.
+class RewardThenPauseTest : public ::testing::TestWithParam<const char*> {
+  protected:
+    ProgramDir scratch;
+    fs::path dir{scratch.path()};
+};
+
+TEST_P(RewardThenPauseTest, TheBallsOfAWatchedAdAreGranted) {
+    const auto script = dir / "script.txt";
+    std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n"
+                             // Play, then the extra-balls ad of the bottom bar while aiming.
+                             "120 down 160 235\n120 up 160 235\n"
+                             "330 down 32 22\n330 up 32 22\n"
+                             // Its X, watched to the end, and at once the pause.
+                             "700 down 265 359.5\n700 up 265 359.5\n"
+                          << GetParam()
+                          << "\n"
+                             // The pause screen's continue.
+                             "760 down 160 264.5\n760 up 160 264.5\n";
+    const auto dump = dir / "dump.json";
+    ASSERT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "30", "--dump",
+                          dump.string()}),
+              0);
+    const std::string state = readAll(dump);
+    EXPECT_EQ(state.find("\"screen\": \"GamePause\""), std::string::npos);
+    EXPECT_NE(state.find("\"text\": \"x4\""), std::string::npos) << state.substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RewardThenPauseTest,
+                         ::testing::Values("700 down 298 22\n700 up 298 22", "700 key escape"),
+                         [](const auto& info) {
+                             return info.index == 0 ? "PauseButton" : "Escape";
+                         });
+
 TEST(AdsFlagTest, ParsesOnAndNoneAndRefusesTheRest) {
     struct Case {
         std::vector<std::string> args;
