@@ -1,5 +1,5 @@
 // What saving costs a frame: play-scene frames with a volley in flight, measured side by side in
-// one run, alternating which kind goes first:
+// one run, in a seeded random order each round (so no kind always follows the same one):
 // - plain: nothing is saved;
 // - coins: three coins are collected in the frame (each one stores the balance, as a pickup does);
 // - coins + wait: the same, then the frame waits until the file is on disk, which is what every
@@ -12,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -116,16 +118,17 @@ void BM_SaveInFrame(benchmark::State& state) {
         return;
     }
     std::vector<double> times[kKinds];
-    int first = 0;
+    std::vector<Kind> order;
+    for (int k = 0; k < kKinds; ++k) order.push_back(static_cast<Kind>(k));
+    std::mt19937 random(11);
     for (auto _ : state) {
         double total = 0.0;
-        for (int k = 0; k < kKinds; ++k) {
-            const Kind kind = static_cast<Kind>((first + k) % kKinds);
+        std::shuffle(order.begin(), order.end(), random);
+        for (Kind kind : order) {
             const double us = volley.frame(kind);
             times[kind].push_back(us);
             total += us;
         }
-        first = (first + 1) % kKinds;
         state.SetIterationTime(total / 1e6);
     }
     Figures fig;
