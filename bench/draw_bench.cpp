@@ -13,16 +13,17 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/device/HeadlessDevice.h"
+#include "game/app/AppEntry.h"
 
 namespace {
 
-constexpr int kCanvasW = 640;
-constexpr int kCanvasH = 1138;
 constexpr int kSheet = 2048;
 constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
 
 struct Scene {
-    Scene() : device(eng::HeadlessDevice::create(kCanvasW, kCanvasH)) {
+    Scene() : Scene(AppEntry::engineConfig()) {}
+    explicit Scene(const eng::EngineConfig& game)
+        : device(eng::HeadlessDevice::create(game.canvasWidth, game.canvasHeight)) {
         device->setViewport({{320, 569}, 2, {}});
         eng::Image sheet{kSheet, kSheet,
                          std::vector<uint8_t>(static_cast<size_t>(kSheet) * kSheet * 4)};

@@ -141,7 +141,10 @@ bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
 
 // How the engine is set up for `cl`; a replay's seed and screen size come from its file.
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
-    eng::EngineConfig config;
+    // A replay's screen is the recorded one.
+    eng::EngineConfig config =
+        replay ? AppEntry::engineConfig(static_cast<int>(replay->visible.height))
+               : AppEntry::engineConfig();
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
     config.audio = !cl.headless;
@@ -152,11 +155,6 @@ eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay,
         // A replay never touches the player's progress: it starts from the recorded progress in
         // memory and the dump shows where it ended.
         config.seed = replay->seed;
-        const int height = static_cast<int>(replay->visible.height);
-        config.canvasWidth = 640;
-        config.canvasHeight = height * 2;
-        config.windowWidth = 405;
-        config.windowHeight = static_cast<int>(std::floor(height * 405.0 / 320.0));
     } else {
         config.saveDir = cl.saveDir.empty() ? defaultSaveDir() : cl.saveDir;
         if (config.saveDir.empty()) {

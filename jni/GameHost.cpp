@@ -6,6 +6,7 @@
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/services/Macros.h"
 
@@ -17,7 +18,7 @@ constexpr size_t kSoundsKept = 1024;
 }  // namespace
 
 GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> java) {
-    eng::EngineConfig config;
+    eng::EngineConfig config = AppEntry::engineConfig();
     config.assetRoot = options.assetDir;
     config.saveDir = options.saveDir;
     config.seed = options.seed;

@@ -62,6 +62,16 @@ Engine::Engine(EngineConfig config)
     log_ = std::make_unique<Log>();
     services().log = log_.get();
 
+    // The engine has no screen of its own: the program says how big it is.
+    const int width = config_.headless ? config_.canvasWidth : config_.windowWidth;
+    const int height = config_.headless ? config_.canvasHeight : config_.windowHeight;
+    if (width <= 0 || height <= 0) {
+        error_ = std::string(config_.headless ? "the headless canvas" : "the window") + " size " +
+                 std::to_string(width) + " x " + std::to_string(height) +
+                 " is not a size to draw in (both must be set and positive)";
+        services().log = nullptr;
+        return;
+    }
     if (!config_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = std::string("no display could be opened (") + SDL_GetError() +

@@ -17,14 +17,16 @@ struct EngineConfig {
     std::optional<uint32_t> seed;
     /// No window: draw into an offscreen canvas of canvasWidth x canvasHeight pixels.
     bool headless = true;
-    /// Headless canvas in pixels (a 320 x 569 point screen at content scale 2).
-    int canvasWidth = 640;
-    int canvasHeight = 1138;
-    /// Window size in screen units (9:16 portrait; 320 x 569 design points).
-    int windowWidth = 405;
-    int windowHeight = 720;
-    /// Window title.
-    std::string title = "Tessavil";
+    /// Headless canvas in pixels; the program sets it, and a headless engine refuses to start
+    /// without a positive size.
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    /// Window size in screen units; the program sets it, and an engine with a window refuses to
+    /// start without a positive size.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    /// Window title; empty leaves the window untitled.
+    std::string title;
     /// Open the sound device; off records the calls instead (tests, silent runs).
     bool audio = false;
     /// Draw every frame; off draws only when a screenshot is asked for (fast headless tests).

@@ -1,11 +1,26 @@
 #include "game/app/AppEntry.h"
 
+#include <cmath>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "game/screens/GameLoading.h"
 #include "game/services/Macros.h"
+
+namespace {
+
+constexpr const char* kName = "Tessavil";
+// Fixed-width design: 320 points across whatever the screen's height.
+constexpr float kDesignWidth = 320.f;
+constexpr float kDesignHeight = 480.f;
+// The pictures are drawn at twice the design resolution.
+constexpr float kContentScale = 2.f;
+// The desktop window is this many screen units across.
+constexpr int kWindowWidth = 405;
+
+}  // namespace
 
 AppEntry::~AppEntry() {
     if (eng::AudioEngine* audio = eng::services().audio) {
@@ -27,12 +42,21 @@ void AppEntry::initGLContextAttrs() {
 
 void AppEntry::setUpView(eng::Director& director) {
     if (director.getOpenGLView() == nullptr) {
-        director.setOpenGLView(eng::GLView::create("Tessavil"));
+        director.setOpenGLView(eng::GLView::create(kName));
     }
-    director.getOpenGLView()->setDesignResolutionSize(320, 480,
+    director.getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
                                                       eng::GLView::ResolutionPolicy::FixedWidth);
-    // The pictures are drawn at twice the design resolution.
-    director.setContentScaleFactor(2.0f);
+    director.setContentScaleFactor(kContentScale);
+}
+
+eng::EngineConfig AppEntry::engineConfig(int visibleHeight) {
+    eng::EngineConfig config;
+    config.canvasWidth = static_cast<int>(kDesignWidth * kContentScale);
+    config.canvasHeight = static_cast<int>(visibleHeight * kContentScale);
+    config.windowWidth = kWindowWidth;
+    config.windowHeight = static_cast<int>(std::floor(visibleHeight * kWindowWidth / kDesignWidth));
+    config.title = kName;
+    return config;
 }
 
 bool AppEntry::applicationDidFinishLaunching() {

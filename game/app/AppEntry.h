@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/runtime/Application.h"
+#include "engine/runtime/EngineConfig.h"
 #include "game/services/SaveStatusNotice.h"
 
 namespace eng {
@@ -31,6 +32,13 @@ class AppEntry : public eng::Application {
     /// fixed-width design resolution and content scale 2. The launch uses it, and so does
     /// whatever shows the game's scenes without launching (the gallery, the test harness).
     static void setUpView(eng::Director& director);
+
+    /// The visible height in design points of the game's own screen: 9:16 portrait.
+    static constexpr int kVisibleHeight = 569;
+    /// The engine settings of the game's screen, `visibleHeight` design points tall and 320
+    /// across: the headless canvas at content scale 2, a window 405 units wide, the title
+    /// "Tessavil". Every program that runs the game starts from these and adds its own.
+    static eng::EngineConfig engineConfig(int visibleHeight = kVisibleHeight);
 
   private:
     std::unique_ptr<SaveStatusNotice> saveStatus_;

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GamePause.h"
@@ -39,7 +40,7 @@ class DesktopInputTest : public ::testing::Test {
     void SetUp() override {
         // The dummy video driver gives a real (invisible) window, chosen on purpose.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        eng::EngineConfig config;
+        eng::EngineConfig config = AppEntry::engineConfig();
         config.assetRoot = TESS_ASSET_DIR;
         config.headless = false;
         config.audio = false;
