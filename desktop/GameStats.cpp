@@ -1,7 +1,10 @@
 #include "desktop/GameStats.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
+#include <utility>
 
 #include "engine/base/Services.h"
 #include "engine/platform/KeyValueStore.h"
@@ -42,10 +45,31 @@ GameStats::~GameStats() {
 
 bool GameStats::open(const std::string& gamesPath, const std::string& volleysPath,
                      std::string& error) {
+    gamesPath_ = gamesPath;
+    volleysPath_ = volleysPath;
     games_ = create(gamesPath, gameHeader(), error);
     if (!error.empty())
         return false;
     volleys_ = create(volleysPath, volleyHeader(), error);
+    return error.empty();
+}
+
+bool GameStats::close(std::string& error) {
+    for (auto [file, path] :
+         {std::pair{&games_, &gamesPath_}, std::pair{&volleys_, &volleysPath_}}) {
+        if (*file == nullptr)
+            continue;
+        // A full disk shows only here: every row before went to the buffer or failed quietly.
+        const bool failed = std::ferror(*file) != 0;
+        const bool closed = std::fclose(*file) == 0;
+        const int why = errno;
+        *file = nullptr;
+        if ((failed || !closed) && error.empty()) {
+            error = "the statistics file " + *path + " could not be written";
+            if (!closed)
+                error += std::string(": ") + std::strerror(why);
+        }
+    }
     return error.empty();
 }
 

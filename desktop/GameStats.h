@@ -28,6 +28,9 @@ class GameStats {
     /// Creates the files and writes their header lines; an empty path writes no such file.
     /// False, with `error` naming the file, when one cannot be created.
     bool open(const std::string& gamesPath, const std::string& volleysPath, std::string& error);
+    /// Closes the files; false, with `error` naming the first file and why, when a row or the
+    /// header could not be written to it (a full disk).
+    bool close(std::string& error);
     /// What every row of this run names: the run's seed and the bot's strategy.
     void setRun(uint32_t seed, std::string strategy);
 
@@ -45,6 +48,8 @@ class GameStats {
 
     std::FILE* games_ = nullptr;
     std::FILE* volleys_ = nullptr;
+    std::string gamesPath_;
+    std::string volleysPath_;
     uint32_t seed_ = 0;
     std::string strategy_;
 

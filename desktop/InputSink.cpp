@@ -17,16 +17,22 @@ bool InputSink::record(const std::string& path, const InputScript& header, std::
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::fputs(header.header().c_str(), file_);
-    std::fflush(file_);
+    write(header.header());
     return true;
+}
+
+void InputSink::write(const std::string& text) {
+    // A full disk fails quietly otherwise, leaving a recording that cannot be replayed.
+    if ((std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) == EOF) && writeError_ == 0)
+        writeError_ = errno;
 }
 
 void InputSink::finishRecording() {
     if (!file_)
         return;
-    std::fputs(InputScript::endLine(engine_.frames()).c_str(), file_);
-    std::fclose(file_);
+    write(InputScript::endLine(engine_.frames()));
+    if (std::fclose(file_) != 0 && writeError_ == 0)
+        writeError_ = errno;
     file_ = nullptr;
 }
 
@@ -66,10 +72,8 @@ void InputSink::feed(const InputEvent& in) {
                        event.kind == InputEvent::Kind::Move || event.kind == InputEvent::Kind::Up;
     if (touch)
         last_ = event.point;
-    if (file_) {
-        std::fputs(InputScript::line(event).c_str(), file_);
-        std::fflush(file_);
-    }
+    if (file_)
+        write(InputScript::line(event));
     switch (event.kind) {
         case InputEvent::Kind::Down:
             engine_.touchDown(0, event.point);

@@ -38,15 +38,21 @@ class InputSink {
     /// the application's background and foreground hooks.
     void enterBackground() { feed({0, InputEvent::Kind::Background, {}, {}}); }
     void enterForeground() { feed({0, InputEvent::Kind::Foreground, {}, {}}); }
+    /// The error (an errno value) of the first write of the recording that failed, 0 while
+    /// every line reached the file.
+    int recordingError() const { return writeError_; }
     /// True between record() and finishRecording().
     bool recording() const { return file_ != nullptr; }
     /// True while a finger is down.
     bool touching() const { return down_; }
 
   private:
+    void write(const std::string& text);
+
     eng::Engine& engine_;
     std::function<void()> beforeEvent_;
     std::FILE* file_ = nullptr;
+    int writeError_ = 0;
     bool down_ = false;
     eng::Vec2 last_;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -327,6 +328,16 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             pacer.wait(engine);
     }
     input.finishRecording();
+    bool written = true;
+    if (const int error = input.recordingError()) {
+        std::fprintf(err, "tessavil: the recording %s could not be written: %s\n",
+                     cl.record.c_str(), std::strerror(error));
+        written = false;
+    }
+    if (std::string why; !stats.close(why)) {
+        std::fprintf(err, "tessavil: %s\n", why.c_str());
+        written = false;
+    }
     if (botPlays)
         bot.printSummary(out);
     const bool botGaveUp = botPlays && !bot.failure().empty();
@@ -335,5 +346,5 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      bot.failure().c_str());
     }
 
-    return writeOutputs(cl, engine, sounds, out, err) && !botGaveUp ? 0 : 1;
+    return writeOutputs(cl, engine, sounds, out, err) && written && !botGaveUp ? 0 : 1;
 }
