@@ -30,7 +30,6 @@
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/services/AssetNames.h"
-#include "game/services/Macros.h"
 
 namespace {
 
@@ -227,7 +226,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
 
     // Declared after the engine, so its overlay is gone before the engine is.
     AdService ads(engine, cl.ads);
-    Macros::getInstance()->reset();
+    appFreshStart();
     // The app goes before its engine: its destructor shuts down this engine's audio.
     struct AppGuard {
         ~AppGuard() { appShutdownEntry(); }

@@ -8,7 +8,6 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
-#include "game/services/Macros.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
     });
     if (java)
         engine_->java().setBackend(std::move(java));
-    Macros::getInstance()->reset();
+    appFreshStart();
     appStartupEntry();
     if (!engine_->launch()) {
         error_ = "the game could not start";

@@ -4,12 +4,17 @@
 
 #include "engine/platform/Log.h"
 #include "game/app/AppEntry.h"
+#include "game/services/Macros.h"
 
 namespace {
 // The process's application object; the platform glue reaches it through the engine's
 // Application::getInstance().
 std::unique_ptr<AppEntry> gAppEntry;
 }  // namespace
+
+void appFreshStart() {
+    Macros::getInstance()->reset();
+}
 
 void appStartupEntry() {
     eng::Log::print(eng::Log::Level::Debug, "main", "starting the game");

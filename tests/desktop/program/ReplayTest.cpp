@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "game/services/Macros.h"
 #include "tests/desktop/ProgramRunner.h"
 
 namespace {
@@ -103,6 +104,32 @@ TEST_F(ReplayTest, AHandWrittenScriptPlaysOneVolley) {
     EXPECT_NE(dump.find("\"monster_current\": 11"), std::string::npos);
     EXPECT_NE(dump.find("\"showTutorial\": true"), std::string::npos);
     EXPECT_EQ(dump.find("\"bestScore\""), std::string::npos);
+}
+
+TEST_F(ReplayTest, AReplayIgnoresWhatAnEarlierRunInTheProcessLeftBehind) {
+    // Into a game and one volley: a granted continue or the sound switch left over from an
+    // earlier run would change what the game does, the score what the dump shows.
+    const auto script = dir / "volley.txt";
+    std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n"
+                             "120 down 160 235\n120 up 160 235\n"
+                             "300 down 150 300\n306 up 160 330\n";
+    const auto dumpAfter = [&](const char* name) {
+        EXPECT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "300",
+                              "--dump", (dir / name).string()}),
+                  0);
+        return readAll(dir / name);
+    };
+    Macros::getInstance()->reset();
+    const std::string fresh = dumpAfter("fresh.json");
+    Macros* left = Macros::getInstance();
+    left->soundOn = true;
+    left->continueGranted = true;
+    left->ballTotal = 40;
+    left->lastScore = 999;
+    const std::string afterLeftovers = dumpAfter("left.json");
+    Macros::getInstance()->reset();
+    EXPECT_NE(fresh.find("\"screen\": \"GamePlay\""), std::string::npos);
+    EXPECT_EQ(afterLeftovers, fresh);
 }
 
 TEST_F(ReplayTest, ReplayTappedTwiceInOneFrameOnThePauseScreenEndsWithOneGame) {
