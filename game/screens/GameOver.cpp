@@ -128,6 +128,10 @@ void GameOver::disableContinuButton(float) {
 }
 
 void GameOver::continueCallback(eng::Ref*) {
+    // After a replay in this frame the continue would have no lost game to return to.
+    if (!sceneOnTop(this)) {
+        return;
+    }
     if (AdBridge::requestRewardAD(RewardKind::Continue)) {
         // The ad is showing; its result arrives later through jniRewardResult.
         return;

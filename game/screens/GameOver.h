@@ -35,7 +35,8 @@ class GameOver : public eng::Layer {
 
     /// The once-a-second countdown tick (dt ignored); closes the offer after the 11th tick.
     void disableContinuButton(float dt);
-    /// Continue button: asks for a rewarded ad of the continue kind, or shows "AD is not ready".
+    /// Continue button: asks for a rewarded ad of the continue kind, or shows "AD is not ready";
+    /// ignored while the screen is not on top.
     void continueCallback(eng::Ref* sender);
     /// Replay button: clicks and starts a new game; ignored once this screen is off the top.
     void restartCallBack(eng::Ref* sender);

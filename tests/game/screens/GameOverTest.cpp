@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(AfterReplayOrAGrant, LateContinue, ::testing::Bool(),
                              return info.param ? "AfterReplay" : "AfterAnEarlierGrant";
                          });
 
+TEST_F(GameOverTest, ContinuePressedInTheFrameOfAReplayAsksForNoAd) {
+    std::vector<int> kinds;
+    game.java().registerBool(kAdClass, "requestRewardAD", "(I)Z", [&](int kind) {
+        kinds.push_back(kind);
+        return true;
+    });
+    startGame();
+    lose(5);
+    const eng::Vec2 replay = screens_test::centreOf(replayButton());
+    const eng::Vec2 cont = screens_test::centreOf(continueButton());
+    game.touchDown(replay);
+    game.touchUp(replay);
+    // The continue it would pay for has no lost game left to return to.
+    game.touchDown(cont);
+    game.touchUp(cont);
+    game.step();
+
+    EXPECT_TRUE(kinds.empty());
+    EXPECT_EQ(countOf(game.labelTexts(), "AD is not ready"), 0);
+    EXPECT_TRUE(oneFreshGame());
+}
+
 TEST_F(GameOverTest, EnteringStopsTheMusicAndAsksOnceForAnInterstitial) {
     int interstitials = 0;
     game.java().registerVoid(kAdClass, "requestInterstitial", "()V", [&] { ++interstitials; });
