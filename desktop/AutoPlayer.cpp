@@ -29,6 +29,10 @@ constexpr int kAimMoves = 4;
 // Frames the planner lets a board slide into place after its advance (the slide takes 0.2 s),
 // and a new game to show a skin equipped at its start.
 constexpr int kSettleFrames = 13;
+// The random bot stays this many degrees inside the game's aim window at each end, clear of
+// releases the game would refuse; it picks angles in tenths of a degree.
+constexpr float kAimMarginDegrees = 10.f;
+constexpr float kAimStepsPerDegree = 10.f;
 // The down point lies this far along the line from the ball's start to the release point.
 constexpr float kSwipeStart = 0.6f;
 
@@ -201,7 +205,7 @@ void AutoPlayer::playTurn(const GameView& view) {
     if (strategy_ == BotStrategy::Planner) {
         aimPlanned(view);
     } else {
-        aim(view.launch().aimOrigin);
+        aim(view.launch());
     }
 }
 
@@ -210,7 +214,7 @@ void AutoPlayer::aimPlanned(const GameView& view) {
     const std::optional<AimPlanner::Choice> choice = planner_.choose(board);
     // No usable angle on this screen: fall back to a random aim rather than stall.
     if (!choice) {
-        aim(view.launch().aimOrigin);
+        aim(view.launch());
         return;
     }
     aimEnd_ = choice->target;
@@ -220,9 +224,13 @@ void AutoPlayer::aimPlanned(const GameView& view) {
     acted();
 }
 
-void AutoPlayer::aim(eng::Vec2 origin) {
-    // An angle well inside the 10-170 degree window, a point below the top bar.
-    const float degrees = 20.f + float(aim_.uniform(1401)) / 10.f;
+void AutoPlayer::aim(const GameLaunch& launch) {
+    const eng::Vec2 origin = launch.aimOrigin;
+    // An angle well inside the game's window, a point below the top bar.
+    const float lowest = launch.minDegrees + kAimMarginDegrees;
+    const float span = launch.maxDegrees - kAimMarginDegrees - lowest;
+    const int steps = static_cast<int>(std::lround(span * kAimStepsPerDegree)) + 1;
+    const float degrees = lowest + float(aim_.uniform(steps)) / kAimStepsPerDegree;
     const float radians = degrees * std::numbers::pi_v<float> / 180.f;
     const float reach = 150.f;
     const eng::Vec2 dir(std::cos(radians), std::sin(radians));

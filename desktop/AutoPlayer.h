@@ -23,6 +23,7 @@ class Node;
 }  // namespace eng
 class GameStats;
 class GameView;
+struct GameLaunch;
 class InputSink;
 
 /// How the bot aims: at a random angle, or at the best angle its planner finds.
@@ -72,8 +73,8 @@ class AutoPlayer {
   private:
     // A new game, or the next aim of the one in progress.
     void playTurn(const GameView& view);
-    // Starts a swipe from a random angle of the aim window around `origin`.
-    void aim(eng::Vec2 origin);
+    // Starts a swipe from a random angle inside the aim window of `launch` around its origin.
+    void aim(const GameLaunch& launch);
     // Starts a swipe that releases at the planner's choice for the board `view` shows.
     void aimPlanned(const GameView& view);
     // The game ends: lost, or stopped at the volley limit.
