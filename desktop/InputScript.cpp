@@ -1,5 +1,6 @@
 #include "desktop/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -88,6 +89,9 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
         if (w[0] == "saved") {
             if (!out.events.empty())
                 return fail("'saved' lines belong before the first event");
+            if (w.size() > 2 && std::any_of(out.saved.begin(), out.saved.end(),
+                                            [&](const auto& entry) { return entry.first == w[2]; }))
+                return fail("the key '" + w[2] + "' is saved on an earlier line already");
             int32_t amount = 0;
             if (w.size() == 4 && w[1] == "i" && number(w[3], amount)) {
                 out.saved.emplace_back(w[2], amount);

@@ -118,6 +118,8 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "10 key space\n", "line 4: expected 'key escape'"},
         {h + "10 down 1 2\nsaved i x 1\n", "line 5: 'saved' lines belong before"},
         {h + "saved b flag 2\n", "line 4: expected 'saved i KEY NUMBER'"},
+        // One value a key: a second would silently win, even of the other type.
+        {h + "saved i bestScore 1\nsaved b bestScore 1\n", "line 5: the key 'bestScore' is"},
         {h + "10 down 1 2\n10 end\n", "line 5: the run cannot end before"},
         {h + "20 end\n21 up 1 2\n", "line 5: nothing may follow the 'end' line"},
         // Frame numbers stop at 10^8, so that no sum of them can overflow.
