@@ -51,7 +51,8 @@ async function main() {
     await until(page, 'the bot to start a game', 60000,
       () => window.tessavil && tessavil.ready() && tessavil.view('').screen === 'play');
     // Fast-forward while the bot owns fewer balls (a new game starts over), real time once it
-    // owns enough: frames are sampled while nearly all of them are in the air.
+    // owns enough: frames are sampled while three quarters of them or more are in the air (the
+    // launch interval brings the first balls home before the last one leaves).
     const owned = async () => {
       await page.evaluate(() => tessavil.burst(30));
       await until(page, `the bot to own ${balls} balls`, 20 * 60000,
@@ -76,14 +77,14 @@ async function main() {
       await sleep(250);
       const after = await page.evaluate(() => ({ ms: tessavil.frameMs(), v: tessavil.view('') }));
       most = Math.max(most, after.v.inFlight);
-      const full = (v) => v.screen === 'play' && v.inFlight >= balls * 0.9;
+      const full = (v) => v.screen === 'play' && v.inFlight >= balls * 0.75;
       if (full(before) && full(after.v) && after.ms > 0) {
         total += after.ms;
         ++samples;
       }
     }
-    if (samples === 0) fail(`never ${balls * 0.9} balls in flight (at most ${most})`);
-    console.log(`frame: ${(total / samples).toFixed(2)} ms mean with ${Math.round(balls * 0.9)}+ balls in flight (${samples} samples of 250 ms, real time, 60 frames a second asked)`);
+    if (samples === 0) fail(`never ${balls * 0.75} balls in flight (at most ${most})`);
+    console.log(`frame: ${(total / samples).toFixed(2)} ms mean with ${balls}+ balls owned and ${Math.round(balls * 0.75)}+ in flight (${samples} samples of 250 ms, real time, 60 frames a second asked)`);
   } finally {
     await close();
   }
