@@ -261,7 +261,10 @@ std::map<int, Row> g_rows;
 
 void BM_LogicVsRaw(benchmark::State& state) {
     const int balls = static_cast<int>(state.range(0));
-    bench::BusyPlay play(balls);
+    // No sound record: the raw world pays nothing per hit either.
+    GameHarness::Options options;
+    options.recordAudio = false;
+    bench::BusyPlay play(balls, options);
     if (!play.ok()) {
         state.SkipWithError("the play scene did not come up");
         return;

@@ -34,6 +34,8 @@ GameHarness::GameHarness(Options options)
     config.audio = false;
     config.renderEveryFrame = options_.renderEveryFrame;
     engine_ = std::make_unique<eng::Engine>(config);
+    if (eng::RecordingAudioBackend* recording = engine_->recordedAudio())
+        recording->keepCalls(options_.recordAudio);
     auto lines = logLines_;
     engine_->log().setSink(
         [lines](eng::Log::Level, const std::string& line) { lines->push_back(line); });

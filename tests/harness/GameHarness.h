@@ -36,6 +36,9 @@ class GameHarness {
         /// Draw into a desktop window instead of the headless canvas (needs a display;
         /// engine().ok() is false without one).
         bool window = false;
+        /// Record every audio call for inspection; off for long runs nobody inspects (benchmarks),
+        /// which then pay nothing per sound.
+        bool recordAudio = true;
     };
 
     GameHarness();

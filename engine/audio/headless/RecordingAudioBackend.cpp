@@ -86,10 +86,11 @@ void RecordingAudioBackend::unloadEffect(const std::string& name) {
 
 unsigned RecordingAudioBackend::playEffect(const std::string& name, bool loop, float pitch,
                                            float pan, float gain, float effectsVolume) {
-    AudioCall call{AudioOp::PlayEffect, name, loop, pitch, pan, gain, effectsVolume};
-    call.id = nextId_++;
-    record(call);
-    return call.id;
+    const unsigned id = nextId_++;
+    // Not even the call is built when nothing keeps it: its name would allocate on every hit.
+    if (keepCalls_)
+        record({AudioOp::PlayEffect, name, loop, pitch, pan, gain, effectsVolume, id});
+    return id;
 }
 
 void RecordingAudioBackend::stopEffect(unsigned id) {

@@ -309,7 +309,7 @@ TEST(RecordingAudioBackend, WithoutKeptCallsTheStateStillFollowsTheCalls) {
     recorder.playMusic(kMusic, true);
     recorder.keepCalls(false);
     EXPECT_TRUE(recorder.calls().empty()) << "the calls so far are forgotten too";
-    recorder.playEffect(kClick, false, 1.f, 0.f, 1.f, 1.f);
+    const unsigned unkept = recorder.playEffect(kClick, false, 1.f, 0.f, 1.f, 1.f);
     recorder.pauseMusic();
     EXPECT_TRUE(recorder.calls().empty());
     EXPECT_EQ(recorder.musicState(), MusicState::Paused);
@@ -319,6 +319,8 @@ TEST(RecordingAudioBackend, WithoutKeptCallsTheStateStillFollowsTheCalls) {
     recorder.resumeMusic();
     EXPECT_EQ(recorder.transcript(),
               std::vector<std::string>{"resume-music " + std::string(kMusic)});
+    EXPECT_NE(recorder.playEffect(kClick, false, 1.f, 0.f, 1.f, 1.f), unkept)
+        << "an effect played unrecorded still took its id";
 }
 
 }  // namespace
