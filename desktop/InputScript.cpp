@@ -44,6 +44,8 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
     bool ended = false;
     // The frame the app went to the background on, or -1 in the foreground.
     long backgroundFrame = -1;
+    // A down not yet ended by an up or a cancel.
+    bool fingerDown = false;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -150,17 +152,23 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             }
             event.kind = background ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
             backgroundFrame = background ? event.frame : -1;
-        } else if (kind == "down" || kind == "move" || kind == "up") {
+        } else if (kind == "down" || kind == "move" || kind == "up" || kind == "cancel") {
             event.kind = kind == "down"   ? InputEvent::Kind::Down
                          : kind == "move" ? InputEvent::Kind::Move
-                                          : InputEvent::Kind::Up;
+                         : kind == "up"   ? InputEvent::Kind::Up
+                                          : InputEvent::Kind::Cancel;
             if (w.size() != 4 || !coordinate(w[2], event.point.x) ||
                 !coordinate(w[3], event.point.y)) {
                 return fail("expected '" + kind + " X Y' with two numbers");
             }
+            // Only a held touch can be taken away; the program never writes one otherwise.
+            if (event.kind == InputEvent::Kind::Cancel && !fingerDown)
+                return fail("'cancel' with no finger down");
+            if (event.kind != InputEvent::Kind::Move)
+                fingerDown = event.kind == InputEvent::Kind::Down;
         } else {
             return fail("unknown event kind '" + kind +
-                        "' (down, move, up, key, background, foreground or end)");
+                        "' (down, move, up, cancel, key, background, foreground or end)");
         }
         out.events.push_back(event);
     }
@@ -210,6 +218,9 @@ std::string InputScript::line(const InputEvent& event) {
             break;
         case InputEvent::Kind::Up:
             out += "up";
+            break;
+        case InputEvent::Kind::Cancel:
+            out += "cancel";
             break;
         case InputEvent::Kind::Key:
             return out + "key " + event.key + "\n";

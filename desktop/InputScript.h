@@ -9,6 +9,9 @@
 //     120 down 160 200          then one event per line: frame, kind, design point
 //     121 move 161.5 210
 //     125 up 161.5 210
+//     126 cancel 161.5 210      the touch was taken away (the app went to the background while
+//                               the finger was down): it ends without a release; only while a
+//                               finger is down
 //     300 key escape            (a key has a name instead of a point)
 //     420 background            the app lost the foreground (the window its focus)
 //     420 foreground            and got it back
@@ -29,7 +32,7 @@
 #include "engine/base/Geometry.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Key, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, Key, Background, Foreground };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;

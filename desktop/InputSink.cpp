@@ -37,9 +37,9 @@ void InputSink::finishRecording() {
 }
 
 void InputSink::cancelTouch() {
-    // Recorded as a release where the finger was, so a replay ends the touch the same way.
+    // Recorded where the finger was, so a replay ends the touch the same way.
     if (down_)
-        touchUp(last_);
+        feed({0, InputEvent::Kind::Cancel, last_, {}});
 }
 
 void InputSink::feed(const InputEvent& in) {
@@ -55,9 +55,10 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Move:
         case InputEvent::Kind::Up:
+        case InputEvent::Kind::Cancel:
             if (!down_)
                 return;
-            if (event.kind == InputEvent::Kind::Up)
+            if (event.kind != InputEvent::Kind::Move)
                 down_ = false;
             break;
         case InputEvent::Kind::Background:
@@ -83,6 +84,9 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Up:
             engine_.touchUp(0, event.point);
+            break;
+        case InputEvent::Kind::Cancel:
+            engine_.touchCancel(0);
             break;
         case InputEvent::Kind::Key:
             // An ad shown over the game keeps the keys from it, as it keeps the touches.

@@ -31,10 +31,11 @@ class InputSink {
     void touchDown(eng::Vec2 p) { feed({0, InputEvent::Kind::Down, p, {}}); }
     void touchMove(eng::Vec2 p) { feed({0, InputEvent::Kind::Move, p, {}}); }
     void touchUp(eng::Vec2 p) { feed({0, InputEvent::Kind::Up, p, {}}); }
-    /// The window lost the touch (focus gone): lifts a finger that is down, where it is.
+    /// The window lost the touch (focus gone): a finger that is down is cancelled where it is,
+    /// as a phone does, so nothing it held is released or fired.
     void cancelTouch();
     void pressEscape() { feed({0, InputEvent::Kind::Key, {}, "escape"}); }
-    /// The app leaves the foreground (a finger that is down is lifted first) and comes back:
+    /// The app leaves the foreground (a finger that is down is cancelled first) and comes back:
     /// the application's background and foreground hooks.
     void enterBackground() { feed({0, InputEvent::Kind::Background, {}, {}}); }
     void enterForeground() { feed({0, InputEvent::Kind::Foreground, {}, {}}); }

@@ -288,6 +288,7 @@ bool GamePlay::init() {
     touchListener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) {
         onTouchEnded(touch, event);
     };
+    touchListener->onTouchCancelled = [this](eng::Touch*, eng::Event*) { onTouchCancelled(); };
 
     schedule([this](float dt) { sendBall(dt); }, kLaunchInterval, kSendBallKey);
     scheduleOnce([this](float dt) { updateStart(dt); }, 2.0f, kUpdateStartKey);

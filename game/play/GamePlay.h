@@ -131,6 +131,9 @@ class GamePlay : public eng::Layer {
     void onTouchMoved(eng::Touch* touch, eng::Event* event, float originY);
     /// Touch up: inside the window and area records the target and requests the volley.
     void onTouchEnded(eng::Touch* touch, eng::Event* event);
+    /// Touch taken away (the app went to the background): ends the aim as a release outside
+    /// the window does, hiding the aim line and requesting no volley.
+    void onTouchCancelled();
     /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
     float aimAngle(eng::Vec2 p) const;
     /// True when the angle of `p` is strictly between 10 and 170 degrees.

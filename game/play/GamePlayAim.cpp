@@ -133,6 +133,13 @@ void GamePlay::onTouchEnded(eng::Touch* touch, eng::Event*) {
     aimArmed = true;
 }
 
+void GamePlay::onTouchCancelled() {
+    if (readyToAim != 1)
+        return;
+    removeAimLines();
+    aimArmed = true;
+}
+
 void GamePlay::sendBall(float) {
     ballCountLabel->setString("x" + std::to_string(ballsLeft));
     if (!fireRequested || ballsLeft == 0) {

@@ -161,10 +161,11 @@ TEST_F(DesktopInputTest, FocusChangesAreRecordedAtTheFrameTheGameStoppedOn) {
     std::vector<std::pair<long, InputEvent::Kind>> events;
     for (const InputEvent& e : back.events) events.emplace_back(e.frame, e.kind);
     const long at = stoppedAt;
-    // The finger still down is lifted where it was before the game goes.
+    // The finger still down is cancelled where it was before the game goes: a phone takes the
+    // touch away rather than releasing it.
     EXPECT_EQ(events,
               (std::vector<std::pair<long, InputEvent::Kind>>{{at - 1, InputEvent::Kind::Down},
-                                                              {at, InputEvent::Kind::Up},
+                                                              {at, InputEvent::Kind::Cancel},
                                                               {at, InputEvent::Kind::Background},
                                                               {at, InputEvent::Kind::Foreground}}));
     EXPECT_EQ(back.endFrame, at + 1);

@@ -45,6 +45,8 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
         {0, InputEvent::Kind::Down, {0.1f, 1.0f / 3.0f}, {}},
         {7, InputEvent::Kind::Move, {123.456f, 400.f}, {}},
         {7, InputEvent::Kind::Up, {319.99998f, 1e-7f}, {}},
+        {8, InputEvent::Kind::Down, {2.f, 3.f}, {}},
+        {8, InputEvent::Kind::Cancel, {0.3f, 568.75f}, {}},
         {9, InputEvent::Kind::Key, {}, "escape"},
         {12, InputEvent::Kind::Background, {}, {}},
         {12, InputEvent::Kind::Foreground, {}, {}},
@@ -116,6 +118,11 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "10 move 1 nan\n", "line 4: expected 'move X Y'"},
         {h + "ten down 1 2\n", "line 4: expected a frame number"},
         {h + "10 key space\n", "line 4: expected 'key escape'"},
+        // Only a held touch can be cancelled: before any down, and after its up.
+        {h + "10 cancel 1 2\n", "line 4: 'cancel' with no finger down"},
+        {h + "10 down 1 2\n11 up 1 2\n11 cancel 1 2\n", "line 6: 'cancel' with no finger down"},
+        {h + "10 down 1 2\n11 cancel 1 2\n12 cancel 1 2\n", "line 6: 'cancel' with no finger"},
+        {h + "10 down 1 2\n11 cancel 1\n", "line 5: expected 'cancel X Y'"},
         {h + "10 down 1 2\nsaved i x 1\n", "line 5: 'saved' lines belong before"},
         {h + "saved b flag 2\n", "line 4: expected 'saved i KEY NUMBER'"},
         // One value a key: a second would silently win, even of the other type.

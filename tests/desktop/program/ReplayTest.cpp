@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "game/services/Macros.h"
 #include "tests/desktop/ProgramRunner.h"
@@ -175,6 +177,50 @@ TEST_F(ReplayTest, NoFrameRunsInTheBackgroundAndARunEndingThereStops) {
         // The trip went through the app's hooks: the music pauses and comes back with it.
         EXPECT_NE(dump.find(c.music), std::string::npos) << c.events;
     }
+}
+
+TEST_F(ReplayTest, AFingerHeldWhenTheAppGoesIsCancelledNotReleased) {
+    struct Case {
+        const char* events;
+        bool volleyHits;
+        const char* topScreen;
+    };
+    // Into a game first; then the finger is held until the app loses the foreground.
+    const Case cases[] = {
+        // Aiming: the background takes the touch away, so no volley and no aim line remain.
+        {"300 down 150 300\n303 move 160 320\n305 background\n305 foreground\n", false, "GamePlay"},
+        // The same run as the recorder writes it, with the cancel on its own line.
+        {"300 down 150 300\n303 move 160 320\n305 cancel 160 320\n305 background\n"
+         "305 foreground\n",
+         false, "GamePlay"},
+        // An older recording released before going: that up is still a release and fires.
+        {"300 down 150 300\n303 move 160 320\n305 up 160 320\n305 background\n"
+         "305 foreground\n",
+         true, "GamePlay"},
+        // Holding the pause screen's replay: nothing is pressed, the pause screen stays.
+        {"200 down 305 25\n200 up 305 25\n260 down 160 159.5\n262 background\n"
+         "262 foreground\n",
+         false, "GamePause"},
+    };
+    std::vector<std::string> dumps;
+    for (const Case& c : cases) {
+        const auto script = dir / "held.txt";
+        std::ofstream(script) << "tessavil-input 1\nseed 7\nvisible 320 569\n"
+                                 "120 down 160 235\n120 up 160 235\n"
+                              << c.events;
+        ASSERT_EQ(runProgram({"--headless", "--replay", script.string(), "--frames", "120",
+                              "--dump", (dir / "held.json").string()}),
+                  0)
+            << c.events;
+        const std::string dump = readAll(dir / "held.json");
+        EXPECT_EQ(dump.find("\"audio/block.mp3\"") != std::string::npos, c.volleyHits) << c.events;
+        EXPECT_EQ(dump.find("\"sportLine\""), std::string::npos) << c.events;
+        const std::regex top(std::string(R"re("screen": ")re") + c.topScreen +
+                             R"re("\s*\}\s*\])re");
+        EXPECT_TRUE(std::regex_search(dump, top)) << c.events << dump.substr(0, 300);
+        dumps.push_back(dump);
+    }
+    EXPECT_EQ(dumps[1], dumps[0]);
 }
 
 TEST_F(ReplayTest, WithoutADisplayTheProgramSaysHowToRunHeadless) {
