@@ -163,7 +163,10 @@ void GamePlay::ballTouchesWall(eng::Node* ball) {
         ghost->setPosition(ball->getPosition());
         addChild(ghost, 0);
 
-        balls.erase(std::remove(balls.begin(), balls.end(), ball), balls.end());
+        // Each ball is listed once: stop at it rather than scan the whole list. The order stays,
+        // since the volley check compares heights by index.
+        if (auto listed = std::find(balls.begin(), balls.end(), ball); listed != balls.end())
+            balls.erase(listed);
         ball->removeFromParent();
 
         ghost->runAction(eng::Sequence::create(
