@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what Tessavil needs on a Debian machine; does nothing when it is all there.
+# `setup.sh display` also installs a virtual X display, which the window benchmarks run under.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -11,6 +12,12 @@ packages=(
     fonts-dejavu-core clang-format clang-14 libclang-rt-14-dev
     default-jdk-headless junit4 libgoogle-gson-java
 )
+for group in "$@"; do
+    case "$group" in
+        display) packages+=(xvfb xauth) ;;
+        *) echo "setup: unknown group '$group' (known: display)" >&2; exit 2 ;;
+    esac
+done
 # Node.js may come from outside Debian (its npm then conflicts with Debian's package).
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 
