@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "engine/platform/StorageSync.h"
 #include "engine/platform/ThreadSupport.h"
@@ -30,92 +32,141 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
+struct DurableFileWriter::State {
+    State(std::string dir, std::string path, Snapshot snapshot)
+        : dir(std::move(dir)), path(std::move(path)), snapshot(std::move(snapshot)) {}
+
+    // The thread's loop: writes each newer version until stopped with nothing left to write.
+    void run();
+    // Takes the newest content from the snapshot, writes it and records the result.
+    void writeNewest();
+
+    const std::string dir;
+    const std::string path;
+    const Snapshot snapshot;
+    std::mutex mutex;
+    std::condition_variable wake;
+    // Told of every finished write and of the thread's end.
+    std::condition_variable done;
+    uint64_t requested = 0;
+    uint64_t started = 0;
+    // True while the thread waits without looking by itself: a request must wake it.
+    bool sleeping = false;
+    bool stop = false;
+    // Set by the thread as its last step.
+    bool ended = false;
+    Result result;
+};
+
 DurableFileWriter::DurableFileWriter(std::string dir, std::string path, Snapshot snapshot)
-    : dir_(std::move(dir)), path_(std::move(path)), snapshot_(std::move(snapshot)) {
-    if constexpr (kThreads)
-        thread_ = std::thread([this] { run(); });
+    : state_(std::make_shared<State>(std::move(dir), std::move(path), std::move(snapshot))) {
+    if constexpr (kThreads) {
+        ended_ = false;
+        thread_ = std::thread([state = state_] { state->run(); });
+    }
 }
 
 DurableFileWriter::~DurableFileWriter() {
+    if (!stopped_)
+        stop(kStopWaitMs);
+}
+
+bool DurableFileWriter::stop(int timeoutMs) {
+    if (stopped_)
+        return ended_;
+    stopped_ = true;
+    if (!thread_.joinable())
+        return ended_;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        std::unique_lock<std::mutex> lock(state_->mutex);
+        state_->stop = true;
+        state_->wake.notify_one();
+        ended_ = state_->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                       [&] { return state_->ended; });
     }
-    wake_.notify_one();
-    if (thread_.joinable())
+    if (ended_) {
         thread_.join();
+    } else {
+        // Stuck in the kernel: it holds its own share of the state and ends when the write
+        // returns, or with the process.
+        thread_.detach();
+    }
+    return ended_;
 }
 
 void DurableFileWriter::request(uint64_t version, bool now) {
+    State& s = *state_;
     if constexpr (!kThreads) {
         // No thread to hand it to: the write is done before the call returns.
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (version <= started_)
+            std::lock_guard<std::mutex> lock(s.mutex);
+            if (version <= s.started)
                 return;  // already written
-            requested_ = version;
+            s.requested = version;
         }
-        writeNewest();
+        s.writeNewest();
         return;
     }
     bool wake;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requested_ = version;
-        wake = sleeping_ || now;
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.requested = version;
+        wake = s.sleeping || now;
     }
     // A thread that is writing or looking by itself finds the request without a wake-up call.
     if (wake)
-        wake_.notify_one();
+        s.wake.notify_one();
 }
 
 DurableFileWriter::Result DurableFileWriter::result() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return result_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->result;
 }
 
 bool DurableFileWriter::wait(uint64_t version, int timeoutMs) const {
-    std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                          [&] { return result_.finished >= version; });
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->done.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                 [&] { return state_->result.finished >= version; });
 }
 
-void DurableFileWriter::run() {
+void DurableFileWriter::State::run() {
     using Clock = std::chrono::steady_clock;
-    std::unique_lock<std::mutex> lock(mutex_);
-    const auto ready = [this] { return stop_ || requested_ > started_; };
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto ready = [this] { return stop || requested > started; };
     Clock::time_point lastWrite = Clock::now() - std::chrono::milliseconds(kStayAwakeMs);
     for (;;) {
         const Clock::time_point awakeUntil = lastWrite + std::chrono::milliseconds(kStayAwakeMs);
         while (!ready() && Clock::now() < awakeUntil)
-            wake_.wait_for(lock, std::chrono::milliseconds(kPollMs));
-        sleeping_ = true;
-        wake_.wait(lock, ready);
-        sleeping_ = false;
-        if (requested_ <= started_)
-            return;  // stopping, and the newest version is written
+            wake.wait_for(lock, std::chrono::milliseconds(kPollMs));
+        sleeping = true;
+        wake.wait(lock, ready);
+        sleeping = false;
+        if (requested <= started)
+            break;  // stopping, and the newest version is written
         lock.unlock();
         writeNewest();
         lock.lock();
         lastWrite = Clock::now();
     }
+    ended = true;
+    done.notify_all();
 }
 
-void DurableFileWriter::writeNewest() {
+void DurableFileWriter::State::writeNewest() {
     uint64_t version = 0;
-    const std::string text = snapshot_(version);
+    const std::string text = snapshot(version);
     std::string why;
-    const bool ok = writeDurably(dir_, path_, text, why);
-    std::lock_guard<std::mutex> lock(mutex_);
-    started_ = std::max(started_, version);
-    result_.finished = version;
-    result_.lastOk = ok;
+    const bool ok = writeDurably(dir, path, text, why);
+    std::lock_guard<std::mutex> lock(mutex);
+    started = std::max(started, version);
+    result.finished = version;
+    result.lastOk = ok;
     if (ok) {
-        result_.saved = version;
+        result.saved = version;
     } else {
-        result_.error = std::move(why);
+        result.error = std::move(why);
     }
-    done_.notify_all();
+    done.notify_all();
 }
 
 bool DurableFileWriter::writeDurably(const std::string& dir, const std::string& path,

@@ -7,11 +7,14 @@
 // costs one write, and the owner's thread never waits unless it asks to. For a while after a
 // write the thread looks for newer versions every kPollMs by itself, so the owner's next
 // requests cost no wake-up call (a few microseconds each on a busy machine).
+//
+// A write can hang for good in the kernel (a dead mount or stick), so stopping waits a bounded
+// time and then leaves the thread to finish on its own: the thread shares ownership of
+// everything it touches, the snapshot function included, so it never reaches freed memory.
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -22,8 +25,11 @@ class DurableFileWriter {
     /// How often the thread looks for a newer version by itself, for kStayAwakeMs after a write.
     static constexpr int kPollMs = 2;
     static constexpr int kStayAwakeMs = 1000;
+    /// Longest the destructor waits for the thread to write a version still waiting and end.
+    static constexpr int kStopWaitMs = 3000;
 
     /// Called on the writer thread when a write starts: the newest content, and its version.
+    /// It may be called after the writer object is gone, so it must own what it reads.
     using Snapshot = std::function<std::string(uint64_t& version)>;
 
     /// What the thread has done so far.
@@ -41,7 +47,7 @@ class DurableFileWriter {
     /// Writer of `path`, whose directory is `dir`, taking content from `snapshot`; the thread
     /// (where there is one) starts now.
     DurableFileWriter(std::string dir, std::string path, Snapshot snapshot);
-    /// Writes a version still waiting, then stops the thread.
+    /// stop(kStopWaitMs), unless stop() was called already.
     ~DurableFileWriter();
     DurableFileWriter(const DurableFileWriter&) = delete;
     DurableFileWriter& operator=(const DurableFileWriter&) = delete;
@@ -53,6 +59,10 @@ class DurableFileWriter {
     Result result() const;
     /// Waits until a write of `version` or newer has run, at most `timeoutMs`; true when it has.
     bool wait(uint64_t version, int timeoutMs) const;
+    /// Asks the thread to write a version still waiting and end, and waits at most `timeoutMs`
+    /// for it; true when it has ended. Otherwise it is left running to end on its own and this
+    /// returns false. Later calls return the first call's answer at once.
+    bool stop(int timeoutMs);
 
     /// Writes `data` to `path` durably (the sequence above) on the calling thread; false with a
     /// reason in `why` when any step before the rename fails (the old file is then untouched).
@@ -60,24 +70,13 @@ class DurableFileWriter {
                              const std::string& data, std::string& why);
 
   private:
-    void run();
-    // Takes the newest content from the snapshot, writes it and records the result.
-    void writeNewest();
+    struct State;
 
-    const std::string dir_;
-    const std::string path_;
-    const Snapshot snapshot_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    mutable std::condition_variable done_;
-    uint64_t requested_ = 0;
-    uint64_t started_ = 0;
-    // True while the thread waits without looking by itself: a request must wake it.
-    bool sleeping_ = false;
-    bool stop_ = false;
-    Result result_;
-    // Last, so everything it uses exists before it starts.
+    // Shared with the thread, which may outlive this object.
+    std::shared_ptr<State> state_;
     std::thread thread_;
+    bool stopped_ = false;
+    bool ended_ = true;
 };
 
 }  // namespace eng

@@ -127,9 +127,39 @@ bool readAll(const std::string& path, uintmax_t limit, std::string& text) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore() = default;
+// What the writer thread reads. It is shared with the thread's snapshot function, so a writer
+// left running at exit (a disk that never answers) never reads a store that is gone.
+struct KeyValueStore::Shared {
+    // The file text of the newest values and their version, kept until the write is heard of.
+    std::string snapshot(uint64_t& taken);
 
-KeyValueStore::KeyValueStore(std::string dir) : dir_(std::move(dir)) {
+    // Guards values (written by the main thread, copied by the writer), version and inFlight.
+    // The main thread reads values without it: no other thread changes them.
+    std::mutex mutex;
+    Values values;
+    // One more for every change of values.
+    uint64_t version = 0;
+    // The values of each version the writer took and the store has not yet heard back about.
+    std::map<uint64_t, Values> inFlight;
+};
+
+std::string KeyValueStore::Shared::snapshot(uint64_t& taken) {
+    Values copy;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        copy = values;
+        taken = version;
+    }
+    std::string text = serialize(copy);
+    std::lock_guard<std::mutex> lock(mutex);
+    inFlight[taken] = std::move(copy);
+    return text;
+}
+
+KeyValueStore::KeyValueStore() : shared_(std::make_shared<Shared>()) {}
+
+KeyValueStore::KeyValueStore(std::string dir)
+    : dir_(std::move(dir)), shared_(std::make_shared<Shared>()) {
     if (dir_.empty())
         dir_ = ".";
     path_ = (fs::path(dir_) / kFileName).string();
@@ -138,21 +168,31 @@ KeyValueStore::KeyValueStore(std::string dir) : dir_(std::move(dir)) {
     // Left by a write that was cut off; unlink() leaves a directory of that name alone.
     ::unlink((path_ + ".tmp").c_str());
     load();
-    onDisk_ = values_;
+    onDisk_ = shared_->values;
 }
 
 KeyValueStore::~KeyValueStore() {
     if (path_.empty())
         return;
-    flush();
+    flushWithin(kExitWaitMs);
+    // A write still running after the wait: the disk has not answered, and may never.
+    const bool answered = !writer_ || writer_->result().finished >= shared_->version;
     std::vector<std::string> lost = unsavedKeys();
-    writer_.reset();
+    if (writer_)
+        writer_->stop(answered ? kExitWaitMs : 0);
     if (lost.empty())
         return;
     std::string names;
     for (const std::string& key : lost) names += (names.empty() ? "" : ", ") + key;
-    Log::print(Log::Level::Error, "store", "at exit, %zu value(s) could not be saved to %s: %s",
-               lost.size(), path_.c_str(), names.c_str());
+    if (answered) {
+        Log::print(Log::Level::Error, "store", "at exit, %zu value(s) could not be saved to %s: %s",
+                   lost.size(), path_.c_str(), names.c_str());
+    } else {
+        Log::print(Log::Level::Error, "store",
+                   "at exit, %zu value(s) may not be saved to %s (the disk did not answer within "
+                   "%d s): %s",
+                   lost.size(), path_.c_str(), kExitWaitMs / 1000, names.c_str());
+    }
 }
 
 bool KeyValueStore::isValidKey(const std::string& key) {
@@ -161,16 +201,16 @@ bool KeyValueStore::isValidKey(const std::string& key) {
 }
 
 int KeyValueStore::getInteger(const std::string& key, int def) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    auto it = shared_->values.find(key);
+    if (it == shared_->values.end())
         return def;
     const auto* n = std::get_if<int32_t>(&it->second);
     return n ? *n : def;
 }
 
 bool KeyValueStore::getBool(const std::string& key, bool def) const {
-    auto it = values_.find(key);
-    if (it == values_.end())
+    auto it = shared_->values.find(key);
+    if (it == shared_->values.end())
         return def;
     const auto* b = std::get_if<bool>(&it->second);
     return b ? *b : def;
@@ -185,11 +225,11 @@ bool KeyValueStore::setBool(const std::string& key, bool value) {
 }
 
 bool KeyValueStore::has(const std::string& key) const {
-    return values_.count(key) > 0;
+    return shared_->values.count(key) > 0;
 }
 
 std::vector<std::pair<std::string, KeyValueStore::Value>> KeyValueStore::entries() const {
-    return {values_.begin(), values_.end()};
+    return {shared_->values.begin(), shared_->values.end()};
 }
 
 bool KeyValueStore::set(const std::string& key, Value value) {
@@ -198,9 +238,9 @@ bool KeyValueStore::set(const std::string& key, Value value) {
         return false;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        values_[key] = value;
-        ++version_;
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->values[key] = value;
+        ++shared_->version;
     }
     if (path_.empty())
         return true;
@@ -212,22 +252,10 @@ bool KeyValueStore::set(const std::string& key, Value value) {
 void KeyValueStore::requestWrite() {
     if (!writer_) {
         writer_ = std::make_unique<DurableFileWriter>(
-            dir_, path_, [this](uint64_t& version) { return snapshot(version); });
+            dir_, path_,
+            [shared = shared_](uint64_t& version) { return shared->snapshot(version); });
     }
-    writer_->request(version_);
-}
-
-std::string KeyValueStore::snapshot(uint64_t& version) {
-    Values copy;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        copy = values_;
-        version = version_;
-    }
-    std::string text = serialize(copy);
-    std::lock_guard<std::mutex> lock(mutex_);
-    inFlight_[version] = std::move(copy);
-    return text;
+    writer_->request(shared_->version);
 }
 
 bool KeyValueStore::saveFailing() {
@@ -243,10 +271,11 @@ void KeyValueStore::collect() {
     } else if (writer_) {
         const DurableFileWriter::Result done = writer_->result();
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (auto it = inFlight_.find(done.saved); it != inFlight_.end())
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            if (auto it = shared_->inFlight.find(done.saved); it != shared_->inFlight.end())
                 onDisk_ = std::move(it->second);
-            inFlight_.erase(inFlight_.begin(), inFlight_.upper_bound(done.finished));
+            shared_->inFlight.erase(shared_->inFlight.begin(),
+                                    shared_->inFlight.upper_bound(done.finished));
         }
         failing_ = !done.lastOk;
         why = done.error;
@@ -257,6 +286,10 @@ void KeyValueStore::collect() {
 }
 
 bool KeyValueStore::flush() {
+    return flushWithin(kFlushTimeoutMs);
+}
+
+bool KeyValueStore::flushWithin(int timeoutMs) {
     if (path_.empty())
         return true;
     collect();
@@ -264,17 +297,17 @@ bool KeyValueStore::flush() {
         return false;
     if (!writer_)
         return true;  // nothing was set: the file is as it was loaded
-    if (failing_ && writer_->result().finished >= version_) {
+    if (failing_ && writer_->result().finished >= shared_->version) {
         // The same values once more, as a version of their own.
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++version_;
+            std::lock_guard<std::mutex> lock(shared_->mutex);
+            ++shared_->version;
         }
         requestWrite();
     }
     // Waiting anyway: no need to let the writer find the request by itself.
-    writer_->request(version_, true);
-    const bool finished = writer_->wait(version_, kFlushTimeoutMs);
+    writer_->request(shared_->version, true);
+    const bool finished = writer_->wait(shared_->version, timeoutMs);
     collect();
     return finished && !failing_;
 }
@@ -283,7 +316,7 @@ std::vector<std::string> KeyValueStore::unsavedKeys() const {
     std::vector<std::string> keys;
     if (path_.empty())
         return keys;
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : shared_->values) {
         auto it = onDisk_.find(key);
         if (it == onDisk_.end() || it->second != value)
             keys.push_back(key);
@@ -320,7 +353,7 @@ void KeyValueStore::load() {
         return;
     }
     std::string why;
-    if (!parse(text, values_, why))
+    if (!parse(text, shared_->values, why))
         setAsideDamaged(why);
 }
 

@@ -13,9 +13,9 @@
 // on a writer thread that persists the newest values (a burst of sets becomes one write): the
 // whole file is written to "progress.kv.tmp" in the same directory, fsynced, renamed over the
 // old file, and the directory is fsynced, so the file on disk is always the old or the new
-// version. flush() waits for that; the destructor flushes and says in one log line which keys
-// could not be saved. A failed write is retried by the next set or flush; saveFailing() tells
-// the owner whether the values in memory are reaching the disk.
+// version. flush() waits for that; the destructor flushes (a bounded wait) and says in one log
+// line which keys could not be saved. A failed write is retried by the next set or flush;
+// saveFailing() tells the owner whether the values in memory are reaching the disk.
 //
 // At start-up a "progress.kv.tmp" left by a crash is removed. A file that does not parse exactly
 // is moved aside to "progress.kv.damaged-N" (the first N not taken, so an earlier kept copy is
@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <variant>
@@ -47,7 +46,8 @@ class KeyValueStore {
     /// Store backed by kFileName in `dir` (created if missing); loads it now, moving a damaged
     /// file aside and removing a stale temporary file.
     explicit KeyValueStore(std::string dir);
-    /// Flushes, stops the writer and logs one line naming the keys the file could not take.
+    /// Flushes, waiting at most kExitWaitMs, stops the writer and logs one line naming the keys
+    /// the file could not take (or may not have taken, when the disk did not answer in time).
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -92,14 +92,17 @@ class KeyValueStore {
 
     /// Longest flush() waits for the disk.
     static constexpr int kFlushTimeoutMs = 10000;
+    /// Longest the destructor waits for the disk; a write still running then is left to end on
+    /// its own, so a disk that hangs for good never holds the program at exit.
+    static constexpr int kExitWaitMs = 3000;
 
   private:
     void load();
     bool set(const std::string& key, Value value);
-    // Tells the writer (started on first use) that version_ exists.
+    // Tells the writer (started on first use) that the newest version exists.
     void requestWrite();
-    // The writer's view of the newest values: the file text and its version (writer thread).
-    std::string snapshot(uint64_t& version);
+    // flush() waiting at most `timeoutMs`.
+    bool flushWithin(int timeoutMs);
     // Takes in what the writer has finished: the file's values, failing_, the failure log line.
     void collect();
     void setAsideDamaged(const std::string& reason);
@@ -107,16 +110,11 @@ class KeyValueStore {
     std::string dir_;
     std::string path_;
     std::string keptDamaged_;
-    Values values_;
+    struct Shared;
+    // The values and what the writer took of them; shared with the writer's thread.
+    std::shared_ptr<Shared> shared_;
     // What the file holds, as far as this store knows (the loaded file, then each saved write).
     Values onDisk_;
-    // Guards values_ (written by the main thread, copied by the writer), version_ and inFlight_.
-    // The main thread reads values_ without it: no other thread changes them.
-    mutable std::mutex mutex_;
-    // One more for every change of values_.
-    uint64_t version_ = 0;
-    // The values of each version the writer took and this store has not yet heard back about.
-    std::map<uint64_t, Values> inFlight_;
     bool failing_ = false;
     // Set when a damaged or unreadable file could not be moved aside: writing would destroy it.
     bool writesBlocked_ = false;

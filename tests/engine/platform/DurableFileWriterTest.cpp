@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <string>
 
 #include "engine/platform/DurableFileWriter.h"
@@ -70,6 +72,47 @@ TEST(DurableFileWriterTest, StoppingWritesTheVersionStillWaiting) {
         writer.request(5);
     }
     EXPECT_EQ(dir.read("f"), "v5");
+}
+
+TEST(DurableFileWriterTest, AWriteThatNeverReturnsIsLeftRunningAndOwnsWhatItTouches) {
+    ScratchDir dir;
+    // Everything the snapshot reads lives in here; when the thread lets go of its state this
+    // goes too and says so.
+    struct Disk {
+        Source source;
+        std::promise<void> entered;
+        std::shared_future<void> answers;
+        std::promise<void> released;
+        ~Disk() { released.set_value(); }
+    };
+    auto disk = std::make_shared<Disk>();
+    std::promise<void> answer;
+    disk->answers = answer.get_future().share();
+    std::future<void> released = disk->released.get_future();
+    std::future<void> entered = disk->entered.get_future();
+    {
+        DurableFileWriter writer(dir.path(), dir / "f", [disk](uint64_t& v) {
+            if (disk->source.snapshots == 0) {
+                disk->entered.set_value();
+                disk->answers.wait();  // a write stuck in the kernel
+            }
+            return disk->source.take(v);
+        });
+        disk->source.version = 1;
+        writer.request(1);
+        entered.wait();
+        disk->source.version = 2;
+        writer.request(2);
+        EXPECT_FALSE(writer.stop(50)) << "the write is still running";
+        EXPECT_FALSE(writer.stop(50)) << "a second stop gives the same answer";
+    }
+    disk.reset();
+    EXPECT_FALSE(dir.exists("f"));
+    // The disk answers at last, long after the writer is gone: the thread writes the version
+    // still waiting with what it owns, then ends and lets go of it.
+    answer.set_value();
+    ASSERT_EQ(released.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(dir.read("f"), "v2");
 }
 
 TEST(DurableFileWriterTest, AFailedWriteSaysWhyAndLeavesTheOldFile) {

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/KeyValueStore.h"
@@ -341,6 +345,37 @@ TEST_F(KeyValueStoreTest, AtExitOneLineNamesWhatCouldNotBeSaved) {
     log.clear();
     KeyValueStore(dir.path()).setInteger("currentCoin", 8);
     EXPECT_TRUE(log.lines().empty()) << "nothing to say when everything was saved";
+}
+
+TEST_F(KeyValueStoreTest, AtExitADiskThatNeverAnswersHoldsTheProgramOnlyForTheBound) {
+    using Clock = std::chrono::steady_clock;
+    dir.write("progress.kv", kGoodFile);
+    auto store = std::make_unique<KeyValueStore>(dir.path());
+    // Opening a FIFO to write blocks in the kernel until someone reads it: a hung disk.
+    ASSERT_EQ(::mkfifo((dir / "progress.kv.tmp").c_str(), 0600), 0);
+    store->setInteger("currentCoin", 7);
+    log.clear();
+    const Clock::time_point start = Clock::now();
+    store.reset();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    EXPECT_GE(took.count(), KeyValueStore::kExitWaitMs) << "the disk had its chance";
+    EXPECT_LT(took.count(), KeyValueStore::kExitWaitMs + 5000) << "exit is not held for good";
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string& line = log.lines()[0].text;
+    EXPECT_NE(line.find("at exit, 1 value(s) may not be saved"), std::string::npos) << line;
+    EXPECT_NE(line.find("did not answer within 3 s): currentCoin"), std::string::npos) << line;
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
+
+    // The disk comes back: the writer left running finishes (a FIFO cannot be fsynced, so the
+    // write fails and its temporary file goes). The reader stays open until then: a write to a
+    // FIFO with no reader would raise SIGPIPE.
+    const int reader = ::open((dir / "progress.kv.tmp").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    for (int i = 0; i < 1000 && dir.exists("progress.kv.tmp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ::close(reader);
+    EXPECT_FALSE(dir.exists("progress.kv.tmp"));
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
 }
 
 TEST_F(KeyValueStoreTest, AStaleTemporaryFileIsRemovedAtStartUp) {
