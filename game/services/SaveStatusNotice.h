@@ -1,7 +1,8 @@
 #pragma once
 // Tells the player when the saved progress stops reaching the disk (a full or read-only save
-// folder) and when it reaches it again, with a notice label over the running scene. The store
-// keeps trying on every later write; this only watches it, once per frame.
+// folder) and when it reaches it again, with a notice label over the scene the player sees
+// (during a fade, the one it fades into). The store keeps trying on every later write; this only
+// watches it, once per frame.
 
 class SaveStatusNotice {
   public:
@@ -15,8 +16,8 @@ class SaveStatusNotice {
     SaveStatusNotice(const SaveStatusNotice&) = delete;
     SaveStatusNotice& operator=(const SaveStatusNotice&) = delete;
 
-    /// Shows a notice on the running scene when the store's saving state changed since the
-    /// last check; with no running scene the change waits for the next check.
+    /// Shows a notice on the top scene (a fade's incoming one) when the store's saving state
+    /// changed since the last check; with no scene the change waits for the next check.
     void check();
 
   private:

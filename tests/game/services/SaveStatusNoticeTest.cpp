@@ -4,12 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
+#include "engine/core/TransitionFade.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/MenuItemSprite.h"
+#include "game/play/GamePlay.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
 #include "game/services/SaveStatusNotice.h"
 #include "game/services/SavedKeys.h"
+#include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {
@@ -67,6 +73,45 @@ TEST_F(SaveStatusNoticeTest, SaysOnceWhenSavingStartsFailingAndOnceWhenItWorksAg
     eng::KeyValueStore onDisk(game.saveDir());
     EXPECT_EQ(onDisk.getInteger(SavedKeys::currentCoin), 6) << "what failed is saved later";
     EXPECT_TRUE(onDisk.getBool(SavedKeys::showTutorial));
+}
+
+TEST_F(SaveStatusNoticeTest, ANoticeDuringAFadeShowsOnTheSceneFadedIntoForItsWholeTime) {
+    struct Case {
+        const char* when;
+        // Frames of the menu's 0.5 s fade to play before saving starts failing.
+        int framesIntoFade;
+    };
+    const Case cases[] = {{"while the menu fades out", 5}, {"while the game fades in", 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        game.show(MainMenu::createScene());
+        unblockSaving();
+        ASSERT_TRUE(game.store().flush());
+        game.step();
+        auto* play = game.findIf<eng::MenuItemSprite>([](eng::MenuItemSprite* item) {
+            auto* normal = dynamic_cast<eng::Sprite*>(item->getNormalImage());
+            return normal != nullptr && normal->getSpriteFrameName() == "home_play.png";
+        });
+        ASSERT_NE(play, nullptr);
+        screens_test::press(game, play);
+        game.step(c.framesIntoFade);
+        auto* fade = dynamic_cast<eng::TransitionFade*>(game.runningScene());
+        ASSERT_NE(fade, nullptr) << "the fade is still running";
+
+        ASSERT_TRUE(game.store().flush()) << "no write of the new game's values is under way";
+        blockSaving();
+        game.store().setInteger(SavedKeys::currentCoin, 5 + c.framesIntoFade);
+        EXPECT_FALSE(game.store().flush());
+        game.step();
+        EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 0) << "nothing lands on the fade itself";
+        ASSERT_TRUE(game.stepUntil([&] { return game.all<GamePlay>().size() == 1; }, 60));
+        EXPECT_TRUE(game.showsText(SaveStatusNotice::kFailingText)) << "still there after it";
+        // Shown from the moment the player can see the game: 2 s from the fade's middle.
+        game.stepSeconds(1.5f);
+        EXPECT_TRUE(game.showsText(SaveStatusNotice::kFailingText));
+        game.stepSeconds(0.6f);
+        EXPECT_EQ(shown(SaveStatusNotice::kFailingText), 0) << "and goes after its time";
+    }
 }
 
 TEST_F(SaveStatusNoticeTest, GoingToTheBackgroundPutsEverySaveOnDisk) {
