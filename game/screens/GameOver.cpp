@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Services.h"
@@ -28,6 +29,24 @@ namespace {
 const char* const kBold = AssetNames::kBoldFont;
 const char* const kRegular = AssetNames::kRegularFont;
 const char* const kCountdownKey = "disableContinuButton";
+
+// The layout above is made for a screen at least 480 points tall. A short, wide window leaves
+// less: then `nodes` (whose boxes, in the layer's space, span `bottom` to `top`) move down as
+// one until the top is at the screen's top, and shrink about the centre line when that is not
+// enough, so every part stays on screen. Taller screens keep the layout as it is.
+void fitIntoHeight(const std::vector<eng::Node*>& nodes, float bottom, float top, float width,
+                   float height) {
+    if (top <= height) {
+        return;
+    }
+    const float scale = std::min(1.f, height / (top - bottom));
+    const eng::Vec2 offset((1 - scale) * width / 2, height - scale * top);
+    for (eng::Node* node : nodes) {
+        const eng::Vec2 at = node->getPosition();
+        node->setPosition(offset.x + scale * at.x, offset.y + scale * at.y);
+        node->setScale(node->getScaleX() * scale, node->getScaleY() * scale);
+    }
+}
 }  // namespace
 
 eng::Scene* GameOver::createScene() {
@@ -103,6 +122,20 @@ bool GameOver::init() {
     continueLabel = eng::Label::createWithTTF("CONTINUE (10s)", kBold, 15);
     continueLabel->setPosition(w / 2 + 20, continueY);
     addChild(continueLabel, 0);
+
+    // The menu sits at the origin, so its buttons' boxes are in this layer's space too.
+    float bottom = h;
+    float top = 0;
+    const std::vector<eng::Node*> parts = {panel,       scoreLabel,     bestTitle,
+                                           bestLabel,   continueButton, replayButton,
+                                           replayLabel, continueLabel};
+    for (const eng::Node* part : parts) {
+        const eng::Rect box = part->getBoundingBox();
+        bottom = std::min(bottom, box.minY());
+        top = std::max(top, box.maxY());
+    }
+    fitIntoHeight({panel, scoreLabel, bestTitle, bestLabel, menu, replayLabel, continueLabel},
+                  bottom, top, w, h);
     return true;
 }
 

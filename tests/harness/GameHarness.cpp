@@ -26,7 +26,7 @@ GameHarness::GameHarness(Options options)
         ownSaveDir_ = std::make_unique<eng::testing::ScratchDir>();
         saveDir_ = ownSaveDir_->path();
     }
-    eng::EngineConfig config = AppEntry::engineConfig();
+    eng::EngineConfig config = AppEntry::engineConfig(options_.visibleHeight);
     config.assetRoot = options_.assetRoot.empty() ? TESS_ASSET_DIR : options_.assetRoot;
     config.saveDir = saveDir_;
     config.seed = options_.seed;

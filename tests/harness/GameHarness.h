@@ -13,6 +13,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/Scene.h"
 #include "engine/runtime/Engine.h"
+#include "game/app/AppEntry.h"
 
 namespace eng {
 class Director;
@@ -39,6 +40,9 @@ class GameHarness {
         /// Record every audio call for inspection; off for long runs nobody inspects (benchmarks),
         /// which then pay nothing per sound.
         bool recordAudio = true;
+        /// Visible height in design points (the width is always 320), as a window of that
+        /// shape gives.
+        int visibleHeight = AppEntry::kVisibleHeight;
     };
 
     GameHarness();

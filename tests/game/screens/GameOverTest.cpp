@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -10,6 +12,8 @@
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
@@ -248,5 +252,79 @@ TEST_F(GameOverTest, ReplayStartsAFreshGameInPlaceOfTheLostOne) {
     EXPECT_EQ(game.director().getSceneStackSize(), 1u);
     EXPECT_TRUE(oneFreshGame());
 }
+
+// A short, wide window: the visible height is the parameter, below the 480 points the screen
+// is laid out for.
+class GameOverOnAShortScreen : public ::testing::TestWithParam<int> {
+  protected:
+    static GameHarness::Options shortScreen(int height) {
+        GameHarness::Options options;
+        options.visibleHeight = height;
+        return options;
+    }
+    void SetUp() override {
+        Macros::getInstance()->reset();
+        screens_test::prepareScreens(game);
+    }
+    void TearDown() override { Macros::getInstance()->reset(); }
+
+    GameHarness game{shortScreen(GetParam())};
+};
+
+// The box of `node` in design points of the screen.
+eng::Rect screenBox(const eng::Node* node) {
+    const eng::Size size = node->getContentSize();
+    const eng::Vec2 a = node->convertToWorldSpace({0, 0});
+    const eng::Vec2 b = node->convertToWorldSpace({size.width, size.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+TEST_P(GameOverOnAShortScreen, ThePanelFitsOnScreenInOnePieceAndItsButtonsStillWork) {
+    const eng::Size visible = game.director().getVisibleSize();
+    ASSERT_EQ(visible.height, GetParam());
+    std::vector<int> kinds;
+    game.java().registerBool(kAdClass, "requestRewardAD", "(I)Z", [&](int kind) {
+        kinds.push_back(kind);
+        return true;
+    });
+    game.show(GamePlay::createScene());
+    Macros::getInstance()->lastScore = 98765;
+    game.director().pushScene(GameOver::createScene());
+    game.step();
+
+    GameOver* screen = game.all<GameOver>().at(0);
+    // Rounding in the scale may leave a part a hair past the edge, never a visible amount.
+    const float slack = 0.01f;
+    for (const eng::Node* part : game.all<eng::Node>(screen)) {
+        if (part == screen || dynamic_cast<const eng::Menu*>(part) != nullptr) {
+            continue;
+        }
+        const eng::Rect box = screenBox(part);
+        EXPECT_GE(box.minY(), -slack) << part->getName();
+        EXPECT_LE(box.maxY(), visible.height + slack);
+        EXPECT_GE(box.minX(), -slack);
+        EXPECT_LE(box.maxX(), visible.width + slack);
+    }
+    // Moved as one: each text still lies on its button, the score on the panel.
+    const auto labelAt = [&](const std::string& text) {
+        return game.findIf<eng::Label>([&](eng::Label* l) { return l->getString() == text; });
+    };
+    const std::vector<eng::MenuItemSprite*> buttons = game.all<eng::MenuItemSprite>(screen);
+    ASSERT_EQ(buttons.size(), 2u);
+    const eng::Sprite* panel = game.all<eng::Sprite>(screen).at(0);
+    EXPECT_TRUE(screenBox(buttons[0]).contains(screens_test::centreOf(labelAt("CONTINUE (10s)"))));
+    EXPECT_TRUE(screenBox(buttons[1]).contains(screens_test::centreOf(labelAt("REPLAY"))));
+    EXPECT_TRUE(screenBox(panel).contains(screens_test::centreOf(labelAt("98765"))));
+
+    press(game, buttons[0]);
+    EXPECT_EQ(kinds, std::vector<int>{3}) << "continue takes its touch";
+    press(game, buttons[1]);
+    game.step();
+    EXPECT_EQ(game.director().getSceneStackSize(), 1u) << "replay takes its touch";
+    EXPECT_EQ(game.all<GamePlay>().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, GameOverOnAShortScreen, ::testing::Values(200, 320, 440),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 }  // namespace
