@@ -18,6 +18,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
+#include "game/play/HomeGhosts.h"
 
 namespace eng {
 class ActionManager;
@@ -263,6 +264,8 @@ class GamePlay : public eng::Layer {
     int ballSpeed = 500;
     /// Balls in flight, in launch order (children of this layer).
     std::vector<eng::Sprite*> balls;
+    /// The copies drawn where balls came home, animated together while any is left.
+    eng::RefPtr<HomeGhosts> homeGhosts{HomeGhosts::create()};
     /// One recorded y per ball, compared with `balls` by index.
     std::vector<float> ballHeights;
     /// A volley was released and its balls are being launched.

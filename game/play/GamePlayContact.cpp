@@ -169,9 +169,9 @@ void GamePlay::ballTouchesWall(eng::Node* ball) {
             balls.erase(listed);
         ball->removeFromParent();
 
-        ghost->runAction(eng::Sequence::create(
-            {eng::Spawn::create({eng::ScaleTo::create(0.3f, 1.2f), eng::FadeOut::create(0.2f)}),
-             eng::RemoveSelf::create()}));
+        homeGhosts->add(ghost);
+        if (homeGhosts->getTarget() == nullptr)
+            runAction(homeGhosts.get());
 
         ballsReturned += 1;
         if (ballsReturned == volleyBalls)
