@@ -3,11 +3,13 @@
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
+#include "game/services/RewardResult.h"
 
 namespace {
 
@@ -59,14 +61,17 @@ void GameHost::frames(int count) {
 }
 
 void GameHost::touchDown(eng::Vec2 point) {
+    deliverRewards();
     engine_->touchDown(0, point);
 }
 
 void GameHost::touchMove(eng::Vec2 point) {
+    deliverRewards();
     engine_->touchMove(0, point);
 }
 
 void GameHost::touchUp(eng::Vec2 point) {
+    deliverRewards();
     engine_->touchUp(0, point);
 }
 
@@ -84,4 +89,35 @@ std::string GameHost::stateJson() const {
 
 bool GameHost::onMainThread() const {
     return engine_->director().isMainThread();
+}
+
+void GameHost::reportReward(int kind, int result) {
+    if (onMainThread()) {
+        // Any result still waiting came first.
+        deliver(*rewards_);
+        jniRewardResult(kind, result);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(rewards_->lock);
+        rewards_->waiting.emplace_back(kind, result);
+    }
+    // The scheduler's main-thread queue takes work from any thread; it runs at the next frame.
+    engine_->director().getScheduler()->performFunctionInMainThread(
+        [rewards = rewards_] { deliver(*rewards); });
+}
+
+void GameHost::deliverRewards() {
+    // In the background the frame's queued delivery waits for the game to run again.
+    if (engine_->director().isAnimating())
+        deliver(*rewards_);
+}
+
+void GameHost::deliver(Rewards& rewards) {
+    std::vector<std::pair<int, int>> taken;
+    {
+        std::lock_guard<std::mutex> guard(rewards.lock);
+        taken.swap(rewards.waiting);
+    }
+    for (const auto& [kind, result] : taken) jniRewardResult(kind, result);
 }

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -45,7 +47,7 @@ class GameHost {
     /// Runs `count` frames of 1/60 s (none for 0 or less).
     void frames(int count);
     /// Finger 0 goes down, moves, lifts at a point in design points (y up); the game handles it
-    /// at once, as a player's touch between two frames.
+    /// at once, as a player's touch between two frames, after any reward reported before it.
     void touchDown(eng::Vec2 point);
     void touchMove(eng::Vec2 point);
     void touchUp(eng::Vec2 point);
@@ -60,8 +62,23 @@ class GameHost {
 
     /// True on the thread the host belongs to.
     bool onMainThread() const;
+    /// A rewarded ad's result, from any thread. On the host's thread the game applies it at
+    /// once; from another it waits for the next frame or the next touch, whichever comes first,
+    /// as a phone's reward comes with the ad's close, before anything the player does after it.
+    void reportReward(int kind, int result);
 
   private:
+    // Results reported from other threads, oldest first. Shared with the frame's queued
+    // delivery, which finds them taken when a touch came first.
+    struct Rewards {
+        std::mutex lock;
+        std::vector<std::pair<int, int>> waiting;
+    };
+    // Applies every waiting result, oldest first, while the game runs (on the host's thread).
+    void deliverRewards();
+    static void deliver(Rewards& rewards);
+
+    std::shared_ptr<Rewards> rewards_ = std::make_shared<Rewards>();
     std::unique_ptr<eng::Engine> engine_;
     // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
     std::vector<std::string> sounds_;

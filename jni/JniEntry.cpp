@@ -3,7 +3,8 @@
 //
 // Threads: GameHost's methods belong to one thread, the one that called start (an app's renderer
 // thread); the game and its Java calls run there. ADBridge.jniRewardResult may come from any
-// thread: off that thread the result is queued for the next frame. The lock below only keeps a
+// thread: off that thread the result waits for the next frame or the next touch, whichever
+// comes first. The lock below only keeps a
 // result arriving from elsewhere from meeting a host that is being started or stopped.
 
 #include <jni.h>
@@ -14,7 +15,6 @@
 
 #include "engine/jni/JniJavaBackend.h"
 #include "engine/platform/Log.h"
-#include "game/services/RewardResult.h"
 #include "jni/GameHost.h"
 
 namespace {
@@ -87,7 +87,7 @@ JNIEXPORT void JNICALL Java_org_tessavil_game_ADBridge_jniRewardResult(JNIEnv*, 
                         static_cast<int>(kind), static_cast<int>(result));
         return;
     }
-    jniRewardResult(kind, result);
+    lib.host->reportReward(kind, result);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_tessavil_game_GameHost_start(JNIEnv* env, jclass,

@@ -31,7 +31,8 @@ public final class ADBridge {
 
     /**
      * Reports the end of a rewarded ad of {@code kind}: {@code result} 1 or more when the reward
-     * was earned. Any thread; off the game's thread the game applies it at its next frame.
+     * was earned. Any thread; off the game's thread the game applies it at its next frame, or
+     * before its next touch when that comes first.
      */
     public static native void jniRewardResult(int kind, int result);
 }

@@ -14,8 +14,8 @@ import org.junit.Test;
 
 /**
  * The ad bridge against the real library: the game calls ADBridge, a network answers and reports
- * from its own thread, and the game acts on its own thread at the next frame. Each test starts
- * its game on the thread that runs the test (a timeout runs it on a thread of its own).
+ * from its own thread, and the game acts on its own thread at the next frame or touch. Each test
+ * starts its game on the thread that runs the test (a timeout runs it on a thread of its own).
  */
 public class RewardedAdsTest {
     @After
@@ -91,6 +91,26 @@ public class RewardedAdsTest {
             GameHost.frames(1);
             assertTrue("the skill cleared rows 0 to 2", game.lowestRow() >= 3);
             assertEquals(Arrays.asList(0, 1, 2), network.rewardedKinds());
+        }
+    }
+
+    @Test(timeout = 120_000)
+    public void aRewardReportedBeforeATouchReachesTheGameBeforeTheTouch() throws Exception {
+        ScriptedNetwork network = new ScriptedNetwork();
+        ADBridge.setNetwork(network);
+        try (GameDriver game = GameDriver.startInPlay()) {
+            assertTrue(game.showsText("x1"));
+            game.pressFrame("ad_1_button.png");
+            network.reportFromOwnThread(0, 1);
+            // The ad closes and the pause is pressed before the next frame: a phone's reward
+            // comes with the close, so it lands on the game before the pause covers it.
+            game.pressFrame("pause_button.png");
+            assertEquals("GamePause", game.screen());
+            game.pressFrame("button_continue_10s.png");
+            game.waitFor("GamePlay", 60);
+            // The launcher's count is redrawn by its own timer.
+            GameHost.frames(30);
+            assertTrue("the three extra balls were granted", game.showsText("x4"));
         }
     }
 
