@@ -260,6 +260,7 @@ Affine Node::getNodeToParentTransform() const {
     m.b = -s * sx;
     m.c = s * sy;
     m.d = c * sy;
+    settleContentSize();
     Vec2 anchorPoints(anchor_.x * contentSize_.width, anchor_.y * contentSize_.height);
     m.tx = position_.x - (m.a * anchorPoints.x + m.c * anchorPoints.y);
     m.ty = position_.y - (m.b * anchorPoints.x + m.d * anchorPoints.y);

@@ -111,7 +111,10 @@ class Node : public Ref {
     /// Untransformed size in points.
     virtual void setContentSize(Size size);
     /// See setContentSize.
-    Size getContentSize() const { return contentSize_; }
+    Size getContentSize() const {
+        settleContentSize();
+        return contentSize_;
+    }
     /// Uniform scale.
     void setScale(float scale) { setScale(scale, scale); }
     /// Scale along x and y.
@@ -239,6 +242,9 @@ class Node : public Ref {
 
   protected:
     Node();
+    /// Brings a content size that is measured on demand up to date; called before it is read
+    /// (the size itself, the transforms, the bounding box). Nothing by default.
+    virtual void settleContentSize() const {}
 
   private:
     void insertChild(Node* child, int z);

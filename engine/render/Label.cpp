@@ -41,7 +41,15 @@ void Label::setString(const std::string& text) {
     if (text == text_)
         return;
     text_ = text;
-    relayout();
+    layoutStale_ = true;
+    pictureStale_ = true;
+}
+
+void Label::settleContentSize() const {
+    // The layout is a cache of the text: bringing it up to date changes nothing one could read
+    // before, so a const read may do it.
+    if (layoutStale_)
+        const_cast<Label*>(this)->relayout();
 }
 
 void Label::setFontFile(const std::string& fontFile) {
@@ -87,6 +95,7 @@ void Label::setMaxLineWidth(float width) {
 }
 
 void Label::relayout() {
+    layoutStale_ = false;
     pictureStale_ = true;
     lines_.clear();
     const float scale = renderScale();

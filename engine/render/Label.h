@@ -1,8 +1,10 @@
 #pragma once
-// A line or block of TrueType text. The text is laid out at once (so the content size is right
-// as soon as the text is set) and rasterised at the content scale factor, so it stays crisp on
-// the doubled-resolution output. Rasterising happens at the next draw and only after the text,
-// font, size, box or alignment changed; colour and opacity are applied while drawing.
+// A line or block of TrueType text. A new text is laid out when the label's size is next read
+// (its content size, transform or bounding box, or a draw), so a number that changes many times
+// a frame is measured once; any other change is laid out at once. The text is rasterised at the
+// content scale factor, so it stays crisp on the doubled-resolution output. Rasterising happens at
+// the next draw and only after the text, font, size, box or alignment changed; colour and opacity
+// are applied while drawing.
 //
 // Size rules: without a box the content size is the widest line by the lines' height; a box
 // width wraps the text and fixes the width; a box height fixes the height (text outside it is
@@ -74,18 +76,26 @@ class Label : public Node {
     float getMaxLineWidth() const { return maxLineWidth_; }
 
     /// Number of lines after wrapping (0 when no font could be loaded).
-    int getStringNumLines() const { return static_cast<int>(lines_.size()); }
+    int getStringNumLines() const {
+        settleContentSize();
+        return static_cast<int>(lines_.size());
+    }
     /// How many times the text has been rasterised; it grows only when something that changes
     /// the picture of the text changed and the label was drawn again, and no label had that
     /// picture made already (pictures are shared through the font cache).
     int getRenderCount() const { return renderCount_; }
     /// True when a font was found for the current settings.
-    bool hasFont() const { return hasFont_; }
+    bool hasFont() const {
+        settleContentSize();
+        return hasFont_;
+    }
 
     bool init() override;
     void draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displayedOpacity) override;
 
   protected:
+    void settleContentSize() const override;
+
     Label(const std::string& text, const std::string& fontFile, float fontSize, Size dimensions,
           TextHAlignment hAlign, TextVAlignment vAlign);
 
@@ -110,6 +120,7 @@ class Label : public Node {
     std::vector<std::string> lines_;
     bool hasFont_ = false;
     bool reportedNoFonts_ = false;
+    bool layoutStale_ = false;
     bool pictureStale_ = true;
     int renderCount_ = 0;
     RefPtr<DeviceTexture> texture_;

@@ -57,6 +57,36 @@ TEST(Label, ContentSizeFollowsTheTextAndABoxOrWrapWidthOverridesIt) {
     EXPECT_EQ(big->getContentSize(), before);
 }
 
+TEST(Label, ANewTextIsMeasuredBeforeAnyReadOfItsSize) {
+    WidgetStage stage;
+    const Size wide = Label::createWithTTF("Tap to play again", kTestFont, 20)->getContentSize();
+    const Size narrow = Label::createWithTTF("12", kTestFont, 20)->getContentSize();
+    // Each way of reading the size, on a label whose text just changed (several times, as a
+    // score does within one frame) and was not read since.
+    struct Read {
+        const char* name;
+        float (*width)(const Label&);
+    };
+    const Read reads[] = {
+        {"content size", [](const Label& l) { return l.getContentSize().width; }},
+        {"transform", [](const Label& l) { return -2.f * l.getNodeToParentTransform().tx; }},
+        {"bounding box", [](const Label& l) { return l.getBoundingBox().size.width; }},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        Label* label = Label::createWithTTF("12", kTestFont, 20);
+        label->setString("Tap to");
+        label->setString("Tap to play again");
+        EXPECT_FLOAT_EQ(read.width(*label), wide.width);
+        label->setString("12");
+        EXPECT_FLOAT_EQ(read.width(*label), narrow.width);
+    }
+    Label* lines = Label::createWithTTF("12", kTestFont, 20);
+    lines->setString("Tap to\nplay");
+    EXPECT_EQ(lines->getStringNumLines(), 2);
+    EXPECT_EQ(lines->getString(), "Tap to\nplay");
+}
+
 TEST(Label, KeepsBlanksSoPaddedTextTakesTheirWidth) {
     WidgetStage stage;
     Label* bare = Label::createWithTTF("+5", kTestFont, 15);
