@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -95,7 +96,8 @@ std::optional<std::string> pngChunkProblem(std::span<const uint8_t> bytes) {
 }  // namespace
 
 std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
-                                             const std::string& what, std::string* error) {
+                                             const std::string& what, std::string* error,
+                                             const SizeKnown& sized) {
     // Check the signature and the header's size ourselves before handing bytes to the decoder,
     // so a hostile size never reaches an allocation.
     if (bytes.size() < 33)
@@ -115,6 +117,8 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
     }
     if (auto problem = pngChunkProblem(bytes))
         return fail(what, *problem, error);
+    if (sized)
+        sized(static_cast<int>(w), static_cast<int>(h));
     static std::once_flag imgInit;
     std::call_once(imgInit, [] { IMG_Init(IMG_INIT_PNG); });
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
@@ -144,7 +148,8 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
 }
 
 std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
-                                                const std::string& what, std::string* error) {
+                                                const std::string& what, std::string* error,
+                                                const SizeKnown& sized) {
     if (bytes.size() < kCczHeaderSize)
         return fail(what, "ccz too short for its header", error);
     const uint8_t* b = bytes.data();
@@ -194,9 +199,25 @@ std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
     uint64_t expected = kPvrHeaderSize + uint64_t{meta} + uint64_t{width} * height * 4;
     if (expected != total)
         return done("length mismatch between ccz header and PVR contents");
+    if (sized)
+        sized(static_cast<int>(width), static_cast<int>(height));
 
-    rc = inflateInto(zs, pvr, static_cast<size_t>(expected));
-    if (pvr.size() < expected)
+    // The metadata is skipped; the pixels are inflated straight into the image.
+    rc = inflateInto(zs, pvr, kPvrHeaderSize + meta);
+    if (pvr.size() < kPvrHeaderSize + meta)
+        return done("truncated or corrupt stream");
+    Image img;
+    img.width = static_cast<int>(width);
+    img.height = static_cast<int>(height);
+    const size_t pixelBytes = static_cast<size_t>(width) * height * 4;
+    // Room for the whole picture at once (growing copies it over and over and touches twice the
+    // memory), but no more than the stream can inflate to: zlib expands at most about 1032 to
+    // 1, so a tiny stream claiming a huge picture gets a small reservation.
+    constexpr size_t kMaxInflateRatio = 1032;
+    img.rgba.reserve(std::min(pixelBytes, zs.avail_in * kMaxInflateRatio + (size_t{1} << 16)));
+    if (rc == Z_OK)
+        rc = inflateInto(zs, img.rgba, pixelBytes);
+    if (img.rgba.size() < pixelBytes)
         return done("truncated or corrupt stream");
     if (rc != Z_STREAM_END) {
         // The stream must end exactly here: more data means the lengths lie.
@@ -209,29 +230,23 @@ std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
         }
     }
     inflateEnd(&zs);
-
-    Image img;
-    img.width = static_cast<int>(width);
-    img.height = static_cast<int>(height);
-    // Drop the header in place: a copy would briefly hold the picture twice.
-    pvr.erase(pvr.begin(), pvr.begin() + static_cast<std::ptrdiff_t>(kPvrHeaderSize + meta));
-    img.rgba = std::move(pvr);
     return img;
 }
 
 std::optional<Image> ImageDecoder::decodeBytes(std::span<const uint8_t> bytes,
-                                               const std::string& name, std::string* error) {
+                                               const std::string& name, std::string* error,
+                                               const SizeKnown& sized) {
     if (endsWith(name, ".pvr.ccz"))
-        return decodePvrCcz(bytes, name, error);
-    return decodePng(bytes, name, error);
+        return decodePvrCcz(bytes, name, error, sized);
+    return decodePng(bytes, name, error, sized);
 }
 
 std::optional<Image> ImageDecoder::decodeFile(AssetPaths& assets, const std::string& name,
-                                              std::string* error) {
+                                              std::string* error, const SizeKnown& sized) {
     auto bytes = assets.readBytes(name);
     if (!bytes)
         return fail(name, "cannot read file", error);
-    return decodeBytes(*bytes, name, error);
+    return decodeBytes(*bytes, name, error, sized);
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 // `error` string is passed (nothing is logged then; the caller logs it where it likes).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,21 +22,29 @@ class ImageDecoder {
     /// this side; it caps a decoded picture at 64 MB, whatever size a damaged header claims.
     static constexpr int kMaxSide = 4096;
 
+    /// Told the picture's size once the header has been checked, before the pixels are
+    /// decoded (on the decoding thread).
+    using SizeKnown = std::function<void(int width, int height)>;
+
     /// Decodes PNG bytes. On failure: nullopt, and the reason goes to `error` if given, else
     /// to the log. `what` names the source in the message (e.g. the file name).
     static std::optional<Image> decodePng(std::span<const uint8_t> bytes,
                                           const std::string& what = "png",
-                                          std::string* error = nullptr);
+                                          std::string* error = nullptr,
+                                          const SizeKnown& sized = {});
     /// Decodes ".pvr.ccz" bytes; failure handling as decodePng.
     static std::optional<Image> decodePvrCcz(std::span<const uint8_t> bytes,
                                              const std::string& what = "pvr.ccz",
-                                             std::string* error = nullptr);
+                                             std::string* error = nullptr,
+                                             const SizeKnown& sized = {});
     /// Decodes bytes by the extension of `name` (".pvr.ccz", otherwise PNG).
     static std::optional<Image> decodeBytes(std::span<const uint8_t> bytes, const std::string& name,
-                                            std::string* error = nullptr);
+                                            std::string* error = nullptr,
+                                            const SizeKnown& sized = {});
     /// Reads `name` through `assets` and decodes it by extension.
     static std::optional<Image> decodeFile(AssetPaths& assets, const std::string& name,
-                                           std::string* error = nullptr);
+                                           std::string* error = nullptr,
+                                           const SizeKnown& sized = {});
 };
 
 }  // namespace eng

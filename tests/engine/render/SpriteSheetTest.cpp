@@ -95,6 +95,40 @@ TEST_F(SpriteSheet, PvrCczRoundTripKeepsEveryPixelAndGivesSizeInPoints) {
 }
 
 // Damaged ".pvr.ccz" files: each one is refused with a message, never a crash.
+TEST_F(SpriteSheet, DecodersSkipPvrMetadataAndTellTheSizeBeforeThePixels) {
+    Image picture = sheetPicture();
+    setPixel(picture, 0, 0, {9, 8, 7, 6});  // the first pixel, right after the metadata
+    // Five bytes of metadata between the header and the pixels.
+    const std::vector<uint8_t> withMetadata = makePvrCcz(picture, [](std::vector<uint8_t>& pvr) {
+        pvr[48] = 5;
+        pvr.insert(pvr.begin() + 52, {'M', 'E', 'T', 'A', '!'});
+    });
+    const std::string pngPath = (env.root() / "pic.png").string();
+    ASSERT_TRUE(savePng(picture, pngPath));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"meta.pvr.ccz", withMetadata}, {"pic.png", readFile(pngPath)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int, int>> told;
+        std::optional<Image> decoded = ImageDecoder::decodeBytes(
+            c.bytes, c.name, nullptr, [&](int w, int h) { told.emplace_back(w, h); });
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->rgba, picture.rgba);
+        EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{32, 32}}));
+    }
+    // A header refused is no size to tell.
+    bool told = false;
+    std::string error;
+    const std::vector<uint8_t> tooWide =
+        makePvrCcz(sheetPicture(), [](std::vector<uint8_t>& pvr) { pvr[30] = 0x10; });
+    EXPECT_FALSE(ImageDecoder::decodePvrCcz(tooWide, "wide.pvr.ccz", &error,
+                                            [&](int, int) { told = true; }));
+    EXPECT_FALSE(told);
+}
+
 TEST_F(SpriteSheet, DamagedPvrCczIsRefusedWithAReason) {
     const std::vector<uint8_t> good = makePvrCcz(sheetPicture());
     auto changed = [&](size_t at, uint8_t value) {
