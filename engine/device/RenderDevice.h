@@ -37,6 +37,13 @@ class RenderDevice {
     /// Uploads pixels; returns a texture with one reference owned by the caller, or null on
     /// failure.
     virtual DeviceTexture* createTexture(const Image& image) = 0;
+    /// The same in two steps, for a caller that spreads a big upload over frames: a texture of
+    /// `width` x `height` whose pixels fillTexture must set before it is drawn (one reference
+    /// owned by the caller). Null, and nothing logged, when the device has no such step.
+    virtual DeviceTexture* createBlankTexture(int /*width*/, int /*height*/) { return nullptr; }
+    /// Sets every pixel of `texture` (made by createBlankTexture) from `image`, of the same
+    /// size; false when it cannot.
+    virtual bool fillTexture(DeviceTexture& /*texture*/, const Image& /*image*/) { return false; }
     /// Sets how design points map to output pixels; nothing is drawn outside the design area.
     virtual void setViewport(const Letterbox& letterbox) = 0;
     /// Output size in pixels (window drawable size, or the headless canvas).

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/device/RectangleCopy.h"
+#include "engine/device/RgbaToArgb.h"
 #include "engine/device/SdlTexture.h"
 #include "engine/device/TriangleFixes.h"
 #include "engine/platform/Log.h"
@@ -64,31 +65,58 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
         Log::print(Log::Level::Error, "device", "createTexture: no renderer or malformed image");
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_STATIC,
-                                         image.width, image.height);
-    if (!tex) {
-        Log::print(Log::Level::Error, "device", "createTexture %dx%d failed: %s", image.width,
-                   image.height, SDL_GetError());
+    DeviceTexture* texture = createBlankTexture(image.width, image.height);
+    if (texture && !fillTexture(*texture, image)) {
+        texture->release();
         return nullptr;
     }
-    // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
-    // and, once freed, tends to stay in the process's heap.
-    constexpr int kBandRows = 64;
-    const int pitch = image.width * 4;
-    std::vector<uint8_t> band(static_cast<size_t>(pitch) * std::min(kBandRows, image.height));
-    for (int y = 0; y < image.height; y += kBandRows) {
-        const int rows = std::min(kBandRows, image.height - y);
-        SDL_ConvertPixels(image.width, rows, SDL_PIXELFORMAT_RGBA32,
-                          image.rgba.data() + static_cast<size_t>(y) * pitch, pitch, pixelFormat(),
-                          band.data(), pitch);
-        const SDL_Rect area{0, y, image.width, rows};
-        SDL_UpdateTexture(tex, &area, band.data(), pitch);
+    return texture;
+}
+
+DeviceTexture* SdlRendererDevice::createBlankTexture(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) {
+        Log::print(Log::Level::Error, "device", "createTexture: no renderer or empty size");
+        return nullptr;
+    }
+    SDL_Texture* tex =
+        SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!tex) {
+        Log::print(Log::Level::Error, "device", "createTexture %dx%d failed: %s", width, height,
+                   SDL_GetError());
+        return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    auto* result = new SdlTexture(this, tex, image.width, image.height);
+    auto* result = new SdlTexture(this, tex, width, height);
     textures_.insert(result);
     return result;
+}
+
+bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) {
+    auto* sdl = dynamic_cast<SdlTexture*>(&texture);
+    if (!sdl || sdl->owner() != this || !sdl->sdlTexture() || image.width != sdl->pixelWidth() ||
+        image.height != sdl->pixelHeight() ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        Log::print(Log::Level::Error, "device", "fillTexture: not this device's texture or size");
+        return false;
+    }
+    // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
+    // and, once freed, tends to stay in the process's heap. pixelFormat() is ARGB8888, the
+    // words rgbaToArgb writes.
+    constexpr int kBandRows = 64;
+    const size_t rowPixels = static_cast<size_t>(image.width);
+    std::vector<uint32_t> band(rowPixels * std::min(kBandRows, image.height));
+    for (int y = 0; y < image.height; y += kBandRows) {
+        const int rows = std::min(kBandRows, image.height - y);
+        rgbaToArgb(image.rgba.data() + static_cast<size_t>(y) * rowPixels * 4, band.data(),
+                   rowPixels * rows);
+        const SDL_Rect area{0, y, image.width, rows};
+        if (SDL_UpdateTexture(sdl->sdlTexture(), &area, band.data(), image.width * 4) != 0) {
+            Log::print(Log::Level::Error, "device", "fillTexture failed: %s", SDL_GetError());
+            return false;
+        }
+    }
+    return true;
 }
 
 void SdlRendererDevice::setViewport(const Letterbox& letterbox) {

@@ -28,6 +28,8 @@ class SdlRendererDevice : public RenderDevice {
     ~SdlRendererDevice() override;
 
     DeviceTexture* createTexture(const Image& image) override;
+    DeviceTexture* createBlankTexture(int width, int height) override;
+    bool fillTexture(DeviceTexture& texture, const Image& image) override;
     void setViewport(const Letterbox& letterbox) override;
     Size outputPixels() const override;
     void beginFrame(Color4B clear) override;
