@@ -211,6 +211,7 @@ void Scheduler::runTimer(TargetState& state, const std::shared_ptr<Timer>& timer
 }
 
 void Scheduler::update(float dt) {
+    ++updateCount_;
     const double scaled = static_cast<double>(dt) * timeScale_;
     const float scaledF = static_cast<float>(scaled);
     // Snapshots: callbacks may schedule and unschedule anything, their own entry included.

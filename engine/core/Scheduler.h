@@ -6,6 +6,7 @@
 // by another one through scheduleUpdate.
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -71,6 +72,9 @@ class Scheduler : public Ref {
     void update(float dt);
     /// Queues `fn` to run on the main thread at the next update; callable from any thread.
     void performFunctionInMainThread(std::function<void()> fn);
+    /// Updates begun so far, the running one included: game time in whole updates, for work
+    /// due a fixed number of updates after it started.
+    uint64_t getUpdateCount() const { return updateCount_; }
 
   private:
     struct Timer;
@@ -86,6 +90,7 @@ class Scheduler : public Ref {
     std::unordered_map<void*, std::shared_ptr<TargetState>> stateByTarget_;
     std::vector<std::shared_ptr<UpdateEntry>> updates_;
     float timeScale_ = 1.f;
+    uint64_t updateCount_ = 0;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

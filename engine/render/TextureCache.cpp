@@ -1,5 +1,7 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <future>
 #include <optional>
 
@@ -10,7 +12,6 @@
 #include "engine/platform/AssetPaths.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ThreadSupport.h"
-#include "engine/render/ImageDecoder.h"
 
 namespace eng {
 
@@ -21,7 +22,55 @@ struct Decoded {
     std::string error;
 };
 
+// Written once by the worker as soon as the header is read; polled by the main thread.
+struct SizeNote {
+    std::atomic<int> width{0};
+    std::atomic<int> height{0};
+    std::atomic<bool> known{false};
+};
+
 }  // namespace
+
+struct TextureCache::Load {
+    std::shared_future<Decoded> work;  // emptied once finished, which frees the pixels
+    std::shared_ptr<SizeNote> size = std::make_shared<SizeNote>();
+    // Schedulers are compared, never followed: a request through another scheduler counts
+    // from its own present.
+    const Scheduler* startedOn = nullptr;
+    uint64_t dueUpdate = 0;
+    bool blankTried = false;
+    RefPtr<DeviceTexture> blank;  // made ahead of the due update, filled then
+    bool finished = false;
+    RefPtr<Texture2D> texture;  // once finished; null when the load failed
+};
+
+// Serves one request at its due update, queueing itself again until then; meanwhile it lets
+// the cache prepare the load. It runs in `scheduler`'s own queue, so the scheduler is alive
+// whenever it does.
+struct TextureCache::Delivery {
+    std::shared_ptr<TextureCache*> self;
+    std::string name;
+    std::shared_ptr<Load> load;  // null: the name was cached or had failed at the request
+    std::function<void(Texture2D*)> done;
+    Scheduler* scheduler;
+    uint64_t dueUpdate;
+
+    void operator()() {
+        TextureCache* cache = *self;
+        if (scheduler->getUpdateCount() < dueUpdate) {
+            if (cache && load)
+                cache->prepare(*load, *scheduler);
+            Scheduler* queue = scheduler;
+            queue->performFunctionInMainThread(std::move(*this));
+            return;
+        }
+        Texture2D* texture = nullptr;
+        if (cache)
+            texture = load ? cache->finishLoad(name, *load) : cache->getTextureForKey(name);
+        if (done)
+            done(texture);
+    }
+};
 
 TextureCache::TextureCache(RenderDevice& device, AssetPaths& assets, float contentScale)
     : device_(device),
@@ -38,6 +87,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return cached;
     if (failed_.count(name))
         return nullptr;
+    if (auto it = loads_.find(name); it != loads_.end())
+        return finishLoad(name, *it->second);
     std::string error;
     std::optional<Image> image = ImageDecoder::decodeFile(assets_, name, &error);
     if (!image)
@@ -61,8 +112,13 @@ Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
     DeviceTexture* deviceTexture = device_.createTexture(image);
     if (!deviceTexture)
         return reportFailure(key, key + ": upload failed");
-    auto* texture = new Texture2D(deviceTexture, contentScale_, key);
+    Texture2D* texture = keep(*deviceTexture, key);
     deviceTexture->release();
+    return texture;
+}
+
+Texture2D* TextureCache::keep(DeviceTexture& deviceTexture, const std::string& key) {
+    auto* texture = new Texture2D(&deviceTexture, contentScale_, key);
     textures_[key] = RefPtr<Texture2D>(texture);
     texture->release();
     return texture;
@@ -75,41 +131,104 @@ Scheduler* TextureCache::deliveryScheduler() const {
     return director ? director->getScheduler() : nullptr;
 }
 
-void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
-    std::shared_future<Decoded> work;
-    if (!getTextureForKey(name) && !failed_.count(name)) {
-        // The worker only reads and decodes; uploading must stay on the main thread. It keeps
-        // its own copy of the asset root, since it may outlive the cache.
-        // Without threads the decode runs when the result is first needed: at the same update.
-        constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
-        work = std::async(launch, [assets = assets_, name]() mutable {
-                   Decoded d;
-                   d.image = ImageDecoder::decodeFile(assets, name, &d.error);
-                   return d;
-               }).share();
+std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& name) {
+    std::shared_ptr<Load>& load = loads_[name];
+    if (load)
+        return load;
+    load = std::make_shared<Load>();
+    // The worker only reads and decodes; uploading must stay on the main thread. It keeps its
+    // own copy of the asset root, since it may outlive the cache.
+    Decoder decode = decoder_;
+    if (!decode) {
+        decode = [assets = assets_](const std::string& file, std::string* error,
+                                    const ImageDecoder::SizeKnown& sized) mutable {
+            return ImageDecoder::decodeFile(assets, file, error, sized);
+        };
     }
-    auto complete = [self = self_, name, work, done = std::move(done)] {
-        TextureCache* cache = *self;
-        Texture2D* texture = nullptr;
-        if (cache) {
-            texture = cache->getTextureForKey(name);
-            if (!texture && work.valid()) {
-                const Decoded& d = work.get();
-                texture =
-                    d.image ? cache->upload(*d.image, name) : cache->reportFailure(name, d.error);
-            }
+    // Without threads the decode runs when the result is first needed: as the load finishes.
+    constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
+    load->work = std::async(launch, [decode = std::move(decode), name, size = load->size] {
+                     Decoded d;
+                     d.image = decode(name, &d.error, [&size](int width, int height) {
+                         size->width = width;
+                         size->height = height;
+                         size->known.store(true, std::memory_order_release);
+                     });
+                     return d;
+                 }).share();
+    if (Scheduler* scheduler = deliveryScheduler()) {
+        load->startedOn = scheduler;
+        load->dueUpdate = scheduler->getUpdateCount() + kDeliveryUpdates;
+    }
+    return load;
+}
+
+void TextureCache::prepare(Load& load, const Scheduler& scheduler) {
+    if (load.finished || load.blankTried || !load.size->known.load(std::memory_order_acquire))
+        return;
+    // One a frame: each costs about as much as the rest of a loading-screen frame.
+    const uint64_t now = scheduler.getUpdateCount();
+    if (preparedOn_ == &scheduler && preparedUpdate_ == now)
+        return;
+    preparedOn_ = &scheduler;
+    preparedUpdate_ = now;
+    load.blankTried = true;
+    if (DeviceTexture* blank = device_.createBlankTexture(load.size->width, load.size->height)) {
+        load.blank = RefPtr<DeviceTexture>(blank);
+        blank->release();
+    }
+}
+
+Texture2D* TextureCache::finishLoad(const std::string& name, Load& load) {
+    if (load.finished)
+        return load.texture.get();
+    if (auto it = loads_.find(name); it != loads_.end() && it->second.get() == &load)
+        loads_.erase(it);
+    Texture2D* texture = getTextureForKey(name);
+    if (!texture) {
+        const Decoded& d = load.work.get();
+        if (!d.image) {
+            texture = reportFailure(name, d.error);
+        } else if (load.blank && load.blank->pixelWidth() == d.image->width &&
+                   load.blank->pixelHeight() == d.image->height &&
+                   device_.fillTexture(*load.blank, *d.image)) {
+            texture = keep(*load.blank, name);
+        } else {
+            texture = upload(*d.image, name);
         }
-        if (done)
-            done(texture);
-    };
+    }
+    load.work = {};
+    load.blank = {};
+    load.texture = RefPtr<Texture2D>(texture);
+    load.finished = true;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& name, std::function<void(Texture2D*)> done) {
     Scheduler* scheduler = deliveryScheduler();
     if (!scheduler) {
         // Without a running scheduler there is no "next update": finish now.
         Log::warn("texture %s: no scheduler for an asynchronous load; loading now", name.c_str());
-        complete();
+        Texture2D* texture = addImage(name);
+        if (done)
+            done(texture);
         return;
     }
-    scheduler->performFunctionInMainThread(std::move(complete));
+    const uint64_t now = scheduler->getUpdateCount();
+    std::shared_ptr<Load> load;
+    uint64_t due = now + 1;
+    if (!getTextureForKey(name) && !failed_.count(name)) {
+        load = startLoad(name);
+        // Never later than a decode started now would be, whatever the load was counted on.
+        if (load->startedOn == scheduler)
+            due = std::clamp(load->dueUpdate, now + 1, now + kDeliveryUpdates);
+    }
+    scheduler->performFunctionInMainThread(
+        Delivery{self_, name, std::move(load), std::move(done), scheduler, due});
+}
+
+void TextureCache::prefetchImage(const std::string& name) {
+    addImageAsync(name, {});
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
@@ -120,6 +239,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     failed_.clear();
+    loads_.clear();
 }
 
 }  // namespace eng

@@ -1,22 +1,30 @@
 #pragma once
 // Textures by file name. Loads synchronously, or asynchronously: the file is read and decoded
 // on a worker thread, then uploaded and handed to the callback on the main thread. For
-// reproducible runs an asynchronous load always completes at the first scheduler update after
-// the request (waiting there for the worker if needed), and completions come in request order.
+// reproducible runs a background load completes at a fixed scheduler update, whatever the
+// machine: kDeliveryUpdates updates after its decode started, never before the update after the
+// request, waiting there for the worker only if it is later still. Completions due at the same
+// update come in request order. Meanwhile, once the worker knows the picture's size, the device
+// texture is made blank in an earlier update (one a frame, when the device can), so that the
+// completing update only fills it in: a big sheet's upload is then no longer one long frame.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Ref.h"
 #include "engine/device/Image.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
 
 class AssetPaths;
+class DeviceTexture;
 class RenderDevice;
 class Scheduler;
 
@@ -36,22 +44,52 @@ class TextureCache {
     /// Uploads `image` and caches it under `key` (replacing nothing: an existing key is
     /// returned as is). Null, with one log line, on failure.
     Texture2D* addImage(const Image& image, const std::string& key);
+
+    /// Updates from the start of a background decode to its completion: time for the worker to
+    /// finish (about 67 ms at 60 updates a second), so that the main thread rarely waits.
+    static constexpr uint64_t kDeliveryUpdates = 4;
+
+    /// Reads and decodes `name` on a worker thread, calling `sized` once the size is known if it
+    /// can; it runs there, so it must not touch the cache.
+    using Decoder = std::function<std::optional<Image>(const std::string& name, std::string* error,
+                                                       const ImageDecoder::SizeKnown& sized)>;
+
     /// Loads `name` in the background; `done` gets the texture (null on failure, logged as by
-    /// addImage) on the main thread at the next scheduler update. `done` may be empty.
+    /// addImage) on the main thread at the load's completion, as above. A name already cached or
+    /// failed is handed over at the next update; one already loading joins that load. `done`
+    /// may be empty.
     void addImageAsync(const std::string& name, std::function<void(Texture2D*)> done);
+    /// Loads `name` in the background with nobody to hand it to: a later request finds it
+    /// cached, or joins the load while it runs.
+    void prefetchImage(const std::string& name);
     /// The cached texture of `name`, or null.
     Texture2D* getTextureForKey(const std::string& name) const;
     /// Forgets every texture and every failed name; textures still used by sprites stay alive
-    /// with them.
+    /// with them. Requests under way are still served; a new one loads afresh.
     void removeAllTextures();
 
     /// The scheduler that delivers asynchronous loads; by default the running director's.
     void setScheduler(Scheduler* scheduler) { scheduler_ = scheduler; }
+    /// How background loads read and decode a file; by default ImageDecoder from the asset
+    /// root. Empty restores the default.
+    void setDecoder(Decoder decoder) { decoder_ = std::move(decoder); }
     /// Pixels per design point given to new textures.
     float getContentScale() const { return contentScale_; }
 
   private:
+    struct Load;
+    struct Delivery;
+
+    // The load of `name` under way, started (with its due update) when there is none yet.
+    std::shared_ptr<Load> startLoad(const std::string& name);
+    // Before the due update: makes the blank device texture once the size is known, at most
+    // one per update of `scheduler`.
+    void prepare(Load& load, const Scheduler& scheduler);
+    // Uploads `load` (or takes what is cached by now), forgets it and keeps the result on it.
+    Texture2D* finishLoad(const std::string& name, Load& load);
     Texture2D* upload(const Image& image, const std::string& key);
+    // Caches `deviceTexture` (the cache takes its own reference) under `key`.
+    Texture2D* keep(DeviceTexture& deviceTexture, const std::string& key);
     // Logs `error` unless `name` has failed before; returns null for the caller to hand on.
     Texture2D* reportFailure(const std::string& name, const std::string& error);
     Scheduler* deliveryScheduler() const;
@@ -60,9 +98,15 @@ class TextureCache {
     AssetPaths& assets_;
     float contentScale_;
     Scheduler* scheduler_ = nullptr;
+    Decoder decoder_;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     // Names that could not be loaded: a picture used every frame must not log every frame.
     std::unordered_set<std::string> failed_;
+    // Loads not finished yet, so that a second request for a name joins the first.
+    std::unordered_map<std::string, std::shared_ptr<Load>> loads_;
+    // The update in which a blank texture was last made.
+    const Scheduler* preparedOn_ = nullptr;
+    uint64_t preparedUpdate_ = 0;
     // Queued completions check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> self_;
 };

@@ -55,9 +55,12 @@ bool GameLoading::init() {
 
     // Nothing replaces the loading scene before its last completion call, so it is alive then.
     // (Retaining it here would tie it to the scheduler's queue, which the scene itself retains.)
-    eng::services().textures->addImageAsync(
-        AssetNames::kMenuSheet.texture,
-        [this](eng::Texture2D* texture) { loadingCallBack(texture); });
+    eng::TextureCache* textures = eng::services().textures;
+    textures->addImageAsync(AssetNames::kMenuSheet.texture,
+                            [this](eng::Texture2D* texture) { loadingCallBack(texture); });
+    // Decoded side by side with the menu sheet, so that loadingCallBack's request finds it ready
+    // instead of starting a second wait.
+    textures->prefetchImage(AssetNames::kShopSheet.texture);
     return true;
 }
 

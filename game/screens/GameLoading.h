@@ -1,6 +1,7 @@
 #pragma once
-// The first scene: a spinner while the two sprite sheets load one after the other in the
-// background and the sounds are preloaded; then sound goes on and it fades to the main menu.
+// The first scene: a spinner while the two sprite sheets decode side by side in the background
+// and are taken one after the other, the sounds preloaded between them; then sound goes on and
+// it fades to the main menu.
 
 #include "engine/core/Scene.h"
 
@@ -16,8 +17,8 @@ class GameLoading : public eng::Scene {
     GameLoading() = default;
     ~GameLoading() override;
 
-    /// Builds the pictures and starts loading the first sheet; false only when the base scene
-    /// cannot be initialised.
+    /// Builds the pictures and starts loading the first sheet and decoding the second; false
+    /// only when the base scene cannot be initialised.
     bool init() override;
 
     /// First sheet loaded (main thread): registers its frames, preloads the sounds and starts

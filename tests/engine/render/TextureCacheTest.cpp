@@ -1,19 +1,78 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/Sprite.h"
 #include "tests/engine/render/RenderTestEnv.h"
 
 namespace eng::test {
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
+constexpr uint64_t kDue = TextureCache::kDeliveryUpdates;
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// The worker's decode as a test steers it: held at a gate (a slow worker) or waited for until
+// it has finished (a fast one). Every wait gives up after kPatience, so nothing can hang.
+class SteeredDecoder {
+  public:
+    explicit SteeredDecoder(const std::string& root) : assets_(root) {}
+
+    TextureCache::Decoder decoder() {
+        return [this](const std::string& name, std::string* error,
+                      const ImageDecoder::SizeKnown& sized) {
+            ++calls;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait_for(lock, kPatience, [this] { return !held_; });
+            }
+            AssetPaths assets = assets_;
+            auto image = ImageDecoder::decodeFile(
+                assets, name, error,
+                lie_ ? ImageDecoder::SizeKnown([&](int, int) { sized(1, 1); }) : sized);
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++finished_;
+            changed_.notify_all();
+            return image;
+        };
+    }
+    void hold() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = true;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    // Reports a wrong size ahead of the pixels, as a damaged header could.
+    void lieAboutTheSize() { lie_ = true; }
+    bool waitFinished(int count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return finished_ >= count; });
+    }
+
+    std::atomic<int> calls{0};
+
+  private:
+    const AssetPaths assets_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool lie_ = false;
+    int finished_ = 0;
+};
 
 class TextureLoading : public ::testing::Test {
   protected:
@@ -23,19 +82,34 @@ class TextureLoading : public ::testing::Test {
         env.write("sheet.pvr.ccz", makePvrCcz(solidImage(8, 6, kBlue)));
         scheduler = Scheduler::create();
         env.textures().setScheduler(scheduler.get());
+        steered = std::make_unique<SteeredDecoder>(env.root().string());
     }
 
     struct Delivery {
         std::string name;
         Texture2D* texture;
         std::thread::id thread;
+        uint64_t update;
     };
     std::function<void(Texture2D*)> record(const std::string& name) {
         return [this, name](Texture2D* t) {
-            deliveries.push_back({name, t, std::this_thread::get_id()});
+            deliveries.push_back(
+                {name, t, std::this_thread::get_id(), scheduler->getUpdateCount()});
         };
     }
+    void updates(uint64_t count) {
+        for (uint64_t i = 0; i < count; ++i) scheduler->update(kFrame);
+    }
+    // Updates until something is delivered (at most `limit`); the update it came at, or 0.
+    uint64_t updateUntilDelivered(uint64_t limit = 4 * kDue) {
+        const size_t before = deliveries.size();
+        for (uint64_t i = 0; i < limit && deliveries.size() == before; ++i)
+            scheduler->update(kFrame);
+        return deliveries.size() == before ? 0 : deliveries.back().update;
+    }
 
+    // Declared first so that the workers it steers can finish after the cache and queue go.
+    std::unique_ptr<SteeredDecoder> steered;
     RenderEnv env;
     RefPtr<Scheduler> scheduler;
     std::vector<Delivery> deliveries;
@@ -55,25 +129,80 @@ TEST_F(TextureLoading, SyncLoadGivesSizeInPointsAndCachesByName) {
     EXPECT_EQ(env.linesWith("missing.png"), 1);
 }
 
-TEST_F(TextureLoading, AsyncLoadCompletesAtTheNextUpdateOnTheMainThread) {
-    env.textures().addImageAsync("sheet.pvr.ccz", record("sheet"));
-    // Nothing arrives, and nothing is uploaded, before the scheduler runs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(deliveries.empty());
-    EXPECT_EQ(env.textures().getTextureForKey("sheet.pvr.ccz"), nullptr);
+TEST_F(TextureLoading, ALoadCompletesAtItsDueUpdateOnTheMainThreadHoweverFastTheWorker) {
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow worker" : "fast worker");
+        SteeredDecoder worker(env.root().string());
+        env.textures().removeAllTextures();
+        env.textures().setDecoder(worker.decoder());
+        deliveries.clear();
+        const uint64_t start = scheduler->getUpdateCount();
+        if (slow)
+            worker.hold();
+        env.textures().addImageAsync("sheet.pvr.ccz", record("sheet"));
+        if (!slow) {
+            ASSERT_TRUE(worker.waitFinished(1));
+        }
 
-    scheduler->update(kFrame);
-    ASSERT_EQ(deliveries.size(), 1u);
-    EXPECT_EQ(deliveries[0].thread, std::this_thread::get_id());
-    ASSERT_NE(deliveries[0].texture, nullptr);
-    EXPECT_EQ(deliveries[0].texture, env.textures().getTextureForKey("sheet.pvr.ccz"));
-    EXPECT_EQ(deliveries[0].texture->getContentSize(), (Size{4, 3}));
+        updates(kDue - 1);
+        EXPECT_TRUE(deliveries.empty());
+        EXPECT_EQ(env.textures().getTextureForKey("sheet.pvr.ccz"), nullptr);
+        // The slow worker is let go only once the due update has begun to wait for it.
+        std::thread late;
+        if (slow) {
+            late = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                worker.release();
+            });
+        }
+        updates(1);
+        if (late.joinable())
+            late.join();
+        ASSERT_EQ(deliveries.size(), 1u);
+        EXPECT_EQ(deliveries[0].update, start + kDue);
+        EXPECT_EQ(deliveries[0].thread, std::this_thread::get_id());
+        ASSERT_NE(deliveries[0].texture, nullptr);
+        EXPECT_EQ(deliveries[0].texture, env.textures().getTextureForKey("sheet.pvr.ccz"));
+        EXPECT_EQ(deliveries[0].texture->getContentSize(), (Size{4, 3}));
 
-    scheduler->update(kFrame);
-    EXPECT_EQ(deliveries.size(), 1u) << "each load is delivered once";
+        updates(kDue);
+        EXPECT_EQ(deliveries.size(), 1u) << "each load is delivered once";
+        env.textures().setDecoder({});
+    }
 }
 
-TEST_F(TextureLoading, AsyncLoadsArriveTogetherInRequestOrderFailuresAsNull) {
+TEST_F(TextureLoading, ARequestJoinsAPrefetchUnderWayAndOneAfterItsDueUpdateComesNext) {
+    struct Case {
+        uint64_t updatesBeforeRequest;
+        uint64_t deliveredAt;  // counted from the prefetch
+    };
+    const Case cases[] = {
+        {0, kDue}, {2, kDue}, {kDue - 1, kDue}, {kDue, kDue + 1}, {kDue + 3, kDue + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("request after " + std::to_string(c.updatesBeforeRequest) + " updates");
+        SteeredDecoder worker(env.root().string());
+        env.textures().removeAllTextures();
+        env.textures().setDecoder(worker.decoder());
+        deliveries.clear();
+        const uint64_t start = scheduler->getUpdateCount();
+        env.textures().prefetchImage("sheet.pvr.ccz");
+        updates(c.updatesBeforeRequest);
+        // A prefetch nobody has asked for yet still completes at its due update.
+        EXPECT_EQ(env.textures().getTextureForKey("sheet.pvr.ccz") != nullptr,
+                  c.updatesBeforeRequest >= kDue);
+        env.textures().addImageAsync("sheet.pvr.ccz", record("sheet"));
+        EXPECT_EQ(updateUntilDelivered(), start + c.deliveredAt);
+        ASSERT_EQ(deliveries.size(), 1u);
+        EXPECT_EQ(deliveries[0].texture, env.textures().getTextureForKey("sheet.pvr.ccz"));
+        EXPECT_NE(deliveries[0].texture, nullptr);
+        EXPECT_EQ(worker.calls, 1) << "one decode, joined";
+        env.textures().setDecoder({});
+    }
+}
+
+TEST_F(TextureLoading, RequestsDueTogetherArriveInRequestOrderFailuresAsNull) {
+    env.textures().setDecoder(steered->decoder());
     Texture2D* cached = env.textures().addImage("pic.png");
     env.textures().addImageAsync("sheet.pvr.ccz", record("sheet"));
     env.textures().addImageAsync("missing.png", record("missing"));
@@ -81,23 +210,29 @@ TEST_F(TextureLoading, AsyncLoadsArriveTogetherInRequestOrderFailuresAsNull) {
     env.textures().addImageAsync("sheet.pvr.ccz", record("again"));
     env.textures().addImageAsync("pic.png", {});  // no callback wanted
 
-    scheduler->update(kFrame);
+    updates(1);
+    ASSERT_EQ(deliveries.size(), 1u) << "what is cached already comes at the next update";
+    EXPECT_EQ(deliveries[0].name, "cached");
+    EXPECT_EQ(deliveries[0].texture, cached);
+
+    updates(kDue - 1);
     ASSERT_EQ(deliveries.size(), 4u);
-    EXPECT_EQ(deliveries[0].name, "sheet");
-    EXPECT_EQ(deliveries[1].name, "missing");
-    EXPECT_EQ(deliveries[2].name, "cached");
+    EXPECT_EQ(deliveries[1].name, "sheet");
+    EXPECT_EQ(deliveries[2].name, "missing");
     EXPECT_EQ(deliveries[3].name, "again");
-    EXPECT_NE(deliveries[0].texture, nullptr);
-    EXPECT_EQ(deliveries[1].texture, nullptr);
-    EXPECT_EQ(deliveries[2].texture, cached);
-    EXPECT_EQ(deliveries[3].texture, deliveries[0].texture) << "one texture per name";
+    EXPECT_NE(deliveries[1].texture, nullptr);
+    EXPECT_EQ(deliveries[2].texture, nullptr);
+    EXPECT_EQ(deliveries[3].texture, deliveries[1].texture) << "one texture per name";
     EXPECT_EQ(env.linesWith("missing.png"), 1);
+    EXPECT_EQ(steered->calls, 2) << "the second request for the sheet joined the first";
 }
 
 TEST_F(TextureLoading, DamagedFileLoadedInTheBackgroundIsReportedOnTheMainThread) {
     env.write("broken.pvr.ccz", bytesOf("CCZ!not really"));
     env.textures().addImageAsync("broken.pvr.ccz", record("broken"));
-    scheduler->update(kFrame);
+    updates(kDue - 1);
+    EXPECT_EQ(env.linesWith("broken.pvr.ccz"), 0) << "reported when due, like a success";
+    updates(1);
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].texture, nullptr);
     EXPECT_EQ(env.linesWith("broken.pvr.ccz"), 1);
@@ -108,6 +243,7 @@ TEST_F(TextureLoading, WithoutASchedulerTheDirectorsOneDelivers) {
     Director director;
     services().director = &director;
     env.textures().addImageAsync("pic.png", record("pic"));
+    for (uint64_t i = 0; i < kDue - 1; ++i) director.tick(kFrame);
     EXPECT_TRUE(deliveries.empty());
     director.tick(kFrame);
     ASSERT_EQ(deliveries.size(), 1u);
@@ -125,14 +261,22 @@ TEST_F(TextureLoading, WithNoSchedulerAtAllTheLoadFinishesAtOnce) {
     EXPECT_EQ(env.linesWith("no scheduler"), 1);
 }
 
-TEST_F(TextureLoading, ACacheDestroyedBeforeDeliveryHandsOutNothing) {
+TEST_F(TextureLoading, ACacheDestroyedWhileItsLoadsAreUnderWayHandsOutNothing) {
     auto cache = std::make_unique<TextureCache>(env.device(), env.assets());
     cache->setScheduler(scheduler.get());
+    cache->setDecoder(steered->decoder());
+    steered->hold();
     cache->addImageAsync("pic.png", record("pic"));
+    cache->prefetchImage("sheet.pvr.ccz");
+    updates(1);
     cache.reset();
-    scheduler->update(kFrame);
+    steered->release();
+    updates(kDue - 2);
+    EXPECT_TRUE(deliveries.empty());
+    updates(1);
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[0].update, kDue);
 }
 
 TEST_F(TextureLoading, AFailedPictureIsReportedOnceHoweverOftenItIsAskedFor) {
@@ -157,12 +301,106 @@ TEST_F(TextureLoading, AFailedPictureIsReportedOnceHoweverOftenItIsAskedFor) {
 TEST_F(TextureLoading, AFailureFirstSeenInTheBackgroundIsNotReportedAgain) {
     env.textures().addImageAsync("missing.png", record("first"));
     env.textures().addImageAsync("missing.png", record("second"));
-    scheduler->update(kFrame);
+    updates(kDue);
     EXPECT_EQ(env.textures().addImage("missing.png"), nullptr);
     ASSERT_EQ(deliveries.size(), 2u);
     EXPECT_EQ(deliveries[0].texture, nullptr);
     EXPECT_EQ(deliveries[1].texture, nullptr);
     EXPECT_EQ(env.linesWith("missing.png"), 1);
+}
+
+TEST_F(TextureLoading, ASyncRequestTakesOverAPrefetchUnderWay) {
+    env.textures().setDecoder(steered->decoder());
+    env.textures().prefetchImage("sheet.pvr.ccz");
+    Texture2D* now = env.textures().addImage("sheet.pvr.ccz");
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getContentSize(), (Size{4, 3}));
+    env.textures().addImageAsync("sheet.pvr.ccz", record("later"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].texture, now);
+    EXPECT_EQ(steered->calls, 1);
+}
+
+// Passes everything to the headless device, noting at which update each blank texture is made;
+// it can also be a device with no blank textures at all.
+class BlankNotingDevice : public RenderDevice {
+  public:
+    BlankNotingDevice(RenderDevice& inner, const Scheduler& clock, bool blanks)
+        : inner_(inner), clock_(clock), blanks_(blanks) {}
+    std::vector<uint64_t> blankAt;
+
+    DeviceTexture* createTexture(const Image& image) override {
+        return inner_.createTexture(image);
+    }
+    DeviceTexture* createBlankTexture(int width, int height) override {
+        if (!blanks_)
+            return nullptr;
+        blankAt.push_back(clock_.getUpdateCount());
+        return inner_.createBlankTexture(width, height);
+    }
+    bool fillTexture(DeviceTexture& texture, const Image& image) override {
+        return inner_.fillTexture(texture, image);
+    }
+    void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
+    Size outputPixels() const override { return inner_.outputPixels(); }
+    void beginFrame(Color4B clear) override { inner_.beginFrame(clear); }
+    void drawTriangles(DeviceTexture* texture, const Vertex* v, int vc, const int* idx, int ic,
+                       BlendMode blend) override {
+        inner_.drawTriangles(texture, v, vc, idx, ic, blend);
+    }
+    void endFrame() override { inner_.endFrame(); }
+    Image readPixels() override { return inner_.readPixels(); }
+
+  private:
+    RenderDevice& inner_;
+    const Scheduler& clock_;
+    bool blanks_;
+};
+
+TEST_F(TextureLoading, BigUploadsAreSpreadOverUpdatesAndShowTheirPictures) {
+    env.write("red.pvr.ccz", makePvrCcz(solidImage(8, 6, kRed)));
+    struct Case {
+        const char* what;
+        bool deviceHasBlanks;
+        bool sizeLies;
+        std::vector<uint64_t> blankAt;
+    };
+    const Case cases[] = {
+        {"blank textures made one an update, then filled", true, false, {1, 2}},
+        {"a device without blank textures uploads when due", false, false, {}},
+        {"a blank of the wrong size is not used", true, true, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SteeredDecoder worker(env.root().string());
+        if (c.sizeLies)
+            worker.lieAboutTheSize();
+        auto clock = RefPtr<Scheduler>(Scheduler::create());
+        BlankNotingDevice device(env.device(), *clock, c.deviceHasBlanks);
+        deliveries.clear();
+        scheduler = clock;
+        {
+            TextureCache cache(device, env.assets());
+            cache.setScheduler(clock.get());
+            cache.setDecoder(worker.decoder());
+            cache.addImageAsync("sheet.pvr.ccz", record("blue"));
+            cache.addImageAsync("red.pvr.ccz", record("red"));
+            ASSERT_TRUE(worker.waitFinished(2));
+            updates(kDue);
+            EXPECT_EQ(device.blankAt, c.blankAt);
+            ASSERT_EQ(deliveries.size(), 2u);
+            for (size_t i = 0; i < 2; ++i) {
+                ASSERT_NE(deliveries[i].texture, nullptr);
+                EXPECT_EQ(deliveries[i].texture->getContentSizeInPixels(), (Size{8, 6}));
+                RefPtr<Sprite> sprite(Sprite::createWithTexture(deliveries[i].texture));
+                sprite->setPosition(8, 8);
+                const Image frame = env.render(*sprite);
+                EXPECT_EQ(env.at(frame, {8, 8}), i == 0 ? kBlue : kRed);
+            }
+        }
+        ReleasePool::instance().drain();
+    }
 }
 
 }  // namespace

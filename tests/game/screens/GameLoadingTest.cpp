@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "engine/platform/AssetPaths.h"
+#include "engine/render/ImageDecoder.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
@@ -43,6 +49,42 @@ TEST_F(GameLoadingTest, MenuComesOnlyAfterBothSheetsAndSoundOn) {
     ASSERT_TRUE(menuShown);
     // The menu's pictures come from the sheets.
     EXPECT_NE(eng::services().frames->findSpriteFrame("home_image.png"), nullptr);
+}
+
+TEST_F(GameLoadingTest, TheSheetsArriveAtTheSameUpdatesHoweverSlowTheDecoding) {
+    // The menu sheet is taken when due, the shop sheet (decoded alongside) at the next update,
+    // and the fade starts then: on every machine, so recordings replay frame for frame.
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow ? "slow decoding" : "plain decoding");
+        GameHarness run;
+        Macros::getInstance()->reset();
+        if (slow) {
+            eng::AssetPaths assets = *eng::services().assets;
+            eng::services().textures->setDecoder(
+                [assets](const std::string& name, std::string* error,
+                         const eng::ImageDecoder::SizeKnown& sized) mutable {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    return eng::ImageDecoder::decodeFile(assets, name, error, sized);
+                });
+        }
+        ASSERT_TRUE(run.launchApp());
+        const eng::Scheduler& clock = *eng::Director::getInstance()->getScheduler();
+        uint64_t menuSheetAt = 0, shopSheetAt = 0, loadingLeftAt = 0;
+        for (int frame = 0; frame < 60 && loadingLeftAt == 0; ++frame) {
+            if (menuSheetAt == 0 && sheetLoaded("home_page.plist"))
+                menuSheetAt = clock.getUpdateCount();
+            if (shopSheetAt == 0 && sheetLoaded("shop_image.plist"))
+                shopSheetAt = clock.getUpdateCount();
+            if (dynamic_cast<GameLoading*>(run.runningScene()) == nullptr)
+                loadingLeftAt = clock.getUpdateCount();
+            run.step();
+        }
+        const uint64_t due = eng::TextureCache::kDeliveryUpdates;
+        EXPECT_EQ(menuSheetAt, due);
+        EXPECT_EQ(shopSheetAt, due + 1);
+        // The fade asked for then takes over as the next update begins.
+        EXPECT_EQ(loadingLeftAt, due + 2);
+    }
 }
 
 TEST_F(GameLoadingTest, PreloadsTheMusicAndTheSevenEffectsInOrderWithoutPlayingThem) {
