@@ -37,20 +37,21 @@ std::optional<eng::Vec2> AimPlanner::targetFor(const PlanBoard& board, float deg
     const double radians = degrees * std::numbers::pi / 180.0;
     const eng::Vec2 dir(static_cast<float>(std::cos(radians)),
                         static_cast<float>(std::sin(radians)));
-    const eng::Vec2 start = board.ballStart;
+    const eng::Vec2 start = board.launch.point;
     float reach = kMaxReach;
     if (dir.x > 0.f)
-        reach = std::min(reach, (board.wallInside.maxX() - kEdgeMargin - start.x) / dir.x);
+        reach = std::min(reach, (board.launch.walls.maxX() - kEdgeMargin - start.x) / dir.x);
     if (dir.x < 0.f)
-        reach = std::min(reach, (board.wallInside.minX() + kEdgeMargin - start.x) / dir.x);
+        reach = std::min(reach, (board.launch.walls.minX() + kEdgeMargin - start.x) / dir.x);
     if (dir.y > 0.f)
-        reach = std::min(reach, (board.aimTopY - kEdgeMargin - start.y) / dir.y);
+        reach = std::min(reach, (board.launch.aimTop - kEdgeMargin - start.y) / dir.y);
     if (reach <= 0.f)
         return std::nullopt;
     const eng::Vec2 p = start + dir * reach;
-    const float a = degreesFrom(board.aimOrigin, p);
-    if (!(a > board.aimMinDegrees + kWindowMargin && a < board.aimMaxDegrees - kWindowMargin) ||
-        !(p.y < board.aimTopY)) {
+    const float a = degreesFrom(board.launch.aimOrigin, p);
+    if (!(a > board.launch.minDegrees + kWindowMargin &&
+          a < board.launch.maxDegrees - kWindowMargin) ||
+        !(p.y < board.launch.aimTop)) {
         return std::nullopt;
     }
     return p;
@@ -94,9 +95,9 @@ std::optional<AimPlanner::Choice> AimPlanner::choose(const PlanBoard& board) con
     std::optional<Choice> best;
     const int n = std::max(1, settings_.candidates);
     for (int i = 0; i < n; ++i) {
-        const float degrees = board.aimMinDegrees + (board.aimMaxDegrees - board.aimMinDegrees) *
-                                                        (static_cast<float>(i) + 0.5f) /
-                                                        static_cast<float>(n);
+        const float degrees =
+            board.launch.minDegrees + (board.launch.maxDegrees - board.launch.minDegrees) *
+                                          (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
         const std::optional<eng::Vec2> target = targetFor(board, degrees);
         if (!target)
             continue;

@@ -218,7 +218,7 @@ void AutoPlayer::aimPlanned(const GameView& view) {
         return;
     }
     aimEnd_ = choice->target;
-    aimStart_ = board.ballStart + (choice->target - board.ballStart) * kSwipeStart;
+    aimStart_ = board.launch.point + (choice->target - board.launch.point) * kSwipeStart;
     input_.touchDown(aimStart_);
     aimFramesLeft_ = kAimMoves;
     acted();

@@ -81,7 +81,7 @@ VolleySimulator::VolleySimulator(const PlanBoard& board, Settings settings)
     wallDef.type = b2_staticBody;
     wallDef.userData.pointer = kWallTag;
     walls_ = world_->CreateBody(&wallDef);
-    const eng::Rect& in = board_.wallInside;
+    const eng::Rect& in = board_.launch.walls;
     const float hw = in.size.width / 2;
     const float hh = in.size.height / 2;
     const float hb = board_.wallThickness / 2;
@@ -107,12 +107,12 @@ VolleySimulator::~VolleySimulator() = default;
 
 eng::Vec2 VolleySimulator::launchVelocity(const PlanBoard& board, eng::Vec2 target, int spread) {
     // The game's own arithmetic: truncated integer distances, the length in double precision.
-    int dx = static_cast<int>(target.x - board.ballStart.x) + spread;
-    int dy = static_cast<int>(target.y - board.ballStart.y);
+    int dx = static_cast<int>(target.x - board.launch.point.x) + spread;
+    int dy = static_cast<int>(target.y - board.launch.point.y);
     if (dx == 0 && dy == 0)
         dy = 1;
     const double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-    const double speed = board.ballSpeed;
+    const double speed = board.launch.speed;
     return {static_cast<float>((dx * speed) / len), static_cast<float>((dy * speed) / len)};
 }
 
@@ -135,14 +135,14 @@ void VolleySimulator::reset() {
 void VolleySimulator::launch(eng::Vec2 velocity) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position = meters(board_.ballStart);
+    def.position = meters(board_.launch.point);
     def.linearVelocity = meters(velocity);
     def.fixedRotation = true;
     def.allowSleep = false;
     def.userData.pointer = ballTag(balls_.size());
     b2Body* ball = world_->CreateBody(&def);
     b2CircleShape circle;
-    circle.m_radius = board_.ballRadius / kPointsPerMeter;
+    circle.m_radius = board_.launch.ballRadius / kPointsPerMeter;
     b2FixtureDef fixture = elastic(&circle);
     // Balls share a negative group: they never meet each other.
     fixture.filter.groupIndex = -1;
@@ -166,21 +166,22 @@ VolleySimulator::Outcome VolleySimulator::run(eng::Vec2 target) {
 
     const float dt = 1.f / static_cast<float>(settings_.stepsPerSecond);
     const int maxSteps = static_cast<int>(settings_.maxSeconds * settings_.stepsPerSecond);
-    const float speed = board_.ballSpeed / kPointsPerMeter;
-    const float homeY = board_.homeY / kPointsPerMeter;
+    const float speed = board_.launch.speed / kPointsPerMeter;
+    const float homeY = board_.launch.homeHeight / kPointsPerMeter;
     const float slowLimit = kSlowBounceLimit / kPointsPerMeter;
     const float nudge = kSlowBounceNudge / kPointsPerMeter;
     // The balls after the first leave a launch interval apart; with the scatter skin each gets
     // its own share of the random range, spread evenly so the plan stays deterministic.
     const int launchEvery = std::max(
-        1, static_cast<int>(std::lround(board_.launchInterval * settings_.stepsPerSecond)));
+        1, static_cast<int>(std::lround(board_.launch.interval * settings_.stepsPerSecond)));
 
     int launched = 0;
     int live = 0;
     while (out.steps < maxSteps && (launched < flown || live > 0)) {
         if (launched < flown && out.steps >= launched * launchEvery) {
-            const int spread =
-                board_.scatter > 0 ? (2 * launched + 1) * board_.scatter / (2 * flown) : 0;
+            const int spread = board_.launch.scatter > 0
+                                   ? (2 * launched + 1) * board_.launch.scatter / (2 * flown)
+                                   : 0;
             launch(launchVelocity(board_, target, spread));
             ++launched;
             ++live;

@@ -11,17 +11,27 @@
 
 namespace {
 
-// A 320 x 569 screen with 50-point bars, as the game lays it out.
+// The launch of a 320 x 569 screen with 50-point bars, as the game lays it out with the default
+// skin.
+GameLaunch screenLaunch() {
+    GameLaunch launch;
+    launch.point = {160.f, 120.f};
+    launch.aimOrigin = {160.f, 120.f};
+    launch.minDegrees = 10.f;
+    launch.maxDegrees = 170.f;
+    launch.speed = 500.f;
+    launch.ballRadius = 8.f;
+    launch.walls = eng::Rect(0.f, 50.f, 320.f, 469.f);
+    launch.homeHeight = 100.f;
+    launch.aimTop = 519.f;
+    launch.interval = 0.11f;
+    return launch;
+}
+
 PlanBoard emptyBoard() {
     PlanBoard board;
     board.cellBody = {33.f, 49.f};
-    board.wallInside = eng::Rect(0.f, 50.f, 320.f, 469.f);
-    board.ballStart = {160.f, 120.f};
-    board.ballRadius = 8.f;
-    board.ballSpeed = 500.f;
-    board.homeY = 100.f;
-    board.aimOrigin = {160.f, 120.f};
-    board.aimTopY = 519.f;
+    board.launch = screenLaunch();
     return board;
 }
 
@@ -116,7 +126,7 @@ TEST(VolleySimulatorTest, TheLaunchVelocityFollowsTheGamesArithmetic) {
     EXPECT_FLOAT_EQ(v.x, v.y);
     // The scatter adds to the horizontal distance; a release on the start point goes up.
     EXPECT_GT(VolleySimulator::launchVelocity(board, kUp, 49).x, 0.f);
-    const eng::Vec2 none = VolleySimulator::launchVelocity(board, board.ballStart, 0);
+    const eng::Vec2 none = VolleySimulator::launchVelocity(board, board.launch.point, 0);
     EXPECT_FLOAT_EQ(none.y, 500.f);
 }
 
@@ -125,12 +135,12 @@ TEST(AimPlannerTest, TargetsStayInsideTheAimWindowAndBelowTheTopBar) {
     for (float degrees : {10.5f, 30.f, 89.f, 90.f, 91.f, 150.f, 169.5f}) {
         const auto target = AimPlanner::targetFor(board, degrees);
         ASSERT_TRUE(target) << degrees;
-        EXPECT_LT(target->y, board.aimTopY) << degrees;
-        EXPECT_GT(target->x, board.wallInside.minX()) << degrees;
-        EXPECT_LT(target->x, board.wallInside.maxX()) << degrees;
-        const float got =
-            float(std::atan2(target->y - board.aimOrigin.y, target->x - board.aimOrigin.x) * 180.0 /
-                  3.14159265358979);
+        EXPECT_LT(target->y, board.launch.aimTop) << degrees;
+        EXPECT_GT(target->x, board.launch.walls.minX()) << degrees;
+        EXPECT_LT(target->x, board.launch.walls.maxX()) << degrees;
+        const float got = float(
+            std::atan2(target->y - board.launch.aimOrigin.y, target->x - board.launch.aimOrigin.x) *
+            180.0 / 3.14159265358979);
         EXPECT_NEAR(got, degrees, 0.01f);
     }
     for (float degrees : {-20.f, 0.f, 10.f, 170.f, 175.f})
