@@ -19,7 +19,7 @@ class b2World;
 class VolleySimulator {
   public:
     struct Settings {
-        // The defaults keep a plan near 10 ms on one core (bench/planner_bench); longer flights
+        // The defaults keep a plan near 10 ms on one core (bench/bot_bench); longer flights
         // and finer steps cost more than they win.
         /// How many of the volley's balls are flown (never more than the volley has).
         int simulatedBalls = 2;
