@@ -13,6 +13,18 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContactRouter.h"
 
+// Box2D times every step and every island for its profile, two clock reads each, which comes
+// to a third of a step with a few dozen balls flying apart; nothing here reads the profile. These
+// definitions take the place of the library's own for the whole program (its calls go through
+// the dynamic linker), so any Box2D world in the process, ours or not, steps without the clock.
+b2Timer::b2Timer() = default;
+
+void b2Timer::Reset() {}
+
+float b2Timer::GetMilliseconds() const {
+    return 0.f;
+}
+
 namespace eng {
 
 namespace {
