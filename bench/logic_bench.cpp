@@ -37,7 +37,9 @@ constexpr float kPtm = eng::PhysicsWorld::kPointsPerMeter;
 constexpr float kStep = 1.f / 240.f;
 constexpr int kStepsPerFrame = 4;
 // Both run this long before measuring, and plain Box2D a few frames after each clone so it has
-// found its contacts, as the scene has.
+// found its contacts, as the scene has. Those frames top it up as the measured ones do: without,
+// the balls that came home meanwhile all set off at once from the launcher, where they touch
+// nothing, and the clone ran half its contacts short for a while after each clone.
 constexpr int kWarmUpFrames = 60;
 constexpr int kCloneWarmUpFrames = 5;
 // Plain Box2D lets balls gain speed where the engine keeps it, and the two boards drift apart:
@@ -241,13 +243,17 @@ class RawClone : public b2ContactListener {
     std::vector<Template> cellTemplates_;
 };
 
-// A clone of the scene's world as it is now; the scene must have its balls in flight.
-std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play) {
+// A clone of the scene's world as it is now, kept at `balls` in flight; the scene must have its
+// balls in flight.
+std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play, int balls) {
     GamePlay& layer = play.layer();
     auto clone = std::make_unique<RawClone>(
         *layer.physicsWorld->box2dWorld(), layer.launcher->getPositionY() + GamePlay::kHomeMargin,
         play.launchPoint(), static_cast<float>(layer.ballSpeed));
-    for (int i = 0; i < kCloneWarmUpFrames; ++i) clone->frame();
+    for (int i = 0; i < kCloneWarmUpFrames; ++i) {
+        clone->refill(balls, play);
+        clone->frame();
+    }
     return clone;
 }
 
@@ -274,7 +280,7 @@ void BM_LogicVsRaw(benchmark::State& state) {
         play.frame(false);
     }
     play.refill();
-    std::unique_ptr<RawClone> raw = cloneOf(play);
+    std::unique_ptr<RawClone> raw = cloneOf(play, balls);
     if (!raw->hasBallTemplate()) {
         state.SkipWithError("the play scene has no ball to clone");
         return;
@@ -284,7 +290,7 @@ void BM_LogicVsRaw(benchmark::State& state) {
     for (auto _ : state) {
         play.refill();
         if (++frames % kFramesPerClone == 0)
-            raw = cloneOf(play);
+            raw = cloneOf(play, balls);
         raw->refill(balls, play);
         inFlight.push_back(play.inFlight());
         double us = 0.0;
