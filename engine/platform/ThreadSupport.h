@@ -11,4 +11,8 @@ inline constexpr bool kThreads = false;
 inline constexpr bool kThreads = true;
 #endif
 
+/// Best effort: lets the calling worker thread give way to the others, above all the main thread
+/// with its frames, where a thread has a priority of its own (Linux and Android); else nothing.
+void giveWayToOtherThreads();
+
 }  // namespace eng

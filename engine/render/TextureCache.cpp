@@ -148,6 +148,8 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
     // Without threads the decode runs when the result is first needed: as the load finishes.
     constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
     load->work = std::async(launch, [decode = std::move(decode), name, size = load->size] {
+                     // A decode that runs late only waits; a frame that runs late shows.
+                     giveWayToOtherThreads();
                      Decoded d;
                      d.image = decode(name, &d.error, [&size](int width, int height) {
                          size->width = width;
