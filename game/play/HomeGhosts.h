@@ -10,10 +10,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Action.h"
-
-namespace eng {
-class Sprite;
-}
+#include "engine/render/Sprite.h"
 
 class HomeGhosts : public eng::Action {
   public:
