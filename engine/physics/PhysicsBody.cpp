@@ -103,6 +103,7 @@ void PhysicsBody::setDynamic(bool dynamic) {
     }
     b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
     applyMass();
+    noteStepStartSpeed();
     world_->markSensorsStale();
 }
 
@@ -270,6 +271,7 @@ void PhysicsBody::createB2Body() {
             elastic_ = false;
     }
     applyMass();
+    noteStepStartSpeed();
     appliedPosition_ = position;
     appliedAngle_ = angle;
     world_->markSensorsStale();
@@ -314,6 +316,7 @@ void PhysicsBody::applyPending() {
         pendingType_ = false;
         b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
         applyMass();
+        noteStepStartSpeed();
         world_->markSensorsStale();
     }
     if (pendingTransform_) {
@@ -364,6 +367,10 @@ void PhysicsBody::keepElasticSpeed(bool gravityActs) {
         }
     }
     b2body_->SetLinearVelocity(std::sqrt(ratio) * v);
+}
+
+void PhysicsBody::noteStepStartSpeed() {
+    stepStartSpeedSq_ = b2body_->GetLinearVelocity().LengthSquared();
 }
 
 void PhysicsBody::syncNode(const Affine& parentToWorldInverse) {

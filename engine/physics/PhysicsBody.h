@@ -138,6 +138,9 @@ class PhysicsBody : public NodeBody {
     void forgetWorld();
     /// Restores the speed the body had before the step when it only met statics elastically.
     void keepElasticSpeed(bool gravityActs);
+    /// Takes the present speed as the one the next step starts from. Outside a step only the
+    /// game (setVelocity), a new body or a change of type changes a speed, and each notes it.
+    void noteStepStartSpeed();
 
     std::vector<RefPtr<PhysicsShape>> shapes_;
     Node* node_ = nullptr;
@@ -154,7 +157,7 @@ class PhysicsBody : public NodeBody {
     int group_ = 0;
 
     bool elastic_ = false;          // every shape has restitution 1 and no friction
-    float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second before the step
+    float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second the step started from
     bool syncingNode_ = false;      // the node is being moved by the body: do not echo it back
     bool pendingCreate_ = false;
     bool pendingTransform_ = false;

@@ -67,14 +67,6 @@ void PhysicsWorld::step(float dt) {
     if (locked_ || dt <= 0.f)
         return;
     settleSensors();
-    // Each moving body's speed before the step, which elastic bounces must give back.
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_dynamicBody)
-            continue;
-        if (auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer)) {
-            body->stepStartSpeedSq_ = b->GetLinearVelocity().LengthSquared();
-        }
-    }
     locked_ = true;
     ++stepsTaken_;
     world_->Step(dt, kVelocityIterations, kPositionIterations);
@@ -178,15 +170,21 @@ void PhysicsWorld::syncDynamicNodes() {
         if (b->GetType() != b2_dynamicBody)
             continue;
         auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
-        if (!body || !body->node_)
+        if (!body)
             continue;
-        body->keepElasticSpeed(gravityActs);
-        Node* parent = body->node_->getParent();
-        if (parent != lastParent) {
-            lastParent = parent;
-            toParent = parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
+        if (body->node_) {
+            body->keepElasticSpeed(gravityActs);
+            Node* parent = body->node_->getParent();
+            if (parent != lastParent) {
+                lastParent = parent;
+                toParent =
+                    parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
+            }
+            body->syncNode(toParent);
         }
-        body->syncNode(toParent);
+        // The speed elastic bounces must give back in the next step, taken here rather than in
+        // a walk of its own before it.
+        body->noteStepStartSpeed();
     }
 }
 

@@ -44,6 +44,26 @@ TEST_P(BounceSpeedTest, BallComesOffAWallAtTheSpeedItHitIt) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BounceSpeedTest, ::testing::Values(20.f, 500.f, 3000.f));
 
+// The speed a wall bounce gives back is the one the ball had when that step began: one it
+// got from another moving body earlier stays, and is not traded back for its launch speed.
+TEST_F(PhysicsFixture, ASpeedTradedWithAnotherBallIsTheOneTheNextWallBounceKeeps) {
+    addWalls({0, 40, 320, 489});
+    constexpr Masks kTrading{4, 4 | 0xFFFF0000u, 0, 0};  // balls that meet each other and walls
+    Node* fast = addBall({120, 300}, {500, 0});
+    Node* slow = addBall({200, 300}, {-200, 0});
+    applyMasks(bodyOf(fast), kTrading);
+    applyMasks(bodyOf(slow), kTrading);
+    // They meet within a tenth of a second and swap speeds.
+    step(48);
+    ASSERT_NEAR(bodyOf(fast)->getVelocity().x, -200.f, 200.f * 1e-3f);
+    ASSERT_NEAR(bodyOf(slow)->getVelocity().x, 500.f, 500.f * 1e-3f);
+    // Alone now, the formerly fast one reaches the left wall at 200 and comes off it.
+    slow->removeFromParent();
+    step(240);
+    EXPECT_GT(bodyOf(fast)->getVelocity().x, 0.f) << "off the left wall";
+    EXPECT_NEAR(bodyOf(fast)->getVelocity().length(), 200.f, 200.f * 1e-3f);
+}
+
 TEST_F(PhysicsFixture, StaticBodiesNeverMeetEvenWhenOverlapping) {
     Node* walls = addWalls({0, 40, 320, 489});
     Node* block = addCell({2, 200}, kBlock);  // half inside the left wall
