@@ -148,8 +148,10 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
     // Without threads the decode runs when the result is first needed: as the load finishes.
     constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
     load->work = std::async(launch, [decode = std::move(decode), name, size = load->size] {
-                     // A decode that runs late only waits; a frame that runs late shows.
-                     giveWayToOtherThreads();
+                     // A decode that runs late only waits; a frame that runs late shows. (A
+                     // deferred decode runs on the main thread, which must keep its priority.)
+                     if constexpr (kThreads)
+                         giveWayToOtherThreads();
                      Decoded d;
                      d.image = decode(name, &d.error, [&size](int width, int height) {
                          size->width = width;
