@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/physics/PhysicsBody.h"
@@ -271,6 +272,37 @@ TEST_F(ContactTest, HomeBallLeavesAFadingGhostInTheSkinsBallPicture) {
     EXPECT_EQ(ball->getParent(), nullptr);
     game.stepSeconds(0.35f);
     EXPECT_EQ(game.findIf<eng::Sprite>(isGhost), nullptr);
+}
+
+TEST_F(ContactTest, GhostsOfLaterBallsFadeTooAndGoWithTheSceneWhileFading) {
+    play->volleyBalls = 3;
+    // Balls in flight are opaque; their ghosts fade from the first frame on.
+    auto ghosts = [&] {
+        std::vector<eng::Sprite*> fading = game.all<eng::Sprite>();
+        std::erase_if(fading, [](eng::Sprite* s) {
+            return s->getSpriteFrameName() != "bg_ball_1.png" || s->getOpacity() == 255;
+        });
+        return fading;
+    };
+    game.store().setInteger(SavedKeys::monsterCurrent, 0);
+
+    // One ball home, its ghost gone; then another: the animation starts again for it.
+    contact(addBall({80, 40}), play->wallNode);
+    game.stepSeconds(0.35f);
+    contact(addBall({120, 40}), play->wallNode);
+    game.step();
+    ASSERT_EQ(ghosts().size(), 1u);
+    game.stepSeconds(0.35f);
+    EXPECT_TRUE(ghosts().empty());
+
+    // A ghost still fading when the scene is replaced goes with the old layer.
+    contact(addBall({160, 40}), play->wallNode);
+    game.step();
+    eng::RefPtr<eng::Sprite> fading(ghosts().front());
+    game.show(GamePlay::createScene());
+    game.stepSeconds(0.35f);
+    EXPECT_EQ(fading->getParent(), nullptr);
+    EXPECT_LT(fading->getScale(), 1.2f) << "no longer animated";
 }
 
 TEST_F(ContactTest, BallAtACornerComesHomeOnce) {
