@@ -46,8 +46,8 @@ class TextureCache {
     Texture2D* addImage(const Image& image, const std::string& key);
 
     /// Updates from the start of a background decode to its completion: time for the worker to
-    /// finish (about 67 ms at 60 updates a second), so that the main thread rarely waits.
-    static constexpr uint64_t kDeliveryUpdates = 4;
+    /// finish (about 83 ms at 60 updates a second), so that the main thread rarely waits.
+    static constexpr uint64_t kDeliveryUpdates = 5;
 
     /// Reads and decodes `name` on a worker thread, calling `sized` once the size is known if it
     /// can; it runs there, so it must not touch the cache.
