@@ -2,7 +2,8 @@
 // contact handler, the turn check, the release pool) against plain Box2D doing the same physics:
 // a world cloned body for body from the play scene's own world (shapes, filters, positions,
 // velocities, masses), with a contact listener that applies the same rules (blocks lose a hit
-// and go at zero, pickups go when touched, a ball touching a wall low enough comes home). Frames
+// and at zero go once their closing bump has played, pickups go when touched, a ball touching a
+// wall low enough comes home). Frames
 // of the two alternate, which goes first alternating too, so both see the same machine state;
 // each is timed as processor time of the thread, which a busy machine disturbs far less.
 //
@@ -46,6 +47,9 @@ constexpr int kCloneWarmUpFrames = 5;
 // the clone is taken afresh this often.
 constexpr int kFramesPerClone = 120;
 constexpr double kFrameUs = 1e6 / 60.0;
+// A destroyed block keeps its body while its closing bump (three steps of 0.02 s) plays: it goes
+// in the action update at the start of the fourth frame after the hit, before that frame's steps.
+constexpr int kClosingFrames = 4;
 
 enum class Kind { Wall, Ball, Number, Pickup };
 
@@ -55,6 +59,7 @@ struct RawBody {
     int value = 0;
     const void* key = nullptr;
     bool doomed = false;
+    int closingFrames = 0;  // left to a destroyed block that still stands
 };
 
 // Plain Box2D with Box2D's own 16-bit filter: the play scene's masks all fit, and a pickup,
@@ -68,6 +73,13 @@ class RawClone : public b2ContactListener {
     }
 
     void frame() {
+        std::erase_if(closing_, [this](b2Body* body) {
+            if (--info(body)->closingFrames > 0)
+                return false;
+            world_.DestroyBody(body);
+            bodies_.erase(body);
+            return true;
+        });
         for (int i = 0; i < kStepsPerFrame; ++i) {
             world_.Step(kStep, 8, 3);
             for (b2Body* body : doomed_) {
@@ -166,7 +178,11 @@ class RawClone : public b2ContactListener {
             fd.shape = t.shapes.back().get();
             t.fixtures.push_back(fd);
         }
-        make(t, t.def);
+        b2Body* made = make(t, t.def);
+        if (t.info.kind == Kind::Number && t.info.value <= 0) {
+            close(made);  // destroyed and closing in the scene: it stands a few frames at most
+            return;
+        }
         if (t.info.kind == Kind::Ball) {
             if (!hasBallTemplate())
                 ballTemplate_ = std::move(t);
@@ -175,7 +191,7 @@ class RawClone : public b2ContactListener {
         }
     }
 
-    void make(const Template& t, const b2BodyDef& def) {
+    b2Body* make(const Template& t, const b2BodyDef& def) {
         b2Body* body = world_.CreateBody(&def);
         for (const b2FixtureDef& fd : t.fixtures) body->CreateFixture(&fd);
         if (def.type == b2_dynamicBody)
@@ -187,6 +203,7 @@ class RawClone : public b2ContactListener {
             ++balls_;
         else
             liveCells_.insert(t.info.key);
+        return body;
     }
 
     void doom(b2Body* body) {
@@ -195,6 +212,17 @@ class RawClone : public b2ContactListener {
             return;
         raw->doomed = true;
         doomed_.push_back(body);
+    }
+
+    // A block worn to zero: its cell is free to grow again at once, as the scene's is, while the
+    // body stands until its closing animation ends; more hits meanwhile only bounce.
+    void close(b2Body* body) {
+        RawBody* raw = info(body);
+        if (raw->closingFrames > 0)
+            return;
+        raw->closingFrames = kClosingFrames;
+        liveCells_.erase(raw->key);
+        closing_.push_back(body);
     }
 
     // The game's contact rules, told apart by kind.
@@ -211,7 +239,7 @@ class RawClone : public b2ContactListener {
                 break;
             case Kind::Number:
                 if (--other.value <= 0)
-                    doom(b);
+                    close(b);
                 break;
             case Kind::Pickup:
                 doom(b);
@@ -239,6 +267,7 @@ class RawClone : public b2ContactListener {
     std::unordered_set<const void*> liveCells_;
     int balls_ = 0;
     std::vector<b2Body*> doomed_;
+    std::vector<b2Body*> closing_;
     Template ballTemplate_;
     std::vector<Template> cellTemplates_;
 };
