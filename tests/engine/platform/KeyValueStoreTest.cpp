@@ -330,10 +330,12 @@ TEST_F(KeyValueStoreTest, AtExitOneLineNamesWhatCouldNotBeSaved) {
     fs::create_directories(dir / "progress.kv.tmp");
     {
         KeyValueStore store(dir.path());
+        // Cleared before the sets: the writer may fail, and the failure be logged, before the
+        // last set returns.
+        log.clear();
         store.setInteger("bestScore", 120);  // unchanged: the file already holds it
         store.setInteger("currentCoin", 7);
         store.setBool("showTutorial", false);
-        log.clear();
     }
     ASSERT_EQ(log.lines().size(), 2u) << "the failure, then the exit line";
     const std::string& last = log.lines()[1].text;
