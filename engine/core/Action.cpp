@@ -4,12 +4,6 @@
 
 namespace eng {
 
-namespace {
-// Summed float frame times fall a hair short of round durations; without this slack a 0.2 s
-// action at 1/60 s frames could take a 13th frame.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
-
 void Action::startWithTarget(Node* target) {
     target_ = target;
 }
@@ -28,7 +22,7 @@ double ActionInterval::advance(double dt) {
     if (done_)
         return dt;
     elapsed_ += dt;
-    if (elapsed_ + kTimeEpsilon >= duration_) {
+    if (elapsed_ + kActionTimeSlack >= duration_) {
         done_ = true;
         update(1.f);
         return std::max(0.0, elapsed_ - duration_);

@@ -10,6 +10,19 @@ namespace eng {
 
 class Node;
 
+/// Slack on the time a timed action has run: summed float frame times fall a hair short of round
+/// durations, and without it a 0.2 s action at 1/60 s frames could take a 13th frame.
+inline constexpr double kActionTimeSlack = 1e-6;
+/// The fraction of `duration` done after `elapsed` seconds, as interval actions count it: 1 once
+/// within the slack of the end.
+inline float actionProgress(double elapsed, float duration) {
+    return elapsed + kActionTimeSlack >= duration ? 1.f : static_cast<float>(elapsed / duration);
+}
+/// The value the fraction `t` of the way from `a` to `b`, as interval actions compute it.
+inline float actionLerp(float a, float b, float t) {
+    return a + (b - a) * t;
+}
+
 class Action : public Ref {
   public:
     /// Tag used when none was set.

@@ -15,10 +15,6 @@ T* autoreleased(T* action) {
     return action;
 }
 
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
 }  // namespace
 
 // --- MoveTo ---
@@ -34,7 +30,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float t) {
     if (target_)
-        target_->setPosition(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t));
+        target_->setPosition(actionLerp(start_.x, end_.x, t), actionLerp(start_.y, end_.y, t));
 }
 
 // --- ScaleTo ---
@@ -55,7 +51,7 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float t) {
     if (target_)
-        target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+        target_->setScale(actionLerp(startX_, endX_, t), actionLerp(startY_, endY_, t));
 }
 
 // --- FadeTo, FadeIn, FadeOut ---
@@ -72,7 +68,7 @@ void FadeTo::startWithTarget(Node* target) {
 void FadeTo::update(float t) {
     if (!target_)
         return;
-    float v = lerp(static_cast<float>(start_), static_cast<float>(end_), t);
+    float v = actionLerp(static_cast<float>(start_), static_cast<float>(end_), t);
     target_->setOpacity(static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)));
 }
 
@@ -124,7 +120,7 @@ void JumpTo::update(float t) {
     if (t >= 1.f)
         frac = 0.f;
     float lift = height_ * 4.f * frac * (1.f - frac);
-    Vec2 base(lerp(start_.x, end_.x, t), lerp(start_.y, end_.y, t));
+    Vec2 base(actionLerp(start_.x, end_.x, t), actionLerp(start_.y, end_.y, t));
     target_->setPosition(base.x, base.y + lift);
 }
 

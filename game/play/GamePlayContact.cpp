@@ -13,6 +13,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
+#include "game/play/BlockBump.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/FrameSprite.h"
@@ -24,18 +25,11 @@
 
 namespace {
 
-// Length of each step of a block's bump, and of a destroyed block's closing animation.
-constexpr float kBumpStep = 0.02f;
+// Length of a destroyed block's closing animation, its three-part bump.
 constexpr float kClosingTime = 0.06f;
 
 eng::PhysicsBody* bodyOf(eng::PhysicsShape* shape) {
     return shape != nullptr ? shape->getBody() : nullptr;
-}
-
-eng::FiniteTimeAction* bump() {
-    return eng::Sequence::create({eng::ScaleTo::create(kBumpStep, 1.05f),
-                                  eng::ScaleTo::create(kBumpStep, 0.9f),
-                                  eng::ScaleTo::create(kBumpStep, 1.0f)});
 }
 
 }  // namespace
@@ -83,7 +77,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             if (cell->value > 0) {
                 if (cell->numberLabel != nullptr)
                     cell->numberLabel->setString(std::to_string(cell->value));
-                cell->runAction(bump());
+                cell->runAction(BlockBump::create(false));
                 cell->updateTexture(cell->value);
             } else {
                 // A block hit again while it closes is destroyed (and scored) again; its cell is
@@ -95,7 +89,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 if (index < blockMatrix.size() && blockMatrix[index] == cell)
                     blockMatrix[index] = nullptr;
 
-                cell->runAction(eng::Sequence::create({bump(), eng::RemoveSelf::create()}));
+                cell->runAction(BlockBump::create(true));
                 if (eng::Label* label = cell->numberLabel) {
                     // The cell forgets its label when the label goes, so a later hit during the
                     // closing animation never reaches a freed label.

@@ -5,25 +5,6 @@
 
 #include "engine/render/Sprite.h"
 
-namespace {
-
-// The same slack and arithmetic as timed actions use, so a copy ends on the same frame and
-// shows the same values as it did with actions of its own.
-constexpr double kTimeEpsilon = 1e-6;
-
-float lerp(float a, float b, float t) {
-    return a + (b - a) * t;
-}
-
-// Fraction of `duration` done after `elapsed` seconds, 1 once it is over.
-float progress(double elapsed, float duration) {
-    if (elapsed + kTimeEpsilon >= duration)
-        return 1.f;
-    return static_cast<float>(elapsed / duration);
-}
-
-}  // namespace
-
 HomeGhosts* HomeGhosts::create() {
     auto* ghosts = new HomeGhosts();
     ghosts->autorelease();
@@ -57,13 +38,13 @@ bool HomeGhosts::advance(Ghost& ghost, double dt) {
     if (sprite.getParent() == nullptr)
         return false;
     ghost.elapsed += dt;
-    const float grown = progress(ghost.elapsed, kGrowTime);
-    sprite.setScale(lerp(ghost.startScaleX, kEndScale, grown),
-                    lerp(ghost.startScaleY, kEndScale, grown));
+    const float grown = eng::actionProgress(ghost.elapsed, kGrowTime);
+    sprite.setScale(eng::actionLerp(ghost.startScaleX, kEndScale, grown),
+                    eng::actionLerp(ghost.startScaleY, kEndScale, grown));
     if (!ghost.faded) {
-        const float faded = progress(ghost.elapsed, kFadeTime);
+        const float faded = eng::actionProgress(ghost.elapsed, kFadeTime);
         ghost.faded = faded >= 1.f;
-        const float opacity = lerp(static_cast<float>(ghost.startOpacity), 0.f, faded);
+        const float opacity = eng::actionLerp(static_cast<float>(ghost.startOpacity), 0.f, faded);
         sprite.setOpacity(static_cast<uint8_t>(std::clamp(std::lround(opacity), 0L, 255L)));
     }
     if (grown < 1.f)
