@@ -133,8 +133,10 @@ void PhysicsWorld::settleSensors() {
         return;
     sensorsStale_ = false;
     // Moving bodies come in few kinds of masks (all balls share one), so one of each is enough.
+    // No change of type is pending between steps, so the body's own flag tells its Box2D type
+    // without a visit to the Box2D body.
     auto inWorld = [](const PhysicsBody* body, b2BodyType type) {
-        return body->b2body_ != nullptr && body->b2body_->GetType() == type;
+        return body->b2body_ != nullptr && body->dynamic_ == (type == b2_dynamicBody);
     };
     moverKinds_.clear();
     for (const PhysicsBody* body : members_) {
