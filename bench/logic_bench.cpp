@@ -14,6 +14,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -59,15 +60,20 @@ struct RawBody {
     int value = 0;
     const void* key = nullptr;
     bool doomed = false;
-    int closingFrames = 0;  // left to a destroyed block that still stands
+    int closingFrames = 0;   // left to a destroyed block that still stands
+    float stepStartY = 0.f;  // a ball's height where the last step left it, in metres
 };
 
 // Plain Box2D with Box2D's own 16-bit filter: the play scene's masks all fit, and a pickup,
 // which balls pass through but must notice, is a sensor.
 class RawClone : public b2ContactListener {
   public:
-    RawClone(b2World& source, float homeY, eng::Vec2 launch, float speed)
-        : world_(source.GetGravity()), homeY_(homeY), launch_(launch), speed_(speed) {
+    RawClone(b2World& source, int columns, float homeY, eng::Vec2 launch, float speed)
+        : world_(source.GetGravity()),
+          columns_(columns),
+          homeY_(homeY),
+          launch_(launch),
+          speed_(speed) {
         world_.SetContactListener(this);
         for (b2Body* body = source.GetBodyList(); body; body = body->GetNext()) cloneBody(*body);
     }
@@ -82,6 +88,13 @@ class RawClone : public b2ContactListener {
         });
         for (int i = 0; i < kStepsPerFrame; ++i) {
             world_.Step(kStep, 8, 3);
+            // The scene judges a ball home by its node, which follows the body after each step;
+            // a contact found in the middle of a step (time of impact) sees the node where the
+            // step began, not where the body is by then.
+            for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
+                if (body->GetType() == b2_dynamicBody)
+                    info(body)->stepStartY = body->GetPosition().y;
+            }
             for (b2Body* body : doomed_) {
                 const RawBody& raw = *info(body);
                 if (raw.kind == Kind::Ball)
@@ -95,11 +108,21 @@ class RawClone : public b2ContactListener {
         }
     }
 
-    /// Regrows the cells that went and launches balls until `balls` fly; not timed.
+    /// Regrows the cells that went and launches balls until `balls` fly; not timed. A regrown
+    /// number takes the value of the block the scene grew in its cell, so it takes as many hits
+    /// as the scene's: grown back at the value it had when cloned, often nearly worn down, it
+    /// went again within a few hits and the balls met empty cells where the scene's bounce.
     void refill(int balls, bench::BusyPlay& play) {
+        const GamePlay& layer = play.layer();
         for (const Template& cell : cellTemplates_) {
-            if (liveCells_.count(cell.info.key) == 0)
-                make(cell, cell.def);
+            if (liveCells_.count(cell.info.key) != 0)
+                continue;
+            b2Body* grown = make(cell, cell.def);
+            const BlockSprite* scene =
+                cell.index < layer.blockMatrix.size() ? layer.blockMatrix[cell.index] : nullptr;
+            if (cell.info.kind == Kind::Number && scene != nullptr &&
+                scene->kind == BlockKind::Number && scene->value > 0)
+                info(grown)->value = scene->value;
         }
         while (balls_ < balls) {
             const double radians = play.nextLaunchDegrees() * std::numbers::pi / 180.0;
@@ -120,6 +143,7 @@ class RawClone : public b2ContactListener {
         std::vector<std::unique_ptr<b2Shape>> shapes;
         b2MassData mass{};
         RawBody info;
+        size_t index = SIZE_MAX;  // of a board cell, in the scene's grid
     };
 
     static RawBody* info(b2Body* body) {
@@ -169,8 +193,10 @@ class RawClone : public b2ContactListener {
                     t.info.kind = owner.getCategoryBitmask() == GamePlay::kNumberCategory
                                       ? Kind::Number
                                       : Kind::Pickup;
-                    if (auto* cell = dynamic_cast<const BlockSprite*>(owner.getNode()))
+                    if (auto* cell = dynamic_cast<const BlockSprite*>(owner.getNode())) {
                         t.info.value = cell->value;
+                        t.index = static_cast<size_t>(cell->row * columns_ + cell->col);
+                    }
                     break;
             }
             fd.isSensor = t.info.kind == Kind::Pickup;
@@ -197,6 +223,7 @@ class RawClone : public b2ContactListener {
         if (def.type == b2_dynamicBody)
             body->SetMassData(&t.mass);
         auto stored = std::make_unique<RawBody>(t.info);
+        stored->stepStartY = def.position.y;
         body->GetUserData().pointer = reinterpret_cast<uintptr_t>(stored.get());
         bodies_[body] = std::move(stored);
         if (t.info.kind == Kind::Ball)
@@ -252,7 +279,7 @@ class RawClone : public b2ContactListener {
                 else if (vy > -GamePlay::kSlowBounceLimit && vy < 0)
                     v.y -= GamePlay::kSlowBounceNudge / kPtm;
                 a->SetLinearVelocity(v);
-                if (a->GetPosition().y * kPtm <= homeY_)
+                if (info(a)->stepStartY * kPtm <= homeY_)
                     doom(a);
                 break;
             }
@@ -260,6 +287,7 @@ class RawClone : public b2ContactListener {
     }
 
     b2World world_;
+    int columns_;
     float homeY_;
     eng::Vec2 launch_;
     float speed_;
@@ -276,9 +304,10 @@ class RawClone : public b2ContactListener {
 // balls in flight.
 std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play, int balls) {
     GamePlay& layer = play.layer();
-    auto clone = std::make_unique<RawClone>(
-        *layer.physicsWorld->box2dWorld(), layer.launcher->getPositionY() + GamePlay::kHomeMargin,
-        play.launchPoint(), static_cast<float>(layer.ballSpeed));
+    auto clone =
+        std::make_unique<RawClone>(*layer.physicsWorld->box2dWorld(), layer.columns,
+                                   layer.launcher->getPositionY() + GamePlay::kHomeMargin,
+                                   play.launchPoint(), static_cast<float>(layer.ballSpeed));
     for (int i = 0; i < kCloneWarmUpFrames; ++i) {
         clone->refill(balls, play);
         clone->frame();
