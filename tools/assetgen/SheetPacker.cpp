@@ -60,10 +60,9 @@ bool SheetPacker::tryWidth(const std::vector<int>& widths, const std::vector<int
         std::fill(skyline.begin() + bestX, skyline.begin() + bestX + w, bestY + h);
         used = std::max(used, bestY + h);
     }
-    int height = 1;
-    while (height < used) {
-        height *= 2;
-    }
+    // The height is only what the boxes use, in whole rows of kRowStep: every texel of a sheet
+    // is inflated and copied at load, and a power-of-two height left a fifth of each empty.
+    const int height = std::max(kRowStep, (used + kRowStep - 1) / kRowStep * kRowStep);
     if (height > maxSide) {
         return false;
     }

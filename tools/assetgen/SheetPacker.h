@@ -4,18 +4,22 @@
 
 namespace assetgen {
 
-// Places rectangles in a texture of power-of-two sides along a skyline (each box goes where
-// its top edge lands lowest, then leftmost), tallest first, keeping a gutter around each so
-// filtering never bleeds one frame into the next.
+// Places rectangles in a texture of power-of-two width, and a height of whole steps of kRowStep
+// rows, along a skyline (each box goes where its top edge lands lowest, then leftmost), tallest
+// first, keeping a gutter around each so filtering never bleeds one frame into the next.
 class SheetPacker {
   public:
+    /// Sheet heights are multiples of this many rows.
+    static constexpr int kRowStep = 8;
+
     struct Slot {
         int x = 0;
         int y = 0;
     };
 
     /// Packs boxes of the given sizes (pixels) with `gutter` pixels around each; picks the
-    /// power-of-two texture of least area that holds them all (sides at most `maxSide`).
+    /// texture of least area that holds them all (sides at most `maxSide`), its width a power
+    /// of two and its height the rows the boxes use, rounded up to kRowStep.
     /// Returns false when they do not fit in maxSide x maxSide.
     bool pack(const std::vector<int>& widths, const std::vector<int>& heights, int gutter,
               int maxSide);

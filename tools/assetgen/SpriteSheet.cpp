@@ -15,7 +15,8 @@ namespace assetgen {
 namespace {
 
 constexpr int kGutter = 2;
-constexpr int kMaxSide = 4096;
+// Phone GPUs of every generation take textures of 2048 on a side; not all take more.
+constexpr int kMaxSide = 2048;
 
 std::string pair(int a, int b) {
     return "{" + std::to_string(a) + "," + std::to_string(b) + "}";
