@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $BUILD_DIR) after running the set-up. Arguments go to
 # `cmake --build` (for example `--target tessavil`); without any, everything is built.
+# The build type and $CMAKE_ARGS a folder was configured with are kept beside its cache: when
+# they change, the folder is configured afresh, so an option is never silently ignored.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 type="${BUILD_TYPE:-RelWithDebInfo}"
+wanted="type=$type args=${CMAKE_ARGS:-}"
+stamp="$build/.configured-with"
+if [ -f "$build/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
+    echo "build: $build was configured with '$(cat "$stamp" 2>/dev/null || echo unknown)'; configuring it again with '$wanted'" >&2
+    # A fresh cache, so an option dropped from CMAKE_ARGS goes back to its default; the objects
+    # stay, and only those whose commands change are built again.
+    rm -f "$build/CMakeCache.txt"
+    rm -f "$build/build.ninja"
+fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${CMAKE_ARGS:-} >/dev/null
+    echo "$wanted" >"$stamp"
 fi
 cmake --build "$build" --parallel "$(nproc)" "$@"
