@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "engine/platform/Log.h"
@@ -32,7 +33,11 @@ SDL_RWops* growingStream(std::vector<uint8_t>& bytes) {
     rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
         auto* out = static_cast<std::vector<uint8_t>*>(self->hidden.unknown.data1);
         const auto* from = static_cast<const uint8_t*>(data);
-        out->insert(out->end(), from, from + size * count);
+        try {
+            out->insert(out->end(), from, from + size * count);
+        } catch (const std::bad_alloc&) {
+            return 0;  // a failed write to the encoder, which must not unwind through it
+        }
         return count;
     };
     rw->close = [](SDL_RWops* self) -> int {
