@@ -23,6 +23,7 @@
 // "background" up to its "foreground" carries the frame the background began on; a run that
 // ends in the background ends at that frame.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,6 +46,9 @@ struct InputScript {
     /// The highest frame number a script may name: 10^8 frames, about 19 days of game time, so
     /// every sum of frame numbers the program makes stays far inside a long.
     static constexpr long kMaxFrame = 100'000'000;
+    /// The largest script file read, in bytes: a finger moving on every frame for a day records
+    /// about 125 MB, and days of real play, mostly taps and short aims, far less.
+    static constexpr size_t kMaxBytes = size_t{128} << 20;
     uint32_t seed = 0;
     eng::Size visible;
     /// Line of the "visible" header, for messages about it.

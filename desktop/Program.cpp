@@ -97,21 +97,45 @@ void showGallery(eng::Director& director) {
     director.runWithScene(GalleryScene::create());
 }
 
-// The whole of a regular file; false with `why` when it is a folder or cannot be read.
-bool readFile(const std::string& path, std::string& text, std::string& why) {
+// The whole of a replay file; false with `why` when it is not a regular file, is larger than a
+// recording can be, or cannot be read. Checked before opening: a pipe would block the open and
+// a device never ends.
+bool readReplayFile(const std::string& path, std::string& text, std::string& why) {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) {
         why = "is a directory, not a file";
         return false;
     }
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        why = "is not a regular file (a device, pipe or socket)";
+        return false;
+    }
+    const auto tooLarge = [&] {
+        why = "is larger than " + std::to_string(InputScript::kMaxBytes >> 20) +
+              " MB, more than a recording of days of play";
+        return false;
+    };
+    if (fs::exists(status) && fs::file_size(path, ec) > InputScript::kMaxBytes && !ec)
+        return tooLarge();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         why = "cannot be read";
         return false;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
+    // The file may grow after the check: read no more than the limit allows.
+    std::vector<char> chunk(size_t{1} << 16);
+    text.clear();
+    while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+        text.append(chunk.data(), static_cast<size_t>(in.gcount()));
+        if (text.size() > InputScript::kMaxBytes)
+            return tooLarge();
+    }
+    if (in.bad()) {
+        why = "cannot be read";
+        return false;
+    }
     return true;
 }
 
@@ -119,7 +143,7 @@ bool readFile(const std::string& path, std::string& text, std::string& why) {
 bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
     std::string text;
     std::string why;
-    if (!readFile(path, text, why)) {
+    if (!readReplayFile(path, text, why)) {
         std::fprintf(err, "tessavil: the replay file %s %s\n", path.c_str(), why.c_str());
         return false;
     }

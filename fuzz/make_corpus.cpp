@@ -1,7 +1,7 @@
 // Makes the fuzz targets' seeds: make_corpus ASSET_DIR OUT_DIR writes OUT_DIR/<reader>/ with
 // small real inputs cut from the generated assets (property lists, sheets, particle files, the
-// small pictures, and corners of each sheet's texture as ".pvr.ccz" and PNG), plus save files
-// and input scripts written by the game's own writers.
+// small pictures and effects, and corners of each sheet's texture as ".pvr.ccz" and PNG), plus save
+// files and input scripts written by the game's own writers.
 #include <cairo.h>
 #include <plist/plist.h>
 
@@ -168,6 +168,11 @@ int main(int argc, char** argv) {
         } else if (path.extension() == ".png" && entry.file_size() <= kMaxSeedBytes) {
             ok &= put(out / "image", name, readBytes(path));
         }
+    }
+    // The game's effects as they are (the music is far larger than a seed should be).
+    for (const auto& entry : fs::directory_iterator(assets / "audio")) {
+        if (entry.path().extension() == ".mp3" && entry.file_size() <= kMaxSeedBytes)
+            ok &= put(out / "sound", entry.path().filename().string(), readBytes(entry.path()));
     }
     ok &= sheetCorners(assets, out / "image");
     ok &= saveFiles(out / "kv");

@@ -15,6 +15,7 @@
 
 #include "engine/jni/JniJavaBackend.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/RepeatedLogLine.h"
 #include "jni/GameHost.h"
 
 namespace {
@@ -25,6 +26,9 @@ struct Library {
     // thread comes back through the same lock.
     std::recursive_mutex lock;
     std::unique_ptr<GameHost> host;
+    // A bridge that keeps reporting while no game runs would write a line for each result.
+    eng::RepeatedLogLine droppedRewards{eng::Log::Level::Warn, "jni",
+                                        "reward results dropped with no game running"};
 };
 
 Library& library() {
@@ -82,11 +86,14 @@ JNIEXPORT void JNICALL Java_org_tessavil_game_ADBridge_jniRewardResult(JNIEnv*, 
     Library& lib = library();
     std::lock_guard<std::recursive_mutex> guard(lib.lock);
     if (!lib.host) {
-        eng::Log::print(eng::Log::Level::Warn, "jni",
-                        "reward result (kind %d, result %d) with no game running; dropped",
-                        static_cast<int>(kind), static_cast<int>(result));
+        if (lib.droppedRewards.occurred()) {
+            eng::Log::print(eng::Log::Level::Warn, "jni",
+                            "reward result (kind %d, result %d) with no game running; dropped",
+                            static_cast<int>(kind), static_cast<int>(result));
+        }
         return;
     }
+    lib.droppedRewards.endRun();
     lib.host->reportReward(kind, result);
 }
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "engine/platform/StorageSync.h"
 #include "engine/platform/ThreadSupport.h"
@@ -154,9 +155,21 @@ void DurableFileWriter::State::run() {
 
 void DurableFileWriter::State::writeNewest() {
     uint64_t version = 0;
-    const std::string text = snapshot(version);
+    {
+        // What the write answers should the snapshot fail before it says.
+        std::lock_guard<std::mutex> lock(mutex);
+        version = requested;
+    }
     std::string why;
-    const bool ok = writeDurably(dir, path, text, why);
+    bool ok = false;
+    try {
+        const std::string text = snapshot(version);
+        ok = writeDurably(dir, path, text, why);
+    } catch (const std::bad_alloc&) {
+        // Memory another part of the program took must not end it from this thread: the write
+        // fails like any other (the short reason needs no memory) and the next one tries again.
+        why = "out of memory";
+    }
     std::lock_guard<std::mutex> lock(mutex);
     started = std::max(started, version);
     result.finished = version;

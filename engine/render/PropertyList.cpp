@@ -1,6 +1,7 @@
 #include "engine/render/PropertyList.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -16,33 +17,132 @@ uint64_t readBig(const uint8_t* p, size_t n) {
     return v;
 }
 
-// Nesting of <array> and <dict> elements, found by scanning the tags: cheap, and done before
-// libplist builds (and later frees) a tree of that depth.
-std::optional<std::string> xmlProblem(std::span<const uint8_t> bytes) {
-    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    int depth = 0;
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
-        const std::string_view tag = text.substr(at + 1);
-        const bool closing = tag.starts_with('/');
-        const std::string_view name = closing ? tag.substr(1) : tag;
-        size_t length = name.starts_with("array") ? 5 : name.starts_with("dict") ? 4 : 0;
-        if (length == 0 || length >= name.size())
-            continue;
-        const char after = name[length];
-        if (after != '>' && after != '/' && after != ' ' && after != '\t' && after != '\n' &&
-            after != '\r') {
-            continue;  // another element whose name merely starts the same way
+// Nesting of <array> and <dict> elements, found by scanning the markup as libplist's reader
+// does, cheaply and before it builds (and later frees, recursively) a tree of that depth.
+// Comments, CDATA sections, processing instructions, declarations and quoted attribute values
+// hide what they hold from libplist, but a scan that misplaces where one ends must never count
+// too few levels: markup inside them may raise the count, never lower it below where it stood
+// when they began.
+class XmlNesting {
+  public:
+    explicit XmlNesting(std::string_view text) : text_(text) {}
+
+    std::optional<std::string> problem() {
+        size_t at = text_.find('<');
+        while (at != std::string_view::npos && !tooDeep_) {
+            at = markup(at);
+            at = at < text_.size() ? text_.find('<', at) : std::string_view::npos;
         }
-        const size_t end = name.find('>');
-        const bool empty = end != std::string_view::npos && end > 0 && name[end - 1] == '/';
-        if (closing) {
-            depth = std::max(0, depth - 1);
-        } else if (!empty && ++depth > PropertyList::kMaxDepth) {
+        if (tooDeep_)
             return "nested deeper than " + std::to_string(PropertyList::kMaxDepth) + " levels";
-        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
+
+  private:
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    // Where `what` starts at or after `from` (any one of its characters when `anyOf`), stepping
+    // over double-quoted runs when `quoted`, as libplist does in instructions, declarations and
+    // attributes; the end when absent.
+    size_t find(size_t from, std::string_view what, bool quoted, bool anyOf = false) const {
+        for (size_t at = from; at < text_.size(); ++at) {
+            if (anyOf ? what.find(text_[at]) != std::string_view::npos
+                      : text_.substr(at).starts_with(what)) {
+                return at;
+            }
+            if (quoted && text_[at] == '"') {
+                at = text_.find('"', at + 1);
+                if (at == std::string_view::npos)
+                    return text_.size();
+            }
+        }
+        return text_.size();
+    }
+
+    // The markup starting at the '<' at `at`; returns where scanning goes on.
+    size_t markup(size_t at) {
+        const std::string_view rest = text_.substr(at);
+        if (rest.starts_with("<?"))
+            return hidden(at + 2, find(at + 1, "?>", true), 2);
+        if (rest.starts_with("<!--"))
+            return hidden(at + 4, find(at + 4, "-->", false), 3);
+        if (rest.starts_with("<![CDATA["))
+            return hidden(at + 9, find(at + 9, "]]>", false), 3);
+        if (rest.starts_with("<!")) {
+            const size_t end = find(at + 2, "[>", true, true);
+            if (end < text_.size() && text_[end] == '[')
+                return hidden(at + 2, find(end, "]>", true), 2);
+            return hidden(at + 2, end, 1);
+        }
+        return element(at);
+    }
+
+    // An ordinary tag: its name runs to a space or bracket, then quoted attributes to '>'.
+    size_t element(size_t at) {
+        size_t nameEnd = at + 1;
+        while (nameEnd < text_.size() && !isSpace(text_[nameEnd]) && text_[nameEnd] != '<' &&
+               text_[nameEnd] != '>') {
+            ++nameEnd;
+        }
+        size_t end = nameEnd;
+        if (end < text_.size() && text_[end] != '>') {
+            end = find(end, "<>", true, true);
+            if (end < text_.size() && text_[end] == '<') {
+                hidden(nameEnd, end, 0);
+                return end;  // libplist refuses a tag cut short
+            }
+        }
+        if (end >= text_.size())
+            return hidden(nameEnd, end, 0);
+        const bool empty = text_[end - 1] == '/';
+        std::string_view name = text_.substr(at + 1, nameEnd - at - 1);
+        if (empty && nameEnd == end)
+            name.remove_suffix(1);
+        hidden(nameEnd, end, 0);
+        if (name == "array" || name == "dict") {
+            if (!empty)
+                raise();
+        } else if (name == "/array" || name == "/dict") {
+            depth_ = std::max(0, depth_ - 1);
+        }
+        return end + 1;
+    }
+
+    // Counts the tags in text libplist skips, [from, to); returns where scanning goes on past
+    // its closing marker of `markerLength` characters.
+    size_t hidden(size_t from, size_t to, size_t markerLength) {
+        const int floor = depth_;
+        const std::string_view inside = text_.substr(from, to - std::min(from, to));
+        for (size_t at = inside.find('<'); at != std::string_view::npos && !tooDeep_;
+             at = inside.find('<', at + 1)) {
+            const std::string_view tag = inside.substr(at + 1);
+            const bool closing = tag.starts_with('/');
+            const std::string_view name = closing ? tag.substr(1) : tag;
+            const size_t length = name.starts_with("array") ? 5 : name.starts_with("dict") ? 4 : 0;
+            if (length == 0 || (length < name.size() && isNameChar(name[length])))
+                continue;
+            if (closing)
+                depth_ = std::max(floor, depth_ - 1);
+            else if (!name.substr(length).starts_with("/>"))
+                raise();
+        }
+        return std::min(text_.size(), to + markerLength);
+    }
+
+    static bool isNameChar(char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' ||
+               c == ':';
+    }
+
+    void raise() {
+        if (++depth_ > PropertyList::kMaxDepth)
+            tooDeep_ = true;
+    }
+
+    std::string_view text_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+};
 
 // Checks every reference of a binary list without recursion: each object is walked once, its
 // depth and expanded size remembered, so neither loops nor heavy sharing can make this slow.
@@ -158,7 +258,10 @@ PropertyList::Ptr PropertyList::parse(std::span<const uint8_t> bytes, std::strin
         return nullptr;
     }
     const bool binary = bytes.size() >= 8 && std::memcmp(bytes.data(), "bplist00", 8) == 0;
-    if (auto problem = binary ? binaryProblem(bytes) : xmlProblem(bytes)) {
+    if (auto problem = binary
+                           ? binaryProblem(bytes)
+                           : XmlNesting({reinterpret_cast<const char*>(bytes.data()), bytes.size()})
+                                 .problem()) {
         error = *problem;
         return nullptr;
     }

@@ -2,8 +2,10 @@
 // Reads a property list (XML or binary) from untrusted bytes. libplist is safe only on lists it
 // can hold without trouble, so what it would choke on is refused here first, with a reason:
 // - more than kMaxBytes of input;
-// - containers nested deeper than kMaxDepth (its parser and its free() recurse once per level
-//   and overflow the stack on a few hundred thousand levels);
+// - containers nested deeper than kMaxDepth (its free() and its XML writer recurse once per
+//   level and overflow the stack); the XML scan reads comments, CDATA sections, processing
+//   instructions, declarations and quoted attributes as libplist does, so a closing tag hidden
+//   in one of them cannot pass for a real one;
 // - a binary list whose references point outside it, loop, or share so much that the tree it
 //   stands for holds more than kMaxValues values (libplist copies every shared value);
 // - a name or text holding a NUL character (libplist aborts the process when it hands one back).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <new>
 #include <optional>
 
 #include "engine/base/Services.h"
@@ -153,11 +154,18 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
                      if constexpr (kThreads)
                          giveWayToOtherThreads();
                      Decoded d;
-                     d.image = decode(name, &d.error, [&size](int width, int height) {
-                         size->width = width;
-                         size->height = height;
-                         size->known.store(true, std::memory_order_release);
-                     });
+                     try {
+                         d.image = decode(name, &d.error, [&size](int width, int height) {
+                             size->width = width;
+                             size->height = height;
+                             size->known.store(true, std::memory_order_release);
+                         });
+                     } catch (const std::bad_alloc&) {
+                         // Handed back, it would end the program where the main thread takes
+                         // the result; the texture fails like an unreadable one instead.
+                         d.image = {};
+                         d.error = "out of memory";
+                     }
                      return d;
                  }).share();
     if (Scheduler* scheduler = deliveryScheduler()) {

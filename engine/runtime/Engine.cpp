@@ -1,7 +1,6 @@
 #include "engine/runtime/Engine.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include "engine/platform/Random.h"
 #include "engine/render/FontCache.h"
 #include "engine/render/ParticleCache.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "engine/runtime/Application.h"
@@ -266,17 +266,7 @@ bool Engine::screenshot(const std::string& path) {
         Log::error("screenshot: nothing to read back");
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.rgba.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        Log::error("screenshot: %s", SDL_GetError());
-        return false;
-    }
-    const bool saved = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!saved)
-        Log::error("screenshot: cannot write %s: %s", path.c_str(), IMG_GetError());
-    SDL_FreeSurface(surface);
-    return saved;
+    return savePng(image, path);
 }
 
 Vec2 Engine::outputToDesign(Vec2 outputPixels) const {

@@ -5,13 +5,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/sdl/QuietStderr.h"
+#include "engine/audio/sdl/SoundDecoder.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
 
 namespace {
+
+// At most `limit` + 1 bytes of the file at `path`, enough for the decoder to refuse what is
+// larger without the whole of it in memory; false with `why` when it cannot be read.
+bool readSound(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
+               std::string& why) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        why = SDL_GetError();
+        return false;
+    }
+    bytes.clear();
+    uint8_t chunk[1 << 14];
+    for (size_t got; bytes.size() <= limit && (got = SDL_RWread(file, chunk, 1, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    SDL_RWclose(file);
+    return true;
+}
 
 int mixerVolume(float level) {
     return static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME));
@@ -61,7 +82,7 @@ void SdlAudioBackend::close() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    for (auto& [name, music] : music_) Mix_FreeMusic(music);
+    for (auto& [name, music] : music_) Mix_FreeMusic(music.music);
     chunks_.clear();
     music_.clear();
     channels_.clear();
@@ -80,12 +101,13 @@ bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path
     }
     if (music_.count(name))
         return true;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) {
-        why = Mix_GetError();
+    Music loaded;
+    if (!readSound(path, SoundDecoder::kMaxMusicBytes, loaded.bytes, why))
         return false;
-    }
-    music_[name] = music;
+    loaded.music = SoundDecoder::openMusic(loaded.bytes, why);
+    if (!loaded.music)
+        return false;
+    music_[name] = std::move(loaded);
     return true;
 }
 
@@ -93,7 +115,7 @@ void SdlAudioBackend::playMusic(const std::string& name, bool loop) {
     auto it = music_.find(name);
     if (!opened_ || it == music_.end())
         return;
-    if (Mix_PlayMusic(it->second, loop ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(it->second.music, loop ? -1 : 1) != 0) {
         Log::print(Log::Level::Warn, "audio", "cannot play '%s': %s", name.c_str(), Mix_GetError());
         return;
     }
@@ -117,7 +139,7 @@ void SdlAudioBackend::stopMusic(bool release) {
     if (release) {
         auto it = music_.find(currentMusic_);
         if (it != music_.end()) {
-            Mix_FreeMusic(it->second);
+            Mix_FreeMusic(it->second.music);
             music_.erase(it);
         }
     }
@@ -142,11 +164,12 @@ bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& pat
     }
     if (chunks_.count(name))
         return true;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    if (!chunk) {
-        why = Mix_GetError();
+    std::vector<uint8_t> bytes;
+    if (!readSound(path, SoundDecoder::kMaxEffectBytes, bytes, why))
         return false;
-    }
+    Mix_Chunk* chunk = SoundDecoder::decodeEffect(bytes, why);
+    if (!chunk)
+        return false;
     chunks_[name] = chunk;
     return true;
 }

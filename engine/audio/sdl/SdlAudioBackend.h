@@ -1,10 +1,13 @@
 #pragma once
-// AudioBackend over SDL2_mixer: MP3 through libmpg123, music streamed, effects decoded into
-// chunks cached by name, per-channel volume and panning. Pitch is not supported by SDL2_mixer
-// and is ignored. Works with SDL_AUDIODRIVER=dummy (silent but real mixing).
+// AudioBackend over SDL2_mixer: MP3 through libmpg123, music streamed from the file's bytes,
+// effects decoded into chunks cached by name, both within SoundDecoder's bounds, per-channel volume
+// and panning. Pitch is not supported by SDL2_mixer and is ignored. Works with
+// SDL_AUDIODRIVER=dummy (silent but real mixing).
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -51,11 +54,17 @@ class SdlAudioBackend : public AudioBackend {
         float gain = 1.f;
     };
 
+    // Music streams from the file's bytes, kept beside it.
+    struct Music {
+        Mix_Music* music = nullptr;
+        std::vector<uint8_t> bytes;
+    };
+
     // The channel that plays `id`, or -1.
     int channelOf(unsigned id) const;
 
     bool opened_ = false;
-    std::map<std::string, Mix_Music*> music_;
+    std::map<std::string, Music> music_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<int, Playing> channels_;
     std::string currentMusic_;

@@ -1,4 +1,4 @@
-// A file the run writes as it goes (a recording, the bot's statistics) on a disk that is full:
+// A file the run writes (a recording, the bot's statistics, a screenshot) on a disk that is full:
 // the run must say so and fail, not leave an empty file behind a success. /dev/full opens like
 // any file and refuses every write with "No space left on device".
 
@@ -42,11 +42,12 @@ TEST_P(FullDiskOutputTest, TheRunSaysSoAndFails) {
     EXPECT_NE(errors.find("/dev/full"), std::string::npos) << errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, FullDiskOutputTest,
-                         ::testing::Values(FullDiskCase{"Recording", "--record", "recording"},
-                                           FullDiskCase{"GameStatistics", "--stats", "statistics"},
-                                           FullDiskCase{"VolleyStatistics", "--stats-volleys",
-                                                        "statistics"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FullDiskOutputTest,
+    ::testing::Values(FullDiskCase{"Recording", "--record", "recording"},
+                      FullDiskCase{"GameStatistics", "--stats", "statistics"},
+                      FullDiskCase{"VolleyStatistics", "--stats-volleys", "statistics"},
+                      FullDiskCase{"Screenshot", "--screenshot", "could not write the screenshot"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

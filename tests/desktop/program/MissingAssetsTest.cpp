@@ -43,6 +43,14 @@ void truncate(const fs::path& file) {
     fs::resize_file(file, 3000);
 }
 
+// A list nested thousands of levels deep, each closing tag a decoy inside a comment.
+void deepBehindComments(const fs::path& file) {
+    std::string text = "<plist version=\"1.0\">";
+    for (int i = 0; i < 5000; ++i) text += "<array><!--</array>-->";
+    for (int i = 0; i < 5000; ++i) text += "</array>";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text << "</plist>";
+}
+
 TEST_F(MissingAssetsTest, WithoutTheMenuSheetTheRunStopsAtStartUpNamingTheFile) {
     struct Case {
         const char* what;
@@ -58,6 +66,9 @@ TEST_F(MissingAssetsTest, WithoutTheMenuSheetTheRunStopsAtStartUpNamingTheFile) 
          "sprite sheet home_page.plist: not a property list"},
         {"truncated texture", [](const fs::path& a) { truncate(a / "home_page.pvr.ccz"); },
          "home_page.pvr.ccz: truncated or corrupt"},
+        {"nesting hidden behind comments",
+         [](const fs::path& a) { deepBehindComments(a / "home_page.plist"); },
+         "sprite sheet home_page.plist: nested deeper than"},
     };
     for (const Case& c : cases) {
         std::string errors;

@@ -2,6 +2,7 @@
 // its input, so a replay must reproduce it exactly.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/InputScript.h"
 #include "game/services/Macros.h"
 #include "tests/desktop/ProgramRunner.h"
 
@@ -255,6 +257,31 @@ TEST_F(ReplayTest, RefusedReplaysSayWhereAndSaveNothing) {
                   2);
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(fs::exists(dir / "bad.json"));
+    }
+}
+
+TEST_F(ReplayTest, WhatIsNoRecordingIsRefusedBeforeItIsRead) {
+    // A pipe would block the open for ever, a device never ends, and a huge (here sparse) file
+    // was read whole before its first line was looked at.
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path huge = dir / "huge.txt";
+    std::ofstream(huge) << "tessavil-input 1\n";
+    fs::resize_file(huge, InputScript::kMaxBytes + 1);
+    const struct {
+        fs::path file;
+        const char* message;
+    } cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {pipe, "is not a regular file"},
+        {huge, "is larger than 128 MB"},
+    };
+    for (const auto& c : cases) {
+        std::string errors;
+        EXPECT_EQ(runProgram({"--headless", "--replay", c.file.string()}, nullptr, &errors), 2);
+        EXPECT_NE(errors.find("the replay file " + c.file.string() + " " + c.message),
+                  std::string::npos)
+            << errors;
     }
 }
 

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
+#include "engine/audio/sdl/SoundDecoder.h"
 #include "engine/platform/AssetPaths.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
@@ -21,8 +23,8 @@ namespace {
 using testing::LogCapture;
 using testing::ScratchDir;
 
-// A mono 16-bit WAV of `samples` samples of a square wave.
-std::string wavFile(uint32_t samples) {
+// A mono 16-bit WAV of `samples` samples of a square wave at `rate` samples a second.
+std::string wavFile(uint32_t samples, uint32_t rate = 22050) {
     auto u32 = [](uint32_t v) {
         return std::string{static_cast<char>(v), static_cast<char>(v >> 8),
                            static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
@@ -33,7 +35,7 @@ std::string wavFile(uint32_t samples) {
     std::string data;
     for (uint32_t i = 0; i < samples; ++i) data += u16((i / 50) % 2 ? 0x2000 : 0xe000);
     return "RIFF" + u32(36 + static_cast<uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) +
-           u16(1) + u32(22050) + u32(44100) + u16(2) + u16(16) + "data" +
+           u16(1) + u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" +
            u32(static_cast<uint32_t>(data.size())) + data;
 }
 
@@ -191,6 +193,51 @@ TEST_F(SdlAudioBackendTest, MoreEffectsThanChannelsAreDroppedNotFailed) {
             ++started;
     }
     EXPECT_EQ(started, SdlAudioBackend::kChannels);
+}
+
+TEST_F(SdlAudioBackendTest, SoundsPastTheirBoundsStaySilentAfterOneLineNamingTheBound) {
+    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
+    if (!audio.isAvailable())
+        GTEST_SKIP() << "no audio device";
+    const auto effectSeconds = static_cast<uint32_t>(SoundDecoder::kMaxEffectSeconds);
+    const auto musicSeconds = static_cast<uint32_t>(SoundDecoder::kMaxMusicSeconds);
+    assetDir.write("audio/long_effect.wav", wavFile((effectSeconds + 1) * 8000, 8000));
+    assetDir.write("audio/long_music.wav", wavFile((musicSeconds + 1) * 1000, 1000));
+    // Sparse files past the size bounds: only what the bound needs is read.
+    assetDir.write("audio/huge_effect.mp3", "");
+    std::filesystem::resize_file(assetDir.path() + "/audio/huge_effect.mp3",
+                                 SoundDecoder::kMaxEffectBytes + 1);
+    assetDir.write("audio/huge_music.mp3", "");
+    std::filesystem::resize_file(assetDir.path() + "/audio/huge_music.mp3",
+                                 SoundDecoder::kMaxMusicBytes + 1);
+    const struct {
+        const char* file;
+        bool music;
+        const char* reason;
+    } cases[] = {
+        {"audio/long_effect.wav", false, "lasts 31 s, longer than the 30 s an effect may"},
+        {"audio/huge_effect.mp3", false, "larger than 2 MB"},
+        {"audio/long_music.wav", true, "lasts 1801 s, longer than the 1800 s music may"},
+        {"audio/huge_music.mp3", true, "larger than 32 MB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        log.clear();
+        for (int i = 0; i < 3; ++i) {
+            if (c.music) {
+                audio.playBackgroundMusic(c.file, true);
+                EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+            } else {
+                EXPECT_EQ(audio.playEffect(c.file), 0u);
+            }
+        }
+        const std::vector<std::string> lines = log.tagged("audio");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+    }
+    // The game's own sizes are far inside the bounds.
+    audio.playBackgroundMusic("audio/game_bgm.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
 }
 
 TEST_F(SdlAudioBackendTest, AFileThatDoesNotDecodeIsLoggedOnce) {

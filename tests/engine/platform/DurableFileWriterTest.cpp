@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/platform/DurableFileWriter.h"
@@ -132,6 +133,30 @@ TEST(DurableFileWriterTest, AFailedWriteSaysWhyAndLeavesTheOldFile) {
 
     fs::remove_all(dir / "f.tmp");
     source.version = 2;
+    writer.request(2);
+    ASSERT_TRUE(writer.wait(2, 10000));
+    EXPECT_TRUE(writer.result().lastOk);
+    EXPECT_EQ(dir.read("f"), "v2");
+}
+
+TEST(DurableFileWriterTest, MemoryRunningOutFailsTheWriteNotTheProgram) {
+    // Another part of the program took the memory; the writer's thread is where it showed.
+    ScratchDir dir;
+    dir.write("f", "old");
+    std::atomic<bool> starved{true};
+    DurableFileWriter writer(dir.path(), dir / "f", [&](uint64_t& v) -> std::string {
+        if (starved)
+            throw std::bad_alloc();
+        v = 2;
+        return "v2";
+    });
+    writer.request(1);
+    ASSERT_TRUE(writer.wait(1, 10000));
+    EXPECT_FALSE(writer.result().lastOk);
+    EXPECT_EQ(writer.result().error, "out of memory");
+    EXPECT_EQ(dir.read("f"), "old");
+
+    starved = false;
     writer.request(2);
     ASSERT_TRUE(writer.wait(2, 10000));
     EXPECT_TRUE(writer.result().lastOk);

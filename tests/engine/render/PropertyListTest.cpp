@@ -56,6 +56,17 @@ std::string nestedXml(int levels) {
     return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + open + close + "</plist>";
 }
 
+// `levels` arrays each holding the next, with `decoy` after each opening tag: markup libplist
+// skips, in which a closing tag must not pass for a real one.
+std::string decoyedXml(int levels, const std::string& decoy) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += "<array>" + decoy;
+        close += "</array>";
+    }
+    return "<plist version=\"1.0\">" + open + close + "</plist>";
+}
+
 TEST(PropertyList, ReadsXmlAndBinaryListsWithinTheLimits) {
     std::string error;
     EXPECT_TRUE(PropertyList::parse(bytesOf(nestedXml(PropertyList::kMaxDepth)), error)) << error;
@@ -63,6 +74,36 @@ TEST(PropertyList, ReadsXmlAndBinaryListsWithinTheLimits) {
     // Shared values are fine while the tree they stand for stays small.
     EXPECT_TRUE(PropertyList::parse(binaryArrays({{1, 1, 1}, {2, 2}, {}}), error)) << error;
     EXPECT_TRUE(PropertyList::parse(fixture("sheet.plist"), error)) << error;
+}
+
+TEST(PropertyList, CommentsAndOtherSkippedMarkupNeitherHideNorAddLevels) {
+    const int deep = PropertyList::kMaxDepth + 1;
+    const char* const decoys[] = {
+        "<!--</array>-->",
+        "<!-- <dict></dict> -->",
+        "<?pi \"?></array>\"?>",
+        "<!DOCTYPE plist [<!ENTITY x \"</array>\">]>",
+        "<!DOCTYPE plist \"</array>\">",
+        "<string><![CDATA[</array>]]></string>",
+        "<string>a<!--</array>-->b</string>",
+        "<dict a=\"</array>\"/>",
+        "<array a=\">\"/>",
+    };
+    for (const char* decoy : decoys) {
+        SCOPED_TRACE(decoy);
+        std::string error;
+        // What skipped markup holds may reach a level past where it sits, but never adds up.
+        EXPECT_TRUE(
+            PropertyList::parse(bytesOf(decoyedXml(PropertyList::kMaxDepth - 1, decoy)), error))
+            << error;
+        error.clear();
+        EXPECT_FALSE(PropertyList::parse(bytesOf(decoyedXml(deep, decoy)), error));
+        EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    }
+    // The crash seen: forty thousand levels, each behind a comment holding its closing tag.
+    std::string error;
+    EXPECT_FALSE(PropertyList::parse(bytesOf(decoyedXml(40000, "<!--</array>-->")), error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
 }
 
 TEST(PropertyList, RefusesWhatLibplistWouldChokeOnWithAReason) {

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -236,6 +237,18 @@ TEST_F(TextureLoading, DamagedFileLoadedInTheBackgroundIsReportedOnTheMainThread
     ASSERT_EQ(deliveries.size(), 1u);
     EXPECT_EQ(deliveries[0].texture, nullptr);
     EXPECT_EQ(env.linesWith("broken.pvr.ccz"), 1);
+}
+
+TEST_F(TextureLoading, MemoryRunningOutInTheBackgroundIsAFailedLoadNotAnAbort) {
+    env.textures().setDecoder(
+        [](const std::string&, std::string*,
+           const ImageDecoder::SizeKnown&) -> std::optional<Image> { throw std::bad_alloc(); });
+    env.textures().addImageAsync("pic.png", record("pic"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(env.linesWith("out of memory"), 1);
+    env.textures().setDecoder({});
 }
 
 TEST_F(TextureLoading, WithoutASchedulerTheDirectorsOneDelivers) {
