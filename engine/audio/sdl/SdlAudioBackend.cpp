@@ -61,7 +61,7 @@ void SdlAudioBackend::close() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    for (auto& [name, music] : music_) Mix_FreeMusic(music);
+    for (auto& [name, music] : music_) Mix_FreeMusic(music.music);
     chunks_.clear();
     music_.clear();
     channels_.clear();
@@ -72,7 +72,7 @@ void SdlAudioBackend::close() {
     opened_ = false;
 }
 
-bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path,
+bool SdlAudioBackend::loadMusic(const std::string& name, std::vector<uint8_t> bytes,
                                 std::string& why) {
     if (!opened_) {
         why = "audio is closed";
@@ -80,12 +80,15 @@ bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path
     }
     if (music_.count(name))
         return true;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music) {
-        why = Mix_GetError();
+    // A vector's heap data stays where it is when the vector is moved into the map.
+    Music entry{nullptr, std::move(bytes)};
+    SDL_RWops* rw = SDL_RWFromConstMem(entry.bytes.data(), static_cast<int>(entry.bytes.size()));
+    entry.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!entry.music) {
+        why = rw ? Mix_GetError() : SDL_GetError();
         return false;
     }
-    music_[name] = music;
+    music_.emplace(name, std::move(entry));
     return true;
 }
 
@@ -93,7 +96,7 @@ void SdlAudioBackend::playMusic(const std::string& name, bool loop) {
     auto it = music_.find(name);
     if (!opened_ || it == music_.end())
         return;
-    if (Mix_PlayMusic(it->second, loop ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(it->second.music, loop ? -1 : 1) != 0) {
         Log::print(Log::Level::Warn, "audio", "cannot play '%s': %s", name.c_str(), Mix_GetError());
         return;
     }
@@ -117,7 +120,7 @@ void SdlAudioBackend::stopMusic(bool release) {
     if (release) {
         auto it = music_.find(currentMusic_);
         if (it != music_.end()) {
-            Mix_FreeMusic(it->second);
+            Mix_FreeMusic(it->second.music);
             music_.erase(it);
         }
     }
@@ -134,7 +137,7 @@ void SdlAudioBackend::setMusicVolume(float volume) {
         Mix_VolumeMusic(mixerVolume(volume));
 }
 
-bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& path,
+bool SdlAudioBackend::loadEffect(const std::string& name, std::vector<uint8_t> bytes,
                                  std::string& why) {
     if (!opened_) {
         why = "audio is closed";
@@ -142,7 +145,9 @@ bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& pat
     }
     if (chunks_.count(name))
         return true;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    // The chunk is decoded whole here, so the bytes may go afterwards.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!chunk) {
         why = Mix_GetError();
         return false;

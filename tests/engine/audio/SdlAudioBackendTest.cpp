@@ -11,7 +11,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
 
@@ -51,7 +51,7 @@ class SdlAudioBackendTest : public ::testing::Test {
     }
 
     ScratchDir assetDir;
-    AssetPaths assets{assetDir.path()};
+    FolderAssetSource assets{assetDir.path()};
     LogCapture log;
 };
 
