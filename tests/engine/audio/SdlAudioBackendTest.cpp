@@ -3,23 +3,28 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/platform/FolderAssetSource.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
+#include "tests/engine/platform/ZipFixture.h"
 
 namespace eng {
 namespace {
 
 using testing::LogCapture;
 using testing::ScratchDir;
+using testing::zipfixture::writeArchive;
 
 // A mono 16-bit WAV of `samples` samples of a square wave.
 std::string wavFile(uint32_t samples) {
@@ -150,14 +155,26 @@ TEST_F(SdlAudioBackendTest, MusicPausesResumesAndStops) {
     EXPECT_TRUE(log.tagged("audio").empty());
 }
 
-TEST_F(SdlAudioBackendTest, Mp3MusicAndEffectsDecode) {
-    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
-    if (!audio.isAvailable())
-        GTEST_SKIP() << "no audio device";
-    audio.playBackgroundMusic("audio/tone.mp3", true);
-    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    EXPECT_NE(audio.playEffect("audio/tone.mp3"), 0u);
-    EXPECT_TRUE(log.tagged("audio").empty());
+TEST_F(SdlAudioBackendTest, Mp3MusicAndEffectsDecodeFromTheFolderAndFromAnArchive) {
+    writeArchive(assetDir / "sounds.zip", {{"audio/tone.mp3", assetDir.read("audio/tone.mp3")}});
+    std::string why;
+    std::vector<std::unique_ptr<AssetSource>> sources;
+    sources.push_back(AssetSource::open(assetDir.path(), why));
+    sources.push_back(AssetSource::open(assetDir / "sounds.zip", why));
+    for (std::unique_ptr<AssetSource>& source : sources) {
+        ASSERT_NE(source, nullptr) << why;
+        SCOPED_TRACE(source->location());
+        AudioEngine audio(std::make_unique<SdlAudioBackend>(), source.get());
+        if (!audio.isAvailable())
+            GTEST_SKIP() << "no audio device";
+        audio.playBackgroundMusic("audio/tone.mp3", true);
+        EXPECT_NE(audio.playEffect("audio/tone.mp3"), 0u);
+        // The mixer streams the music from bytes of its own, not the source's.
+        source.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        EXPECT_TRUE(log.tagged("audio").empty());
+    }
 }
 
 TEST_F(SdlAudioBackendTest, EffectsPlayWithTheirSettingsAndStop) {
