@@ -1,6 +1,7 @@
-// The game plays from a zip archive of its assets as it does from the folder, frame for frame;
-// an archive that is damaged, lacks the sheet the game starts with, or holds an entry claiming a
-// huge size stops the run at start-up in one line naming it.
+// The build's zip archive holds the asset folder's files under their names, and the game plays
+// from it as it does from the folder, frame for frame; an archive that is damaged, lacks the sheet
+// the game starts with, or holds an entry claiming a huge size stops the run at start-up in one
+// line naming it.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/platform/AssetSource.h"
 #include "tests/desktop/ProgramRunner.h"
 #include "tests/engine/platform/ZipFixture.h"
 
@@ -46,6 +48,26 @@ class ArchiveAssetsTest : public ::testing::Test {
     ProgramDir scratch;
     fs::path dir{scratch.path()};
 };
+
+TEST_F(ArchiveAssetsTest, TheBuildsArchiveHoldsEveryAssetByteForByte) {
+    std::string why;
+    const auto folder = eng::AssetSource::open(TESS_ASSET_DIR, why);
+    const auto archive = eng::AssetSource::open(TESS_ASSET_ARCHIVE, why);
+    ASSERT_TRUE(folder && archive && archive->isArchive()) << why;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(TESS_ASSET_DIR)) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string name = fs::relative(entry.path(), TESS_ASSET_DIR).generic_string();
+        const auto fromFolder = folder->read(name, why);
+        ASSERT_TRUE(fromFolder) << name << ": " << why;
+        const auto fromArchive = archive->read(name, why);
+        ASSERT_TRUE(fromArchive) << name << ": " << why;
+        EXPECT_TRUE(*fromArchive == *fromFolder) << name;
+        ++files;
+    }
+    EXPECT_GT(files, 20);
+}
 
 TEST_F(ArchiveAssetsTest, AGameFromTheArchivePlaysAsOneFromTheFolder) {
     std::string folderDump, folderPicture, archiveDump, archivePicture, errors;
