@@ -11,7 +11,8 @@ namespace fs = std::filesystem;
 FolderAssetSource::FolderAssetSource(std::string root) : location_(root), paths_(std::move(root)) {}
 
 std::shared_ptr<const AssetSource> FolderAssetSource::share() const {
-    return std::make_shared<FolderAssetSource>(location_);
+    // A copy keeps the root as found now, whatever the working directory becomes.
+    return std::make_shared<FolderAssetSource>(*this);
 }
 
 std::optional<std::vector<uint8_t>> FolderAssetSource::readNormal(const std::string& name,
