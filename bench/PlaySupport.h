@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -39,9 +40,10 @@ inline bool bootToMenu(GameHarness& game) {
 
 /// Makes `game` a fresh harness that draws every frame, as the program does, with fresh
 /// game-wide state; the application is not launched yet.
-inline void startDrawnGame(std::optional<GameHarness>& game) {
+inline void startDrawnGame(std::optional<GameHarness>& game, const std::string& assetRoot = {}) {
     GameHarness::Options options;
     options.renderEveryFrame = true;
+    options.assetRoot = assetRoot;
     game.emplace(options);
     Macros::getInstance()->reset();
 }

@@ -2,7 +2,8 @@
 // second as the program paces them (a late frame is not caught up), every frame drawn. Reports
 // the longest frame while the loading screen runs (the spinner must not stall) and the time from
 // creating the engine until the main menu runs and takes touches, less the one-second fade the
-// loading screen hands over with.
+// loading screen hands over with; from the asset folder, and from the build's zip archive of it
+// as a phone app reads its package.
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +31,16 @@ struct Figures {
     double menuAfterFadeMs = 0.0;
     double loadingFrames = 0.0;
 };
-std::optional<Figures> g_figures;
+// From the folder, from the archive.
+std::optional<Figures> g_figures[2];
 
 void BM_Loading(benchmark::State& state) {
+    const bool archive = state.range(0) == 1;
     std::vector<double> longest, launch, menu, frames;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         std::optional<GameHarness> game;
-        bench::startDrawnGame(game);
+        bench::startDrawnGame(game, archive ? TESS_ASSET_ARCHIVE : TESS_ASSET_DIR);
         appStartupEntry();
         if (!game->engine().launch()) {
             state.SkipWithError("the application did not launch");
@@ -77,23 +80,34 @@ void BM_Loading(benchmark::State& state) {
     state.counters["launch_ms"] = fig.launchMs;
     state.counters["menu_after_fade_ms"] = fig.menuAfterFadeMs;
     state.counters["loading_frames"] = fig.loadingFrames;
-    g_figures = fig;
+    g_figures[archive ? 1 : 0] = fig;
 }
 
-BENCHMARK(BM_Loading)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Loading)
+    ->ArgName("archive")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!bench::runBenchmarks(argc, argv))
         return 1;
-    if (g_figures) {
-        const Figures& f = *g_figures;
-        std::printf("\nstart-up paced at 60 frames a second, median of runs\n");
-        std::printf("  engine and launch                 %8.1f ms\n", f.launchMs);
-        std::printf("  loading-screen frames             %8.0f\n", f.loadingFrames);
-        std::printf("  longest loading-screen frame      %8.1f ms\n", f.longestLoadingFrameMs);
-        std::printf("  main menu running, less the fade  %8.1f ms\n", f.menuAfterFadeMs);
+    if (g_figures[0] && g_figures[1]) {
+        const Figures& f = *g_figures[0];
+        const Figures& a = *g_figures[1];
+        std::printf("\nstart-up paced at 60 frames a second, median of runs   folder    archive\n");
+        std::printf("  engine and launch                            %8.1f ms %8.1f ms\n",
+                    f.launchMs, a.launchMs);
+        std::printf("  loading-screen frames                        %8.0f    %8.0f\n",
+                    f.loadingFrames, a.loadingFrames);
+        std::printf("  longest loading-screen frame                 %8.1f ms %8.1f ms\n",
+                    f.longestLoadingFrameMs, a.longestLoadingFrameMs);
+        std::printf("  main menu running, less the fade             %8.1f ms %8.1f ms\n",
+                    f.menuAfterFadeMs, a.menuAfterFadeMs);
         std::printf("loading-longest-frame-ms %.1f\n", f.longestLoadingFrameMs);
         std::printf("menu-after-fade-ms %.0f\n", f.menuAfterFadeMs);
     }

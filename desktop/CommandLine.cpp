@@ -26,7 +26,8 @@ const char* CommandLine::usage() {
            "  --screenshot FILE   save the last frame as a PNG when the run ends\n"
            "  --seed N            seed the game's random generator (a run then repeats exactly)\n"
            "  --save-dir DIR      keep the saved progress in DIR instead of the user data folder\n"
-           "  --assets DIR        read the game's assets from DIR\n"
+           "  --assets PATH       read the game's assets from PATH: a folder, or a zip archive\n"
+           "                      (a file ending in .zip), as a phone app reads its package\n"
            "  --autoplay[=BOT]    let a bot aim and fire (and replay after each loss); BOT is\n"
            "                      planner (the default: tries angles before each volley) or\n"
            "                      random\n"
@@ -142,8 +143,10 @@ CommandLine CommandLine::parse(int argc, char** argv) {
         } else if (arg == "--screenshot" || arg == "--save-dir" || arg == "--assets" ||
                    arg == "--record" || arg == "--replay" || arg == "--dump" || arg == "--stats" ||
                    arg == "--stats-volleys") {
-            const bool isDir = arg == "--save-dir" || arg == "--assets";
-            const char* v = value(isDir ? "a directory" : "a file name");
+            const bool isDir = arg == "--save-dir";
+            const char* v = value(isDir               ? "a directory"
+                                  : arg == "--assets" ? "a folder or a .zip archive"
+                                                      : "a file name");
             if (!v)
                 return cl;
             if (*v == '\0') {

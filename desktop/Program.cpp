@@ -23,6 +23,7 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -66,7 +67,7 @@ constexpr const char* kStartSheet = AssetNames::kMenuSheet.plist;
 bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
     const std::string& root = engine.config().assetRoot;
     std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec)) {
+    if (!eng::services().assets->isArchive() && !std::filesystem::is_directory(root, ec)) {
         std::fprintf(err, "tessavil: the asset folder %s does not exist (see --assets)\n",
                      root.c_str());
         return false;
@@ -225,8 +226,12 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     eng::Engine engine(config);
     if (!engine.ok()) {
         std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
-        std::fprintf(err,
-                     "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+        // The way to play without a display; a headless run failed for another reason (an
+        // asset archive that cannot be opened), which the line above names.
+        if (!cl.headless) {
+            std::fprintf(err,
+                         "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+        }
         return 1;
     }
     // Records kept for the dump only: a run without one would grow them for nothing.

@@ -8,7 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/device/HeadlessDevice.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "fuzz/FuzzSupport.h"
@@ -28,7 +28,7 @@ struct Sheets {
         texture = textures.addImage(image, "sheet.pvr.ccz");
     }
     std::unique_ptr<eng::HeadlessDevice> device;
-    eng::AssetPaths assets;
+    eng::FolderAssetSource assets;
     eng::TextureCache textures;
     eng::SpriteFrameCache frames;
     eng::Texture2D* texture = nullptr;

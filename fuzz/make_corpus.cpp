@@ -1,9 +1,11 @@
 // Makes the fuzz targets' seeds: make_corpus ASSET_DIR OUT_DIR writes OUT_DIR/<reader>/ with
 // small real inputs cut from the generated assets (property lists, sheets, particle files, the
-// small pictures and effects, and corners of each sheet's texture as ".pvr.ccz" and PNG), plus save
-// files and input scripts written by the game's own writers.
+// small pictures and effects, and corners of each sheet's texture as ".pvr.ccz" and PNG, small
+// zip archives of some of them), plus save files and input scripts written by the game's own
+// writers.
 #include <cairo.h>
 #include <plist/plist.h>
+#include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +148,37 @@ bool inputScripts(const fs::path& out) {
            put(out, "header.txt", script.header());
 }
 
+// A zip archive at `path` of `files` under `assets`, each stored or deflated as `deflate` says,
+// plus a folder entry.
+bool archiveOf(const fs::path& path, const fs::path& assets, const std::vector<std::string>& files,
+               bool deflate) {
+    int code = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip)
+        return false;
+    std::vector<assetgen::Bytes> contents;
+    contents.reserve(files.size());
+    bool ok = zip_dir_add(zip, "audio", ZIP_FL_ENC_UTF_8) >= 0;
+    for (const std::string& file : files) {
+        contents.push_back(readBytes(assets / file));
+        zip_source_t* source =
+            zip_source_buffer(zip, contents.back().data(), contents.back().size(), 0);
+        const zip_int64_t index =
+            source ? zip_file_add(zip, file.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        ok &=
+            index >= 0 && zip_set_file_compression(zip, zip_uint64_t(index),
+                                                   deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) == 0;
+    }
+    return zip_close(zip) == 0 && ok;
+}
+
+bool archives(const fs::path& assets, const fs::path& out) {
+    fs::create_directories(out);
+    return archiveOf(out / "particles.zip", assets,
+                     {"block_particle2.plist", "allClear_particle.plist"}, true) &&
+           archiveOf(out / "sounds.zip", assets, {"audio/click.mp3", "audio/click2.mp3"}, false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,5 +210,6 @@ int main(int argc, char** argv) {
     ok &= sheetCorners(assets, out / "image");
     ok &= saveFiles(out / "kv");
     ok &= inputScripts(out / "input_script");
+    ok &= archives(assets, out / "archive");
     return ok ? 0 : 1;
 }

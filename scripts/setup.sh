@@ -7,7 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev
-    libbox2d-dev libplist-dev zlib1g-dev libcairo2-dev libmp3lame-dev
+    libbox2d-dev libplist-dev zlib1g-dev libzip-dev libcairo2-dev libmp3lame-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     fonts-dejavu-core clang-format clang-14 libclang-rt-14-dev
     default-jdk-headless junit4 libgoogle-gson-java

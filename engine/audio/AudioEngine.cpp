@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/Services.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -18,7 +18,7 @@ float clampPan(float v) {
 }
 }  // namespace
 
-AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, AssetPaths* assets)
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend, AssetSource* assets)
     : backend_(std::move(backend)), assets_(assets) {
     if (!backend_) {
         Log::print(Log::Level::Warn, "audio", "no audio backend; running silent");
@@ -36,24 +36,20 @@ AudioEngine::~AudioEngine() {
     end();
 }
 
-std::string AudioEngine::pathFor(const std::string& name) {
+std::optional<std::vector<uint8_t>> AudioEngine::soundBytes(const std::string& name,
+                                                            size_t maxBytes) {
     if (broken_.count(name))
-        return {};
-    AssetPaths* assets = assets_ ? assets_ : services().assets;
+        return std::nullopt;
+    AssetSource* assets = assets_ ? assets_ : services().assets;
     if (!assets) {
         reportBroken(name, "no asset directory");
-        return {};
+        return std::nullopt;
     }
-    auto path = assets->resolve(name);
-    if (!path) {
-        reportBroken(name, "not a name inside the asset directory");
-        return {};
-    }
-    if (!assets->exists(name)) {
-        reportBroken(name, "file not found");
-        return {};
-    }
-    return *path;
+    std::string why;
+    auto bytes = assets->read(name, maxBytes, why);
+    if (!bytes)
+        reportBroken(name, why);
+    return bytes;
 }
 
 void AudioEngine::reportBroken(const std::string& name, const std::string& why) {
@@ -68,11 +64,11 @@ bool AudioEngine::ensureMusic(const std::string& name) {
         return false;
     if (loadedMusic_.count(name))
         return true;
-    std::string path = pathFor(name);
-    if (path.empty())
+    auto bytes = soundBytes(name, AudioBackend::kMaxMusicBytes);
+    if (!bytes)
         return false;
     std::string why;
-    if (!backend_->loadMusic(name, path, why)) {
+    if (!backend_->loadMusic(name, std::move(*bytes), why)) {
         reportBroken(name, "cannot be decoded: " + why);
         return false;
     }
@@ -85,11 +81,11 @@ bool AudioEngine::ensureEffect(const std::string& name) {
         return false;
     if (loadedEffects_.count(name))
         return true;
-    std::string path = pathFor(name);
-    if (path.empty())
+    auto bytes = soundBytes(name, AudioBackend::kMaxEffectBytes);
+    if (!bytes)
         return false;
     std::string why;
-    if (!backend_->loadEffect(name, path, why)) {
+    if (!backend_->loadEffect(name, std::move(*bytes), why)) {
         reportBroken(name, "cannot be decoded: " + why);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -12,13 +13,13 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 
 class AudioEngine {
   public:
-    /// Takes ownership of `backend` and opens it. Names resolve through `assets` when given,
+    /// Takes ownership of `backend` and opens it. Sounds are read through `assets` when given,
     /// otherwise through services().assets at each call (the pointer is not owned).
-    explicit AudioEngine(std::unique_ptr<AudioBackend> backend, AssetPaths* assets = nullptr);
+    explicit AudioEngine(std::unique_ptr<AudioBackend> backend, AssetSource* assets = nullptr);
     ~AudioEngine();
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;
@@ -73,14 +74,14 @@ class AudioEngine {
     bool isAvailable() const { return available_; }
 
   private:
-    // The resolved path of `name`, or empty (logged once per name) when it cannot be used.
-    std::string pathFor(const std::string& name);
+    // The bytes of sound `name`, or nothing (logged once per name) when it cannot be read.
+    std::optional<std::vector<uint8_t>> soundBytes(const std::string& name, size_t maxBytes);
     bool ensureMusic(const std::string& name);
     bool ensureEffect(const std::string& name);
     void reportBroken(const std::string& name, const std::string& why);
 
     std::unique_ptr<AudioBackend> backend_;
-    AssetPaths* assets_;
+    AssetSource* assets_;
     bool available_ = false;
     float effectsVolume_ = 1.f;
     float musicVolume_ = 1.f;

@@ -14,7 +14,7 @@ class AudioEngine;
 class KeyValueStore;
 class Random;
 class JavaBridge;
-class AssetPaths;
+class AssetSource;
 class RenderDevice;
 class Log;
 
@@ -28,7 +28,7 @@ struct Services {
     KeyValueStore* store = nullptr;
     Random* random = nullptr;
     JavaBridge* java = nullptr;
-    AssetPaths* assets = nullptr;
+    AssetSource* assets = nullptr;
     RenderDevice* device = nullptr;
     Log* log = nullptr;
 };

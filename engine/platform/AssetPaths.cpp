@@ -1,7 +1,6 @@
 #include "engine/platform/AssetPaths.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace eng {
@@ -57,25 +56,6 @@ bool AssetPaths::exists(const std::string& name) const {
     auto path = resolve(name);
     std::error_code ec;
     return path && fs::is_regular_file(*path, ec);
-}
-
-std::optional<std::vector<uint8_t>> AssetPaths::readBytes(const std::string& name) const {
-    auto path = resolve(name);
-    std::error_code ec;
-    if (!path || !fs::is_regular_file(*path, ec))
-        return std::nullopt;
-    uintmax_t size = fs::file_size(*path, ec);
-    if (ec || size > kMaxReadBytes)
-        return std::nullopt;
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // A file that shrank between the size check and the read is not what was asked for.
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size()))
-        return std::nullopt;
-    return bytes;
 }
 
 }  // namespace eng

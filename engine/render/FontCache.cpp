@@ -1,7 +1,7 @@
 #include "engine/render/FontCache.h"
 
 #include "engine/base/Services.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/TextLayout.h"
 
@@ -120,14 +120,18 @@ TTF_Font* FontCache::open(const std::string& file, int pixelSize) {
     auto data = bytes_.find(file);
     std::vector<uint8_t> fresh;
     if (data == bytes_.end()) {
-        AssetPaths* assets = services().assets;
+        AssetSource* assets = services().assets;
         std::optional<std::vector<uint8_t>> read;
-        if (assets)
-            read = assets->readBytes(file);
+        std::string why = "no assets";
+        if (assets && !file.empty())
+            read = assets->read(file, why);
+        if (read && read->empty())
+            why = "the file is empty";
         if (!read || read->empty()) {
             // An empty name asks for whichever font is loaded; only real names are reported.
             if (!file.empty())
-                Log::print(Log::Level::Warn, "font", "cannot read font \"%s\"", file.c_str());
+                Log::print(Log::Level::Warn, "font", "cannot read font \"%s\": %s", file.c_str(),
+                           why.c_str());
             failed_.insert(file);
             return nullptr;
         }

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 
 namespace eng {
@@ -241,11 +241,12 @@ std::optional<Image> ImageDecoder::decodeBytes(std::span<const uint8_t> bytes,
     return decodePng(bytes, name, error, sized);
 }
 
-std::optional<Image> ImageDecoder::decodeFile(AssetPaths& assets, const std::string& name,
+std::optional<Image> ImageDecoder::decodeFile(const AssetSource& assets, const std::string& name,
                                               std::string* error, const SizeKnown& sized) {
-    auto bytes = assets.readBytes(name);
+    std::string why;
+    auto bytes = assets.read(name, why);
     if (!bytes)
-        return fail(name, "cannot read file", error);
+        return fail(name, "cannot read file: " + why, error);
     return decodeBytes(*bytes, name, error, sized);
 }
 

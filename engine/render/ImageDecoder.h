@@ -14,7 +14,7 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 
 class ImageDecoder {
   public:
@@ -42,7 +42,7 @@ class ImageDecoder {
                                             std::string* error = nullptr,
                                             const SizeKnown& sized = {});
     /// Reads `name` through `assets` and decodes it by extension.
-    static std::optional<Image> decodeFile(AssetPaths& assets, const std::string& name,
+    static std::optional<Image> decodeFile(const AssetSource& assets, const std::string& name,
                                            std::string* error = nullptr,
                                            const SizeKnown& sized = {});
 };

@@ -1,7 +1,7 @@
 #include "engine/render/ParticleCache.h"
 
 #include "engine/device/Image.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/TextureCache.h"
@@ -17,7 +17,7 @@ std::string folderOf(const std::string& file) {
 
 }  // namespace
 
-ParticleCache::ParticleCache(AssetPaths& assets, TextureCache* textures)
+ParticleCache::ParticleCache(AssetSource& assets, TextureCache* textures)
     : assets_(assets), textures_(textures) {}
 
 ParticleCache::Entry& ParticleCache::entry(const std::string& name) {
@@ -47,13 +47,16 @@ Texture2D* ParticleCache::texture(const std::string& name) {
     return e.texture.get();
 }
 
-std::optional<ParticleConfig> ParticleCache::load(AssetPaths* assets, const std::string& name,
+std::optional<ParticleConfig> ParticleCache::load(AssetSource* assets, const std::string& name,
                                                   std::string& error) {
-    std::optional<std::vector<uint8_t>> bytes;
-    if (assets)
-        bytes = assets->readBytes(name);
+    if (!assets) {
+        error = "cannot read the file: no assets";
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<std::vector<uint8_t>> bytes = assets->read(name, why);
     if (!bytes) {
-        error = "cannot read the file";
+        error = "cannot read the file: " + why;
         return std::nullopt;
     }
     ParticleConfig config;
@@ -62,7 +65,7 @@ std::optional<ParticleConfig> ParticleCache::load(AssetPaths* assets, const std:
     return config;
 }
 
-Texture2D* ParticleCache::loadTexture(TextureCache* textures, AssetPaths* assets,
+Texture2D* ParticleCache::loadTexture(TextureCache* textures, AssetSource* assets,
                                       const std::string& name, const ParticleConfig& config) {
     if (!textures)
         return nullptr;

@@ -14,14 +14,14 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 class TextureCache;
 
 class ParticleCache {
   public:
     /// Reads definitions through `assets` and pictures through `textures` (may be null: no
     /// pictures); both must outlive the cache. Main thread only.
-    ParticleCache(AssetPaths& assets, TextureCache* textures);
+    ParticleCache(AssetSource& assets, TextureCache* textures);
 
     /// The definition in `name`, owned by the cache and valid until clear(). Null when the file
     /// cannot be read or is not a particle definition: the first request logs one line naming
@@ -35,12 +35,12 @@ class ParticleCache {
 
     /// Reads and parses `name` without any cache; nothing on failure, with the reason in
     /// `error`. For callers that run without a cache installed.
-    static std::optional<ParticleConfig> load(AssetPaths* assets, const std::string& name,
+    static std::optional<ParticleConfig> load(AssetSource* assets, const std::string& name,
                                               std::string& error);
     /// The picture of definition `config` read from `name`: the file it names (relative to
     /// `name`'s folder) when that loads, else its embedded image, else null. A damaged embedded
     /// image logs one line.
-    static Texture2D* loadTexture(TextureCache* textures, AssetPaths* assets,
+    static Texture2D* loadTexture(TextureCache* textures, AssetSource* assets,
                                   const std::string& name, const ParticleConfig& config);
     /// Logs the one line about a definition that cannot be used.
     static void reportUnusable(const std::string& name, const std::string& error);
@@ -53,7 +53,7 @@ class ParticleCache {
     };
     Entry& entry(const std::string& name);
 
-    AssetPaths& assets_;
+    AssetSource& assets_;
     TextureCache* textures_;
     std::unordered_map<std::string, Entry> entries_;
 };

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/base/NumberText.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/PropertyList.h"
 #include "engine/render/TextureCache.h"
@@ -152,7 +152,7 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-SpriteFrameCache::SpriteFrameCache(AssetPaths& assets, TextureCache& textures)
+SpriteFrameCache::SpriteFrameCache(AssetSource& assets, TextureCache& textures)
     : assets_(assets), textures_(textures) {}
 
 SpriteFrameCache::~SpriteFrameCache() = default;
@@ -168,9 +168,10 @@ std::optional<std::vector<uint8_t>> SpriteFrameCache::sheetToAdd(const std::stri
     answer = isSpriteFramesWithFileLoaded(plistName);
     if (answer || failedSheets_.count(plistName))
         return std::nullopt;
-    auto bytes = assets_.readBytes(plistName);
+    std::string why;
+    auto bytes = assets_.read(plistName, why);
     if (!bytes)
-        reject(plistName, "cannot read file");
+        reject(plistName, "cannot read file: " + why);
     return bytes;
 }
 

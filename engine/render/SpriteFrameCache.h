@@ -18,14 +18,14 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 class TextureCache;
 
 class SpriteFrameCache {
   public:
     /// Reads sheets through `assets` and their textures through `textures`; both must outlive
     /// the cache. Main thread only.
-    SpriteFrameCache(AssetPaths& assets, TextureCache& textures);
+    SpriteFrameCache(AssetSource& assets, TextureCache& textures);
     ~SpriteFrameCache();
     SpriteFrameCache(const SpriteFrameCache&) = delete;
     SpriteFrameCache& operator=(const SpriteFrameCache&) = delete;
@@ -70,7 +70,7 @@ class SpriteFrameCache {
     // Logs "sprite sheet <plistName>: <why>" the first time the sheet fails; returns false.
     bool reject(const std::string& plistName, const std::string& why);
 
-    AssetPaths& assets_;
+    AssetSource& assets_;
     TextureCache& textures_;
     std::unordered_map<std::string, RefPtr<SpriteFrame>> frames_;
     std::set<std::string> loadedSheets_;

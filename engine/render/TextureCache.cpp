@@ -10,7 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
 #include "engine/device/RenderDevice.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/ThreadSupport.h"
 
@@ -73,7 +73,7 @@ struct TextureCache::Delivery {
     }
 };
 
-TextureCache::TextureCache(RenderDevice& device, AssetPaths& assets, float contentScale)
+TextureCache::TextureCache(RenderDevice& device, AssetSource& assets, float contentScale)
     : device_(device),
       assets_(assets),
       contentScale_(contentScale),
@@ -138,12 +138,12 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
         return load;
     load = std::make_shared<Load>();
     // The worker only reads and decodes; uploading must stay on the main thread. It keeps its
-    // own copy of the asset root, since it may outlive the cache.
+    // own share of the asset source, since it may outlive the cache.
     Decoder decode = decoder_;
     if (!decode) {
-        decode = [assets = assets_](const std::string& file, std::string* error,
-                                    const ImageDecoder::SizeKnown& sized) mutable {
-            return ImageDecoder::decodeFile(assets, file, error, sized);
+        decode = [assets = assets_.share()](const std::string& file, std::string* error,
+                                            const ImageDecoder::SizeKnown& sized) {
+            return ImageDecoder::decodeFile(*assets, file, error, sized);
         };
     }
     // Without threads the decode runs when the result is first needed: as the load finishes.

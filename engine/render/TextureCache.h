@@ -23,7 +23,7 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 class DeviceTexture;
 class RenderDevice;
 class Scheduler;
@@ -32,7 +32,7 @@ class TextureCache {
   public:
     /// Uploads to `device` and reads through `assets` (both outlive the cache); `contentScale`
     /// is pixels per design point of the pictures. Main thread only, like every method here.
-    TextureCache(RenderDevice& device, AssetPaths& assets, float contentScale = 2.f);
+    TextureCache(RenderDevice& device, AssetSource& assets, float contentScale = 2.f);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -95,7 +95,7 @@ class TextureCache {
     Scheduler* deliveryScheduler() const;
 
     RenderDevice& device_;
-    AssetPaths& assets_;
+    AssetSource& assets_;
     float contentScale_;
     Scheduler* scheduler_ = nullptr;
     Decoder decoder_;

@@ -19,7 +19,7 @@
 #include "engine/core/Touch.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SdlWindowDevice.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
@@ -72,6 +72,12 @@ Engine::Engine(EngineConfig config)
         services().log = nullptr;
         return;
     }
+    // An archive is opened (and its directory checked) now; a folder is looked into as needed.
+    assets_ = AssetSource::open(config_.assetRoot, error_);
+    if (!assets_) {
+        services().log = nullptr;
+        return;
+    }
     if (!config_.headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = std::string("no display could be opened (") + SDL_GetError() +
@@ -113,7 +119,6 @@ Engine::Engine(EngineConfig config)
         }
     }
 
-    assets_ = std::make_unique<AssetPaths>(config_.assetRoot);
     random_ = std::make_unique<Random>(config_.seed ? *config_.seed : Random::systemSeed());
     store_ = config_.saveDir.empty() ? std::make_unique<KeyValueStore>()
                                      : std::make_unique<KeyValueStore>(config_.saveDir);

@@ -20,7 +20,7 @@
 
 namespace eng {
 
-class AssetPaths;
+class AssetSource;
 class AudioEngine;
 class Director;
 class FontCache;
@@ -143,7 +143,7 @@ class Engine {
     bool windowAway_ = false;
 
     std::unique_ptr<Log> log_;
-    std::unique_ptr<AssetPaths> assets_;
+    std::unique_ptr<AssetSource> assets_;
     std::unique_ptr<Random> random_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<JavaBridge> java_;

@@ -9,7 +9,7 @@
 namespace eng {
 
 struct EngineConfig {
-    /// Directory the game's asset names resolve against.
+    /// Where the game's assets are read: a folder, or a zip archive (a file ending in ".zip").
     std::string assetRoot;
     /// Directory of the saved progress; empty keeps the store in memory only.
     std::string saveDir;

@@ -19,7 +19,7 @@ void RecordingAudioBackend::close() {
     musicName_.clear();
 }
 
-bool RecordingAudioBackend::loadMusic(const std::string& name, const std::string& /*path*/,
+bool RecordingAudioBackend::loadMusic(const std::string& name, std::vector<uint8_t> /*bytes*/,
                                       std::string& why) {
     record({AudioOp::LoadMusic, name});
     if (failing_.count(name)) {
@@ -68,7 +68,7 @@ void RecordingAudioBackend::setMusicVolume(float volume) {
     record(call);
 }
 
-bool RecordingAudioBackend::loadEffect(const std::string& name, const std::string& /*path*/,
+bool RecordingAudioBackend::loadEffect(const std::string& name, std::vector<uint8_t> /*bytes*/,
                                        std::string& why) {
     record({AudioOp::LoadEffect, name});
     if (failing_.count(name)) {

@@ -51,7 +51,7 @@ class RecordingAudioBackend : public AudioBackend {
     bool open(std::string& why) override;
     void close() override;
 
-    bool loadMusic(const std::string& name, const std::string& path, std::string& why) override;
+    bool loadMusic(const std::string& name, std::vector<uint8_t> bytes, std::string& why) override;
     void playMusic(const std::string& name, bool loop) override;
     void pauseMusic() override;
     void resumeMusic() override;
@@ -59,7 +59,7 @@ class RecordingAudioBackend : public AudioBackend {
     bool isMusicPlaying() const override { return musicState_ == MusicState::Playing; }
     void setMusicVolume(float volume) override;
 
-    bool loadEffect(const std::string& name, const std::string& path, std::string& why) override;
+    bool loadEffect(const std::string& name, std::vector<uint8_t> bytes, std::string& why) override;
     void unloadEffect(const std::string& name) override;
     unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain,
                         float effectsVolume) override;

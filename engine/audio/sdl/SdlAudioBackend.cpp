@@ -17,23 +17,6 @@ namespace eng {
 
 namespace {
 
-// At most `limit` + 1 bytes of the file at `path`, enough for the decoder to refuse what is
-// larger without the whole of it in memory; false with `why` when it cannot be read.
-bool readSound(const std::string& path, size_t limit, std::vector<uint8_t>& bytes,
-               std::string& why) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        why = SDL_GetError();
-        return false;
-    }
-    bytes.clear();
-    uint8_t chunk[1 << 14];
-    for (size_t got; bytes.size() <= limit && (got = SDL_RWread(file, chunk, 1, sizeof chunk)) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    SDL_RWclose(file);
-    return true;
-}
-
 int mixerVolume(float level) {
     return static_cast<int>(std::lround(std::clamp(level, 0.f, 1.f) * MIX_MAX_VOLUME));
 }
@@ -93,7 +76,7 @@ void SdlAudioBackend::close() {
     opened_ = false;
 }
 
-bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path,
+bool SdlAudioBackend::loadMusic(const std::string& name, std::vector<uint8_t> bytes,
                                 std::string& why) {
     if (!opened_) {
         why = "audio is closed";
@@ -101,13 +84,12 @@ bool SdlAudioBackend::loadMusic(const std::string& name, const std::string& path
     }
     if (music_.count(name))
         return true;
-    Music loaded;
-    if (!readSound(path, SoundDecoder::kMaxMusicBytes, loaded.bytes, why))
+    // A vector's heap data stays where it is when the vector is moved into the map.
+    Music entry{nullptr, std::move(bytes)};
+    entry.music = SoundDecoder::openMusic(entry.bytes, why);
+    if (!entry.music)
         return false;
-    loaded.music = SoundDecoder::openMusic(loaded.bytes, why);
-    if (!loaded.music)
-        return false;
-    music_[name] = std::move(loaded);
+    music_.emplace(name, std::move(entry));
     return true;
 }
 
@@ -156,7 +138,7 @@ void SdlAudioBackend::setMusicVolume(float volume) {
         Mix_VolumeMusic(mixerVolume(volume));
 }
 
-bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& path,
+bool SdlAudioBackend::loadEffect(const std::string& name, std::vector<uint8_t> bytes,
                                  std::string& why) {
     if (!opened_) {
         why = "audio is closed";
@@ -164,9 +146,7 @@ bool SdlAudioBackend::loadEffect(const std::string& name, const std::string& pat
     }
     if (chunks_.count(name))
         return true;
-    std::vector<uint8_t> bytes;
-    if (!readSound(path, SoundDecoder::kMaxEffectBytes, bytes, why))
-        return false;
+    // The chunk is decoded whole here, so the bytes may go afterwards.
     Mix_Chunk* chunk = SoundDecoder::decodeEffect(bytes, why);
     if (!chunk)
         return false;

@@ -1,8 +1,8 @@
 #pragma once
-// AudioBackend over SDL2_mixer: MP3 through libmpg123, music streamed from the file's bytes,
-// effects decoded into chunks cached by name, both within SoundDecoder's bounds, per-channel volume
-// and panning. Pitch is not supported by SDL2_mixer and is ignored. Works with
-// SDL_AUDIODRIVER=dummy (silent but real mixing).
+// AudioBackend over SDL2_mixer: MP3 through libmpg123, music streamed from its file's bytes
+// (kept in memory while it is loaded), effects decoded into chunks cached by name, both within
+// SoundDecoder's bounds, per-channel volume and panning. Pitch is not supported by SDL2_mixer and
+// is ignored. Works with SDL_AUDIODRIVER=dummy (silent but real mixing).
 
 #include <cstdint>
 #include <map>
@@ -29,7 +29,7 @@ class SdlAudioBackend : public AudioBackend {
     bool open(std::string& why) override;
     void close() override;
 
-    bool loadMusic(const std::string& name, const std::string& path, std::string& why) override;
+    bool loadMusic(const std::string& name, std::vector<uint8_t> bytes, std::string& why) override;
     void playMusic(const std::string& name, bool loop) override;
     void pauseMusic() override;
     void resumeMusic() override;
@@ -37,7 +37,7 @@ class SdlAudioBackend : public AudioBackend {
     bool isMusicPlaying() const override;
     void setMusicVolume(float volume) override;
 
-    bool loadEffect(const std::string& name, const std::string& path, std::string& why) override;
+    bool loadEffect(const std::string& name, std::vector<uint8_t> bytes, std::string& why) override;
     void unloadEffect(const std::string& name) override;
     unsigned playEffect(const std::string& name, bool loop, float pitch, float pan, float gain,
                         float effectsVolume) override;
@@ -48,16 +48,15 @@ class SdlAudioBackend : public AudioBackend {
     void setEffectsVolume(float volume) override;
 
   private:
+    // The mixer reads the music's file bytes while it plays, so they live as long as it does.
+    struct Music {
+        Mix_Music* music = nullptr;
+        std::vector<uint8_t> bytes;
+    };
     struct Playing {
         unsigned id = 0;
         std::string name;
         float gain = 1.f;
-    };
-
-    // Music streams from the file's bytes, kept beside it.
-    struct Music {
-        Mix_Music* music = nullptr;
-        std::vector<uint8_t> bytes;
     };
 
     // The channel that plays `id`, or -1.

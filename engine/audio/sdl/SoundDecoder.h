@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "engine/audio/AudioBackend.h"
+
 struct Mix_Chunk;
 typedef struct _Mix_Music Mix_Music;
 
@@ -19,11 +21,11 @@ namespace eng {
 class SoundDecoder {
   public:
     /// Largest effect file accepted, in bytes.
-    static constexpr size_t kMaxEffectBytes = size_t{2} << 20;
+    static constexpr size_t kMaxEffectBytes = AudioBackend::kMaxEffectBytes;
     /// Longest effect accepted once decoded, in seconds.
     static constexpr double kMaxEffectSeconds = 30.0;
     /// Largest music file accepted, in bytes.
-    static constexpr size_t kMaxMusicBytes = size_t{32} << 20;
+    static constexpr size_t kMaxMusicBytes = AudioBackend::kMaxMusicBytes;
     /// Longest music accepted, in seconds.
     static constexpr double kMaxMusicSeconds = 30.0 * 60.0;
 

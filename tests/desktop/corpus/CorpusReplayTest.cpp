@@ -47,8 +47,8 @@ std::string pixelDigest(const fs::path& png) {
             hash *= 1099511628211ull;
         }
     }
-    const std::string line = std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + " " +
-                             std::to_string(hash) + "\n";
+    const std::string line =
+        std::to_string(rgba->w) + "x" + std::to_string(rgba->h) + " " + std::to_string(hash) + "\n";
     SDL_FreeSurface(rgba);
     return line;
 }

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
 
@@ -47,7 +47,7 @@ class AudioEngineTest : public ::testing::Test {
     }
 
     ScratchDir assetDir;
-    AssetPaths assets{assetDir.path()};
+    FolderAssetSource assets{assetDir.path()};
     LogCapture log;
     RecordingAudioBackend* recorder = nullptr;
     std::unique_ptr<AudioEngine> engine;
@@ -278,7 +278,7 @@ TEST_F(AudioEngineTest, AnUnloadedEffectIsLoadedAgainByItsNextPlay) {
 }
 
 TEST_F(AudioEngineTest, NamesResolveThroughTheInstalledAssetsWhenNoneAreGiven) {
-    AssetPaths* previous = services().assets;
+    AssetSource* previous = services().assets;
     services().assets = &assets;
     AudioEngine audio(std::make_unique<RecordingAudioBackend>());
     EXPECT_NE(audio.playEffect(kClick), 0u);

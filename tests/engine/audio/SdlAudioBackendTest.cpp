@@ -3,25 +3,30 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/audio/sdl/SoundDecoder.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
+#include "tests/engine/platform/ZipFixture.h"
 
 namespace eng {
 namespace {
 
 using testing::LogCapture;
 using testing::ScratchDir;
+using testing::zipfixture::writeArchive;
 
 // A mono 16-bit WAV of `samples` samples of a square wave at `rate` samples a second.
 std::string wavFile(uint32_t samples, uint32_t rate = 22050) {
@@ -53,7 +58,7 @@ class SdlAudioBackendTest : public ::testing::Test {
     }
 
     ScratchDir assetDir;
-    AssetPaths assets{assetDir.path()};
+    FolderAssetSource assets{assetDir.path()};
     LogCapture log;
 };
 
@@ -152,14 +157,26 @@ TEST_F(SdlAudioBackendTest, MusicPausesResumesAndStops) {
     EXPECT_TRUE(log.tagged("audio").empty());
 }
 
-TEST_F(SdlAudioBackendTest, Mp3MusicAndEffectsDecode) {
-    AudioEngine audio(std::make_unique<SdlAudioBackend>(), &assets);
-    if (!audio.isAvailable())
-        GTEST_SKIP() << "no audio device";
-    audio.playBackgroundMusic("audio/tone.mp3", true);
-    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
-    EXPECT_NE(audio.playEffect("audio/tone.mp3"), 0u);
-    EXPECT_TRUE(log.tagged("audio").empty());
+TEST_F(SdlAudioBackendTest, Mp3MusicAndEffectsDecodeFromTheFolderAndFromAnArchive) {
+    writeArchive(assetDir / "sounds.zip", {{"audio/tone.mp3", assetDir.read("audio/tone.mp3")}});
+    std::string why;
+    std::vector<std::unique_ptr<AssetSource>> sources;
+    sources.push_back(AssetSource::open(assetDir.path(), why));
+    sources.push_back(AssetSource::open(assetDir / "sounds.zip", why));
+    for (std::unique_ptr<AssetSource>& source : sources) {
+        ASSERT_NE(source, nullptr) << why;
+        SCOPED_TRACE(source->location());
+        AudioEngine audio(std::make_unique<SdlAudioBackend>(), source.get());
+        if (!audio.isAvailable())
+            GTEST_SKIP() << "no audio device";
+        audio.playBackgroundMusic("audio/tone.mp3", true);
+        EXPECT_NE(audio.playEffect("audio/tone.mp3"), 0u);
+        // The mixer streams the music from bytes of its own, not the source's.
+        source.reset();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+        EXPECT_TRUE(log.tagged("audio").empty());
+    }
 }
 
 TEST_F(SdlAudioBackendTest, EffectsPlayWithTheirSettingsAndStop) {
@@ -216,9 +233,9 @@ TEST_F(SdlAudioBackendTest, SoundsPastTheirBoundsStaySilentAfterOneLineNamingThe
         const char* reason;
     } cases[] = {
         {"audio/long_effect.wav", false, "lasts 31 s, longer than the 30 s an effect may"},
-        {"audio/huge_effect.mp3", false, "larger than 2 MB"},
+        {"audio/huge_effect.mp3", false, "more than the 2097152 a read takes"},
         {"audio/long_music.wav", true, "lasts 1801 s, longer than the 1800 s music may"},
-        {"audio/huge_music.mp3", true, "larger than 32 MB"},
+        {"audio/huge_music.mp3", true, "more than the 33554432 a read takes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -95,21 +95,6 @@ TEST_F(AssetPathsTest, ExistsOnlyForRegularFilesInside) {
     EXPECT_FALSE(assets.exists("sneaky.png"));
 }
 
-TEST_F(AssetPathsTest, ReadBytesReturnsTheFileOrNothing) {
-    AssetPaths assets(base / "root");
-    auto bytes = assets.readBytes("audio/click2.mp3");
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "click");
-    base.write("root/empty.plist", "");
-    auto empty = assets.readBytes("empty.plist");
-    ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->empty());
-    EXPECT_FALSE(assets.readBytes("audio"));
-    EXPECT_FALSE(assets.readBytes("missing.png"));
-    EXPECT_FALSE(assets.readBytes("sneaky.png"));
-    EXPECT_FALSE(assets.readBytes("../outside/secret.txt"));
-}
-
 TEST_F(AssetPathsTest, ARootThatDoesNotExistYetResolvesButFindsNothing) {
     AssetPaths assets(base / "later");
     EXPECT_TRUE(assets.resolve("a.png"));

@@ -20,7 +20,7 @@
 #include "engine/core/Node.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/Image.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -138,7 +138,7 @@ class RenderEnv {
         device_ = HeadlessDevice::create(static_cast<int>(designSize.width * scale),
                                          static_cast<int>(designSize.height * scale));
         device_->setViewport({designSize, scale, {}});
-        assets_ = std::make_unique<AssetPaths>(root_.string());
+        assets_ = std::make_unique<FolderAssetSource>(root_.string());
         textures_ = std::make_unique<TextureCache>(*device_, *assets_, scale);
         frames_ = std::make_unique<SpriteFrameCache>(*assets_, *textures_);
         log_.setSink([this](Log::Level, const std::string& line) { lines_.push_back(line); });
@@ -160,7 +160,7 @@ class RenderEnv {
     HeadlessDevice& device() { return *device_; }
     TextureCache& textures() { return *textures_; }
     SpriteFrameCache& frames() { return *frames_; }
-    AssetPaths& assets() { return *assets_; }
+    FolderAssetSource& assets() { return *assets_; }
     const std::filesystem::path& root() const { return root_; }
 
     /// Writes `bytes` to the asset `name`.
@@ -202,7 +202,7 @@ class RenderEnv {
     testing::ScratchDir dir_;
     std::filesystem::path root_;
     std::unique_ptr<HeadlessDevice> device_;
-    std::unique_ptr<AssetPaths> assets_;
+    std::unique_ptr<FolderAssetSource> assets_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SpriteFrameCache> frames_;
     Log log_;

@@ -38,9 +38,8 @@ class SteeredDecoder {
                 std::unique_lock<std::mutex> lock(mutex_);
                 changed_.wait_for(lock, kPatience, [this] { return !held_; });
             }
-            AssetPaths assets = assets_;
             auto image = ImageDecoder::decodeFile(
-                assets, name, error,
+                assets_, name, error,
                 lie_ ? ImageDecoder::SizeKnown([&](int, int) { sized(1, 1); }) : sized);
             std::lock_guard<std::mutex> lock(mutex_);
             ++finished_;
@@ -67,7 +66,7 @@ class SteeredDecoder {
     std::atomic<int> calls{0};
 
   private:
-    const AssetPaths assets_;
+    const FolderAssetSource assets_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool held_ = false;

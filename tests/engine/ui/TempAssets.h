@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/Services.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 namespace eng::test {
@@ -25,7 +25,7 @@ class TempAssets {
              std::filesystem::directory_iterator(std::string(TESS_TEST_DATA) + "/widgets")) {
             std::filesystem::copy_file(entry.path(), root_ / entry.path().filename());
         }
-        paths_ = std::make_unique<AssetPaths>(root_.string());
+        paths_ = std::make_unique<FolderAssetSource>(root_.string());
         previous_ = services().assets;
         services().assets = paths_.get();
     }
@@ -43,8 +43,8 @@ class TempAssets {
   private:
     testing::ScratchDir dir_;
     std::filesystem::path root_;
-    std::unique_ptr<AssetPaths> paths_;
-    AssetPaths* previous_ = nullptr;
+    std::unique_ptr<FolderAssetSource> paths_;
+    AssetSource* previous_ = nullptr;
 };
 
 }  // namespace eng::test

@@ -9,7 +9,7 @@
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/AssetSource.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
@@ -59,12 +59,12 @@ TEST_F(GameLoadingTest, TheSheetsArriveAtTheSameUpdatesHoweverSlowTheDecoding) {
         GameHarness run;
         Macros::getInstance()->reset();
         if (slow) {
-            eng::AssetPaths assets = *eng::services().assets;
+            std::shared_ptr<const eng::AssetSource> assets = eng::services().assets->share();
             eng::services().textures->setDecoder(
                 [assets](const std::string& name, std::string* error,
-                         const eng::ImageDecoder::SizeKnown& sized) mutable {
+                         const eng::ImageDecoder::SizeKnown& sized) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                    return eng::ImageDecoder::decodeFile(assets, name, error, sized);
+                    return eng::ImageDecoder::decodeFile(*assets, name, error, sized);
                 });
         }
         ASSERT_TRUE(run.launchApp());

@@ -22,7 +22,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/device/HeadlessDevice.h"
-#include "engine/platform/AssetPaths.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/ParticleConfig.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -131,7 +131,7 @@ class GeneratedAssets : public ::testing::Test {
     }
 
     std::unique_ptr<HeadlessDevice> device_;
-    AssetPaths assets_;
+    FolderAssetSource assets_;
     TextureCache textures_;
     SpriteFrameCache frames_;
 };
@@ -354,8 +354,9 @@ TEST_F(GeneratedAssets, ParticleFilesParseAndBurstsEndByThemselves) {
                               {AssetNames::kItemParticles, false}};
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
-        auto bytes = assets_.readBytes(e.name);
-        ASSERT_TRUE(bytes);
+        std::string why;
+        auto bytes = assets_.read(e.name, why);
+        ASSERT_TRUE(bytes) << why;
         ParticleConfig config;
         std::string error;
         ASSERT_TRUE(ParticleConfig::parse(bytes->data(), bytes->size(), config, error)) << error;
