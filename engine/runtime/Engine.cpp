@@ -114,6 +114,8 @@ Engine::Engine(EngineConfig config)
     }
 
     assets_ = std::make_unique<AssetPaths>(config_.assetRoot);
+    if (window_)
+        dressWindow();
     random_ = std::make_unique<Random>(config_.seed ? *config_.seed : Random::systemSeed());
     store_ = config_.saveDir.empty() ? std::make_unique<KeyValueStore>()
                                      : std::make_unique<KeyValueStore>(config_.saveDir);
@@ -156,6 +158,19 @@ Engine::Engine(EngineConfig config)
     s.assets = assets_.get();
     s.device = device_.get();
     ok_ = true;
+}
+
+void Engine::dressWindow() {
+    if (config_.minWindowWidth > 0 && config_.minWindowHeight > 0)
+        window_->setMinimumSize(config_.minWindowWidth, config_.minWindowHeight);
+    if (config_.windowIcon.empty())
+        return;
+    // A window without its icon still plays: one line, and the system's icon.
+    const auto png = assets_->readBytes(config_.windowIcon);
+    if (!png || !window_->setIcon(*png)) {
+        Log::print(Log::Level::Warn, "engine", "the window icon %s could not be read",
+                   config_.windowIcon.c_str());
+    }
 }
 
 Engine::~Engine() {

@@ -81,6 +81,9 @@ int main(int argc, char** argv) {
         ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
     }
     ok = writeParticles(outDir) && ok;
+    ok = writeFile(outDir + "/" + AssetNames::kWindowIcon,
+                   pngBytes(appIcon(AssetNames::kWindowIcon, 128, IconShape::Rounded).surface())) &&
+         ok;
     sounds.join();
     ok = soundsOk && ok;
     if (!contact.empty()) {

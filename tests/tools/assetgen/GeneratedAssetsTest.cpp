@@ -137,7 +137,7 @@ class GeneratedAssets : public ::testing::Test {
 };
 
 TEST_F(GeneratedAssets, EveryFileTheGameLoadsIsPresent) {
-    std::vector<std::string> files{AssetNames::kMusic};
+    std::vector<std::string> files{AssetNames::kMusic, AssetNames::kWindowIcon};
     for (const AssetNames::Sheet& sheet : AssetNames::kSheets) {
         files.push_back(sheet.plist);
         files.push_back(sheet.texture);
