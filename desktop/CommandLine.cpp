@@ -44,6 +44,7 @@ const char* CommandLine::usage() {
            "                      answer that no ad is available (give it again to --replay)\n"
            "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
            "  --help              show this text\n"
+           "  --version           show the game's version and its libraries' versions\n"
            "\n"
            "Playing in a window: drag from the launcher to aim and release to fire. Escape\n"
            "pauses (on the pause screen it continues, in the shop it goes back); losing focus\n"
@@ -67,6 +68,8 @@ CommandLine CommandLine::parse(int argc, char** argv) {
         };
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         } else if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "--gallery") {

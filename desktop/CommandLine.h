@@ -7,6 +7,8 @@
 
 struct CommandLine {
     bool help = false;
+    /// --version: print the versions and exit, before any display or asset is touched.
+    bool version = false;
     bool headless = false;
     bool gallery = false;
     bool autoplay = false;

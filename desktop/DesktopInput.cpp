@@ -4,6 +4,7 @@
 
 #include "desktop/InputSink.h"
 #include "engine/device/RenderDevice.h"
+#include "engine/device/SdlWindowDevice.h"
 #include "engine/runtime/Engine.h"
 
 namespace {
@@ -44,6 +45,13 @@ bool DesktopInput::pump() {
         };
         if (event.type == SDL_QUIT)
             return false;
+        // F11 only changes how the window shows the frame, never the game: it works in a replay
+        // too and is not recorded.
+        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) {
+            if (eng::SdlWindowDevice* window = engine_.window())
+                window->toggleFullscreen();
+            continue;
+        }
         // A replay's focus changes are the file's: the window's own would make it differ.
         if (!playerInput_)
             continue;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -49,11 +50,29 @@ std::string defaultSaveDir() {
     return dir;
 }
 
+// Where the assets are: --assets, then $TESSAVIL_ASSETS, then share/tessavil beside the folder
+// of the program's own binary (an install tree, wherever it was moved), and the build tree's
+// folder last, only for a binary that still sits in its build tree: an installed program whose
+// assets are gone names the folder it looked in rather than running from some build tree.
 std::string assetDir(const CommandLine& cl) {
     if (!cl.assetDir.empty())
         return cl.assetDir;
     if (const char* env = std::getenv("TESSAVIL_ASSETS"); env && *env)
         return env;
+#ifndef __EMSCRIPTEN__
+    if (char* base = SDL_GetBasePath()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        // SDL's path ends with a '/', so its parent is the binary's own folder.
+        const fs::path bin = fs::weakly_canonical(fs::path(base).parent_path(), ec);
+        SDL_free(base);
+        const fs::path installed = bin.parent_path() / "share" / "tessavil";
+        const fs::path build = fs::weakly_canonical(TESS_BUILD_DIR, ec);
+        const auto [b, _] = std::mismatch(build.begin(), build.end(), bin.begin(), bin.end());
+        if (fs::is_directory(installed, ec) || b != build.end())
+            return installed.string();
+    }
+#endif
     return TESS_ASSET_DIR;
 }
 

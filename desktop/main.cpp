@@ -4,6 +4,7 @@
 
 #include "desktop/CommandLine.h"
 #include "desktop/Program.h"
+#include "desktop/Version.h"
 
 int main(int argc, char** argv) {
     const CommandLine cl = CommandLine::parse(argc, argv);
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::fputs(CommandLine::usage(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::fputs(Version::text().c_str(), stdout);
         return 0;
     }
     return Program::run(cl);

@@ -8,6 +8,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 type="${BUILD_TYPE:-RelWithDebInfo}"
+# TESS_TESTING=OFF configures a fresh build without the tests (and without needing GoogleTest or
+# Google Benchmark); TESS_TESTING=ON turns them on in a build configured without them.
+testing="${TESS_TESTING:-ON}"
 wanted="type=$type args=${CMAKE_ARGS:-}"
 stamp="$build/.configured-with"
 if [ -f "$build/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]; then
@@ -18,7 +21,10 @@ if [ -f "$build/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]
     rm -f "$build/build.ninja"
 fi
 if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${CMAKE_ARGS:-} >/dev/null
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING="$testing" \
+        ${CMAKE_ARGS:-} >/dev/null
     echo "$wanted" >"$stamp"
+elif [ "$testing" = "ON" ] && grep -q '^BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt"; then
+    cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc)" "$@"

@@ -1,6 +1,7 @@
 #include "engine/device/SdlWindowDevice.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "engine/platform/Log.h"
 
@@ -33,6 +34,31 @@ SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, boo
 SdlWindowDevice::~SdlWindowDevice() {
     shutdown();
     SDL_DestroyWindow(window_);
+}
+
+void SdlWindowDevice::setMinimumSize(int width, int height) {
+    SDL_SetWindowMinimumSize(window_, width, height);
+}
+
+bool SdlWindowDevice::setIcon(const std::vector<uint8_t>& png) {
+    SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    SDL_Surface* icon = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    if (!icon)
+        return false;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+void SdlWindowDevice::toggleFullscreen() {
+    // The desktop's own mode: no mode switch, and the letterbox fills the rest.
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool SdlWindowDevice::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void SdlWindowDevice::present(SDL_Texture* frame) {

@@ -2,8 +2,10 @@
 // A device drawing into a resizable desktop window through SDL's renderer. Frames are drawn
 // offscreen and then copied to the window, so the last frame stays readable after it is shown.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/device/SdlRendererDevice.h"
 
@@ -22,6 +24,15 @@ class SdlWindowDevice : public SdlRendererDevice {
 
     /// The window, for event handling by the program.
     SDL_Window* window() const { return window_; }
+    /// Keeps the window from being made smaller than `width` x `height` screen units.
+    void setMinimumSize(int width, int height);
+    /// Shows the picture in `png` (PNG bytes) as the window's icon; false when it does not
+    /// decode, and the window keeps the icon it had.
+    bool setIcon(const std::vector<uint8_t>& png);
+    /// Switches between the window and the whole screen (the frame letterboxed in both).
+    void toggleFullscreen();
+    /// True while the window fills the screen.
+    bool fullscreen() const;
 
   protected:
     void present(SDL_Texture* frame) override;

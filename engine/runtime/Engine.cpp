@@ -119,6 +119,8 @@ Engine::Engine(EngineConfig config)
         }
     }
 
+    if (window_)
+        dressWindow();
     random_ = std::make_unique<Random>(config_.seed ? *config_.seed : Random::systemSeed());
     store_ = config_.saveDir.empty() ? std::make_unique<KeyValueStore>()
                                      : std::make_unique<KeyValueStore>(config_.saveDir);
@@ -161,6 +163,20 @@ Engine::Engine(EngineConfig config)
     s.assets = assets_.get();
     s.device = device_.get();
     ok_ = true;
+}
+
+void Engine::dressWindow() {
+    if (config_.minWindowWidth > 0 && config_.minWindowHeight > 0)
+        window_->setMinimumSize(config_.minWindowWidth, config_.minWindowHeight);
+    if (config_.windowIcon.empty())
+        return;
+    // A window without its icon still plays: one line, and the system's icon.
+    std::string why;
+    const auto png = assets_->read(config_.windowIcon, why);
+    if (!png || !window_->setIcon(*png)) {
+        Log::print(Log::Level::Warn, "engine", "the window icon %s could not be read%s%s",
+                   config_.windowIcon.c_str(), why.empty() ? "" : ": ", why.c_str());
+    }
 }
 
 Engine::~Engine() {

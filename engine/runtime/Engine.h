@@ -128,6 +128,8 @@ class Engine {
     Letterbox letterbox() const;
     void applicationAway(bool away);
     void removeOverlay();
+    // Gives the window its minimum size and icon from the config.
+    void dressWindow();
     void dispatchTouch(int phase, int id, Vec2 designPoint);
 
     EngineConfig config_;

@@ -25,6 +25,11 @@ struct EngineConfig {
     /// start without a positive size.
     int windowWidth = 0;
     int windowHeight = 0;
+    /// The window's smallest size in screen units (0: no limit).
+    int minWindowWidth = 0;
+    int minWindowHeight = 0;
+    /// Asset name of the window's icon, a PNG; empty leaves the system's.
+    std::string windowIcon;
     /// Window title; empty leaves the window untitled.
     std::string title;
     /// Open the sound device; off records the calls instead (tests, silent runs).

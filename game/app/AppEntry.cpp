@@ -7,6 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
 #include "game/screens/GameLoading.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 
 namespace {
@@ -19,6 +20,9 @@ constexpr float kDesignHeight = 480.f;
 constexpr float kContentScale = 2.f;
 // The desktop window is this many screen units across.
 constexpr int kWindowWidth = 405;
+// And at least this many: the smallest text the game draws is 15 points, which below 0.625
+// screen units a point is under 9 units tall and no longer reads.
+constexpr int kMinWindowWidth = 200;
 
 }  // namespace
 
@@ -55,6 +59,10 @@ eng::EngineConfig AppEntry::engineConfig(int visibleHeight) {
     config.canvasHeight = static_cast<int>(visibleHeight * kContentScale);
     config.windowWidth = kWindowWidth;
     config.windowHeight = static_cast<int>(std::floor(visibleHeight * kWindowWidth / kDesignWidth));
+    config.minWindowWidth = kMinWindowWidth;
+    config.minWindowHeight =
+        static_cast<int>(std::ceil(visibleHeight * kMinWindowWidth / kDesignWidth));
+    config.windowIcon = AssetNames::kWindowIcon;
     config.title = kName;
     return config;
 }

@@ -27,6 +27,9 @@ inline constexpr const char* kLoadingSpinner = "loading_2.png";
 inline constexpr const char* kCoinButton = "coins_blue.png";
 inline constexpr const char* kPictureFiles[] = {kLoadingBackground, kLoadingSpinner, kCoinButton};
 
+/// The window's icon, the program's own drawn at 128 px.
+inline constexpr const char* kWindowIcon = "window_icon.png";
+
 /// Particle files.
 inline constexpr const char* kBackgroundParticles = "background_particle.plist";
 inline constexpr const char* kBlockParticles = "block_particle2.plist";

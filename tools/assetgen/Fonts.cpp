@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace assetgen {
@@ -15,6 +16,11 @@ namespace {
 
 const char* const kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 const char* const kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kFallbackLicence = "/usr/share/doc/fonts-dejavu-core/copyright";
+const char* const kFallbackNotice =
+    "DejaVu Sans: Copyright (c) 2003 by Bitstream, Inc. (Bitstream Vera); DejaVu changes are in\n"
+    "the public domain. The fonts are free under the Bitstream Vera Fonts licence:\n"
+    "https://dejavu-fonts.github.io/License.html\n";
 
 }  // namespace
 
@@ -47,6 +53,7 @@ bool Fonts::load(const std::string& npmDir) {
     if (fs::is_regular_file(bold, ec) && fs::is_regular_file(regular, ec)) {
         boldPath_ = bold.string();
         regularPath_ = regular.string();
+        licencePath_ = (fs::path(npmDir) / "LICENSE_FONT").string();
     } else {
         std::fprintf(stderr,
                      "assetgen: warning: Montserrat Alternates not found under %s; using DejaVu "
@@ -54,6 +61,7 @@ bool Fonts::load(const std::string& npmDir) {
                      npmDir.c_str());
         boldPath_ = kFallbackBold;
         regularPath_ = kFallbackRegular;
+        licencePath_ = kFallbackLicence;
     }
     if (FT_Init_FreeType(&library_) != 0 ||
         FT_New_Face(library_, boldPath_.c_str(), 0, &boldFace_) != 0 ||
@@ -73,8 +81,18 @@ bool Fonts::install(const std::string& outDir) const {
     const fs::path dir = bold.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const bool ok = fs::copy_file(boldPath_, bold, fs::copy_options::overwrite_existing, ec) &&
-                    fs::copy_file(regularPath_, regular, fs::copy_options::overwrite_existing, ec);
+    const auto over = fs::copy_options::overwrite_existing;
+    const fs::path licence = fs::path(outDir) / kFontLicence;
+    bool ok =
+        fs::copy_file(boldPath_, bold, over, ec) && fs::copy_file(regularPath_, regular, over, ec);
+    if (ok && fs::is_regular_file(licencePath_, ec)) {
+        ok = fs::copy_file(licencePath_, licence, over, ec);
+    } else if (ok) {
+        // Slim Debian images leave out /usr/share/doc; the fonts still go out with their terms.
+        std::ofstream out(licence, std::ios::binary);
+        out << kFallbackNotice;
+        ok = static_cast<bool>(out);
+    }
     if (!ok) {
         std::fprintf(stderr, "assetgen: error: cannot copy fonts into %s: %s\n",
                      dir.string().c_str(), ec.message().c_str());

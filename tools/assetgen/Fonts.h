@@ -10,6 +10,10 @@
 
 namespace assetgen {
 
+/// The shipped fonts' licence, beside them in the asset folder: the fonts may only be passed on
+/// with it (the SIL Open Font License for Montserrat Alternates).
+inline constexpr const char* kFontLicence = "fonts/LICENSE.txt";
+
 // The two typefaces the game ships, used for text drawn on pictures as well.
 class Fonts {
   public:
@@ -21,7 +25,8 @@ class Fonts {
     /// Finds the fonts under npmDir (falling back to DejaVu with one warning) and loads them;
     /// false only when no usable font file exists at all.
     bool load(const std::string& npmDir);
-    /// Copies the chosen files to <outDir>/fonts/ under the names the game loads.
+    /// Copies the chosen files to <outDir>/fonts/ under the names the game loads, with their
+    /// licence as kFontLicence.
     bool install(const std::string& outDir) const;
 
     cairo_font_face_t* bold() const { return bold_; }
@@ -35,6 +40,7 @@ class Fonts {
     cairo_font_face_t* regular_ = nullptr;
     std::string boldPath_;
     std::string regularPath_;
+    std::string licencePath_;
 };
 
 // How text is drawn: centred on (cx, cy) by its ink, optional outline and drop shadow.

@@ -14,11 +14,13 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
+#include "engine/platform/FolderAssetSource.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GamePause.h"
+#include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "tests/desktop/ProgramRunner.h"
 
@@ -127,6 +129,54 @@ TEST_F(DesktopInputTest, LosingFocusStopsTheGameUntilItComesBack) {
     frames(30);
     EXPECT_TRUE(engine->director().isAnimating());
     EXPECT_GT(engine->frames(), before);
+}
+
+TEST_F(DesktopInputTest, F11FillsTheScreenAndComesBackWithoutTouchingTheGame) {
+    eng::SdlWindowDevice* window = engine->window();
+    const long before = engine->frames();
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.sym = SDLK_F11;
+    push(f11);
+    frames(1);
+    EXPECT_TRUE(window->fullscreen());
+    // Held down, the key repeats; only a fresh press switches back.
+    f11.key.repeat = 1;
+    push(f11);
+    frames(1);
+    EXPECT_TRUE(window->fullscreen());
+    f11.key.repeat = 0;
+    push(f11);
+    frames(1);
+    EXPECT_FALSE(window->fullscreen());
+    EXPECT_EQ(engine->frames(), before + 3);
+    EXPECT_EQ(engine->director().getSceneStackSize(), 1u);
+}
+
+// Below about 200 x 356 the game's smallest text is no longer readable; 120 x 120 used to be
+// accepted.
+TEST_F(DesktopInputTest, TheWindowKeepsASizeItsTextReadsAt) {
+    SDL_Window* window = engine->window()->window();
+    int minW = 0, minH = 0;
+    SDL_GetWindowMinimumSize(window, &minW, &minH);
+    EXPECT_EQ(minW, 200);
+    EXPECT_EQ(minH, 356);
+    SDL_SetWindowSize(window, 120, 120);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_GE(w, 200);
+    EXPECT_GE(h, 356);
+}
+
+TEST_F(DesktopInputTest, TheWindowTakesTheGamesIconAndRefusesAPictureThatDoesNotDecode) {
+    eng::SdlWindowDevice* window = engine->window();
+    std::string why;
+    const auto icon = eng::FolderAssetSource(TESS_ASSET_DIR).read(AssetNames::kWindowIcon, why);
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_TRUE(window->setIcon(*icon));
+    std::vector<uint8_t> truncated(icon->begin(), icon->begin() + icon->size() / 3);
+    EXPECT_FALSE(window->setIcon(truncated));
+    EXPECT_FALSE(window->setIcon({}));
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ class GeneratedAssets : public ::testing::Test {
 };
 
 TEST_F(GeneratedAssets, EveryFileTheGameLoadsIsPresent) {
-    std::vector<std::string> files{AssetNames::kMusic};
+    std::vector<std::string> files{AssetNames::kMusic, AssetNames::kWindowIcon};
     for (const AssetNames::Sheet& sheet : AssetNames::kSheets) {
         files.push_back(sheet.plist);
         files.push_back(sheet.texture);
@@ -525,9 +525,21 @@ TEST(AssetGenerator, FallsBackToDejaVuWithOneWarningWhenTheFontPackageIsMissing)
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_EQ(readFile(out / "a" / AssetNames::kBoldFont), readFile(fallback));
     EXPECT_TRUE(fs::exists(out / "a" / AssetNames::kBlockSheet.texture));
+    EXPECT_FALSE(readFile(out / "a" / "fonts/LICENSE.txt").empty());
     const std::vector<uint8_t> text = readFile(log);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1)
         << std::string(text.begin(), text.end());
+}
+
+TEST(AssetGenerator, ShipsTheFontsWithTheirLicence) {
+    // CI fetches the font package, so it must not skip there.
+    if (!fs::exists(fontFolder() / "LICENSE_FONT") && !std::getenv("CI")) {
+        GTEST_SKIP() << "the font package is not fetched (scripts/setup.sh)";
+    }
+    const std::vector<uint8_t> licence = readFile(fs::path(TESS_ASSET_DIR) / "fonts/LICENSE.txt");
+    EXPECT_EQ(licence, readFile(fontFolder() / "LICENSE_FONT"));
+    EXPECT_NE(std::string(licence.begin(), licence.end()).find("SIL Open Font License"),
+              std::string::npos);
 }
 
 TEST(AssetGenerator, RefusesToRunWithoutAnOutputFolder) {
