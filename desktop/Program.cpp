@@ -23,6 +23,7 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
+#include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteFrameCache.h"
@@ -147,6 +148,7 @@ eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay,
                : AppEntry::engineConfig();
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
+    config.renderer = cl.renderer;
     config.audio = !cl.headless;
     // Headless runs only draw what a screenshot needs.
     config.renderEveryFrame = !cl.headless;
@@ -205,6 +207,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
         return 1;
     }
+    if (eng::SdlWindowDevice* window = engine.window())
+        std::fprintf(out, "renderer: %s\n", window->rendererName().c_str());
     // Records kept for the dump only: a run without one would grow them for nothing.
     std::vector<std::string> sounds;
     if (!cl.dump.empty()) {

@@ -9,6 +9,7 @@
 // (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,12 @@ class SdlRendererDevice : public RenderDevice {
                        const int* indices, int indexCount, BlendMode blend) override;
     void endFrame() override;
     Image readPixels() override;
+    void restoreTextures() override;
+    void restoreTargets() override;
+    void loseTextures() override;
+
+    /// The name of SDL's renderer ("software", "opengl", "opengles2"...), or "" when none.
+    std::string rendererName() const;
 
     /// Maps a point in design points (y up) to output pixels (y down) with the current viewport.
     Vec2 toPixels(Vec2 designPoint) const;
@@ -62,9 +69,19 @@ class SdlRendererDevice : public RenderDevice {
     /// Destroys textures and the renderer; subclasses call it before freeing what the renderer
     /// draws into.
     void shutdown();
+    /// A new renderer like the one given at construction, once loseTextures() has destroyed it;
+    /// null when none can be made (the device then draws nothing).
+    virtual SDL_Renderer* remakeRenderer() { return nullptr; }
 
   private:
     bool ensureFrameTarget();
+    // A static texture of this device's format and settings; null, logged, on failure.
+    SDL_Texture* makeSdlTexture(int width, int height);
+    // Sets every pixel of `texture`, of `image`'s size.
+    bool upload(SDL_Texture* texture, const Image& image);
+    // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
+    // empty).
+    void dropTextures();
     // Software renderer only: splits the triangles into rectangle copies and runs of geometry,
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
@@ -82,6 +99,7 @@ class SdlRendererDevice : public RenderDevice {
     int drawCalls_ = 0;
     bool warnedForeignTexture_ = false;
     bool warnedOversized_ = false;
+    bool warnedLostSource_ = false;
     std::unordered_set<SdlTexture*> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> indexScratch_;

@@ -25,6 +25,9 @@ struct EngineConfig {
     /// start without a positive size.
     int windowWidth = 0;
     int windowHeight = 0;
+    /// The window's SDL renderer: "software", "opengl" or "opengles2"; empty takes SDL's first
+    /// accelerated one. A headless canvas always draws with the software renderer.
+    std::string renderer;
     /// Window title; empty leaves the window untitled.
     std::string title;
     /// Open the sound device; off records the calls instead (tests, silent runs).
