@@ -222,7 +222,7 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         scratch_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         scratch_[i].tex_coord = {v.u, v.v};
     }
-    if (!indices && software_ && vertexCount % 3 == 0) {
+    if (!indices && vertexCount % 3 == 0) {
         // Unindexed triangles get indices so they can be sorted and cut up like indexed ones.
         sequentialScratch_.resize(static_cast<size_t>(vertexCount));
         for (int i = 0; i < vertexCount; ++i) sequentialScratch_[i] = i;
@@ -230,9 +230,9 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         indexCount = vertexCount;
     }
     bool drew = false;
-    if (software_ && indices && indexCount % 3 == 0 &&
-        std::all_of(indices, indices + indexCount,
-                    [&](int k) { return k >= 0 && k < vertexCount; })) {
+    if (indices && indexCount % 3 == 0 && std::all_of(indices, indices + indexCount, [&](int k) {
+            return k >= 0 && k < vertexCount;
+        })) {
         drew = drawSplitIntoCopies(sdlTex, texture, indices, indexCount);
     } else {
         // Anything malformed goes to SDL as it came, which refuses it.
@@ -265,10 +265,12 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    SDL_Texture* tinted = TintCache::worthCaching(sdlTex, copy, outW, outH)
-                                              ? tints_.region(renderer_, pixelFormat(), texture,
-                                                              sdlTex, copy.src, copy.packedColor())
-                                              : nullptr;
+                    // A GL renderer tints for nothing; only SDL's blitters gain from copies.
+                    SDL_Texture* tinted =
+                        software_ && TintCache::worthCaching(sdlTex, copy, outW, outH)
+                            ? tints_.region(renderer_, pixelFormat(), texture, sdlTex, copy.src,
+                                            copy.packedColor())
+                            : nullptr;
                     drew |= copy.draw(renderer_, sdlTex, tinted);
                 }
                 t += 6;

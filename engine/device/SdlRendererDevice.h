@@ -1,9 +1,10 @@
 #pragma once
 // The drawing shared by the window and headless backends: an SDL renderer that draws textured,
 // coloured triangles (SDL_RenderGeometry) into an offscreen target, so the last finished frame
-// can always be read back. On SDL's software renderer, upright one-colour rectangles go through
-// its rectangle blitters instead, which are many times faster per pixel than its triangle
-// rasteriser. Subclasses only make the renderer.
+// can always be read back. Upright one-colour rectangles are drawn as rectangle copies instead,
+// on whole pixels: SDL's software blitters are many times faster per pixel than its triangle
+// rasteriser, and a GL renderer then covers the same pixels as the software one, so that the two
+// draw the same picture. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
 // (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
@@ -82,7 +83,7 @@ class SdlRendererDevice : public RenderDevice {
     // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
     // empty).
     void dropTextures();
-    // Software renderer only: splits the triangles into rectangle copies and runs of geometry,
+    // Splits the triangles into rectangle copies and runs of geometry,
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                              int indexCount);
