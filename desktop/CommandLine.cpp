@@ -42,6 +42,9 @@ const char* CommandLine::usage() {
            "  --dump FILE         write the state of the run as JSON when it ends\n"
            "  --ads=on|none       show stand-in ads when the game asks (on, the default) or\n"
            "                      answer that no ad is available (give it again to --replay)\n"
+           "  --renderer NAME     draw the window with SDL's software, opengl or opengles2\n"
+           "                      renderer (by default its first accelerated one, on Linux\n"
+           "                      opengl); the run prints which one it got\n"
            "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
            "  --help              show this text\n"
            "  --version           show the game's version and its libraries' versions\n"
@@ -100,6 +103,17 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 return cl;
             }
             cl.ads = mode == "on";
+        } else if (arg == "--renderer") {
+            const char* v = value("a renderer name");
+            if (!v)
+                return cl;
+            const std::string_view name = v;
+            if (name != "software" && name != "opengl" && name != "opengles2") {
+                cl.error = "--renderer: '" + std::string(name) +
+                           "' is not 'software', 'opengl' or 'opengles2'";
+                return cl;
+            }
+            cl.renderer = name;
         } else if (arg == "--volley-limit") {
             const char* v = value("a number");
             if (!v)
@@ -177,7 +191,11 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             return cl;
         }
     }
-    if (cl.skin > 0 && !cl.record.empty()) {
+    if (cl.headless && !cl.renderer.empty() && cl.renderer != "software") {
+        cl.error =
+            "--renderer chooses the window's renderer: --headless always draws with "
+            "software";
+    } else if (cl.skin > 0 && !cl.record.empty()) {
         // The skin is equipped by writing the saved progress, which a recording does not hold.
         cl.error = "--skin cannot be combined with --record (a replay would not equip it)";
     } else if (!cl.replay.empty() && (cl.autoplay || !cl.record.empty())) {

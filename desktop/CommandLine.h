@@ -38,6 +38,9 @@ struct CommandLine {
     std::string dump;
     std::string saveDir;
     std::string assetDir;
+    /// The window's renderer: "software", "opengl" or "opengles2" (empty: SDL's first
+    /// accelerated one).
+    std::string renderer;
     /// Why parsing failed; empty when it did not.
     std::string error;
 

@@ -52,6 +52,15 @@ bool DesktopInput::pump() {
                 window->toggleFullscreen();
             continue;
         }
+        // A lost context is the device's, whoever gives the input.
+        if (event.type == SDL_RENDER_DEVICE_RESET) {
+            engine_.device().restoreTextures();
+            continue;
+        }
+        if (event.type == SDL_RENDER_TARGETS_RESET) {
+            engine_.device().restoreTargets();
+            continue;
+        }
         // A replay's focus changes are the file's: the window's own would make it differ.
         if (!playerInput_)
             continue;

@@ -152,6 +152,10 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             }
             event.kind = background ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
             backgroundFrame = background ? event.frame : -1;
+        } else if (kind == "contextlost") {
+            if (w.size() != 2)
+                return fail("expected 'F contextlost'");
+            event.kind = InputEvent::Kind::ContextLost;
         } else if (kind == "down" || kind == "move" || kind == "up" || kind == "cancel") {
             event.kind = kind == "down"   ? InputEvent::Kind::Down
                          : kind == "move" ? InputEvent::Kind::Move
@@ -167,8 +171,9 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
             if (event.kind != InputEvent::Kind::Move)
                 fingerDown = event.kind == InputEvent::Kind::Down;
         } else {
-            return fail("unknown event kind '" + kind +
-                        "' (down, move, up, cancel, key, background, foreground or end)");
+            return fail(
+                "unknown event kind '" + kind +
+                "' (down, move, up, cancel, key, background, foreground, contextlost or end)");
         }
         out.events.push_back(event);
     }
@@ -228,6 +233,8 @@ std::string InputScript::line(const InputEvent& event) {
             return out + "background\n";
         case InputEvent::Kind::Foreground:
             return out + "foreground\n";
+        case InputEvent::Kind::ContextLost:
+            return out + "contextlost\n";
     }
     return out + " " + formatFloat(event.point.x) + " " + formatFloat(event.point.y) + "\n";
 }

@@ -15,6 +15,8 @@
 //     300 key escape            (a key has a name instead of a point)
 //     420 background            the app lost the foreground (the window its focus)
 //     420 foreground            and got it back
+//     500 contextlost           the app's GL context was lost (as a phone's may be in the
+//                               background): every texture is thrown away and made again
 //     900 end                   optional, last: the recorded run stopped before this frame
 //
 // Frames count from 0 (the first frame the program runs), never go down and go no higher than
@@ -33,7 +35,7 @@
 #include "engine/base/Geometry.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Cancel, Key, Background, Foreground };
+    enum class Kind { Down, Move, Up, Cancel, Key, Background, Foreground, ContextLost };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "desktop/PauseKey.h"
+#include "engine/device/RenderDevice.h"
 #include "engine/runtime/Engine.h"
 
 InputSink::~InputSink() {
@@ -67,6 +68,7 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Foreground:
+        case InputEvent::Kind::ContextLost:
             break;
     }
     const bool touch = event.kind == InputEvent::Kind::Down ||
@@ -98,6 +100,9 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Foreground:
             engine_.enterForeground();
+            break;
+        case InputEvent::Kind::ContextLost:
+            engine_.device().loseTextures();
             break;
     }
 }

@@ -24,6 +24,7 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
+#include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Log.h"
@@ -191,6 +192,7 @@ eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay,
                : AppEntry::engineConfig();
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
+    config.renderer = cl.renderer;
     config.audio = !cl.headless;
     // Headless runs only draw what a screenshot needs.
     config.renderEveryFrame = !cl.headless;
@@ -253,6 +255,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
         return 1;
     }
+    if (eng::SdlWindowDevice* window = engine.window())
+        std::fprintf(out, "renderer: %s\n", window->rendererName().c_str());
     // Records kept for the dump only: a run without one would grow them for nothing.
     std::vector<std::string> sounds;
     if (!cl.dump.empty()) {

@@ -141,6 +141,7 @@ bool inputScripts(const fs::path& out) {
         {400, InputEvent::Kind::Key, {}, "escape"},
         {500, InputEvent::Kind::Background, {}, ""},
         {500, InputEvent::Kind::Foreground, {}, ""},
+        {501, InputEvent::Kind::ContextLost, {}, ""},
     };
     for (const InputEvent& event : events) text += InputScript::line(event);
     return put(out, "volley.txt", text) &&

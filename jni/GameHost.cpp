@@ -1,9 +1,13 @@
 #include "jni/GameHost.h"
 
+#include <SDL.h>
+
+#include "desktop/PauseKey.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/runtime/Engine.h"
@@ -23,9 +27,10 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
     config.assetRoot = options.assetDir;
     config.saveDir = options.saveDir;
     config.seed = options.seed;
-    config.headless = true;
-    config.audio = false;
-    config.renderEveryFrame = false;
+    config.headless = !options.window;
+    config.audio = options.window;
+    config.renderEveryFrame = options.window;
+    config.renderer = options.renderer;
     engine_ = std::make_unique<eng::Engine>(config);
     if (!engine_->ok()) {
         error_ = engine_->error();
@@ -76,11 +81,78 @@ void GameHost::touchUp(eng::Vec2 point) {
 }
 
 void GameHost::enterBackground() {
+    // The game must not be left holding a touch whose end it will never see.
+    if (mouseDown_)
+        engine_->touchCancel(0);
+    mouseDown_ = false;
     engine_->enterBackground();
 }
 
 void GameHost::enterForeground() {
     engine_->enterForeground();
+}
+
+int GameHost::pumpEvents() {
+    eng::SdlWindowDevice* window = engine_->window();
+    if (!window)
+        return 0;
+    int seen = 0;
+    SDL_Event event;
+    // Window coordinates to design points, through output pixels (they differ on dense screens).
+    auto toDesign = [&](int x, int y) {
+        int w = 1, h = 1;
+        SDL_GetWindowSize(window->window(), &w, &h);
+        const eng::Size out = engine_->device().outputPixels();
+        return engine_->outputToDesign(eng::Vec2(static_cast<float>(x) * out.width / w,
+                                                 static_cast<float>(y) * out.height / h));
+    };
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT:
+                seen |= kQuit;
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                engine_->device().restoreTextures();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                engine_->device().restoreTargets();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    seen = (seen & ~kFocusGained) | kFocusLost;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    seen = (seen & ~kFocusLost) | kFocusGained;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+                    mouseDown_ = true;
+                    touchDown(toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (mouseDown_)
+                    touchMove(toDesign(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                    mouseDown_ = false;
+                    touchUp(toDesign(event.button.x, event.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !engine_->overlay())
+                    pressPauseKey();
+                break;
+            default:
+                break;
+        }
+    }
+    return seen;
+}
+
+std::string GameHost::rendererName() const {
+    eng::SdlWindowDevice* window = engine_->window();
+    return window ? window->rendererName() : "";
 }
 
 std::string GameHost::stateJson() const {

@@ -28,10 +28,20 @@ class GameHost {
         std::string saveDir;
         /// Seed of the game-wide generator.
         uint32_t seed = 1;
+        /// Open the game's SDL window (and the sound device) in this process instead of drawing
+        /// headless, as the library runs inside a phone app.
+        bool window = false;
+        /// With a window: SDL's renderer ("software", "opengl", "opengles2"; empty for SDL's
+        /// first accelerated one).
+        std::string renderer;
     };
 
-    /// Starts the engine headless, sends the game's Java calls to `java` (null leaves them to the
-    /// engine's handlers), runs the start-up entry and launches the game. See ok().
+    /// What pumpEvents() saw, as bits.
+    enum WindowEvent : int { kQuit = 1, kFocusLost = 2, kFocusGained = 4 };
+
+    /// Starts the engine headless (or in a window, see Options), sends the game's Java calls to
+    /// `java` (null leaves them to the engine's handlers), runs the start-up entry and launches the
+    /// game. See ok().
     GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> java);
     /// Shuts the game down (the app first, then its engine).
     ~GameHost();
@@ -56,6 +66,13 @@ class GameHost {
     void enterBackground();
     /// The app is back: the game's foreground hook runs.
     void enterForeground();
+    /// With a window: handles the window's pending events on this thread (the mouse as finger 0,
+    /// Escape as the back key, a lost GL context restored) and returns what the app must act on
+    /// itself, as WindowEvent bits: the window closed, lost or regained the focus (an Activity's
+    /// onPause and onResume, which call enterBackground and enterForeground). 0 when headless.
+    int pumpEvents();
+    /// The renderer that draws ("" when headless).
+    std::string rendererName() const;
     /// The desktop's state dump of the game as it stands: scene stack, node tree, board,
     /// game-wide state, saved keys and the latest sounds.
     std::string stateJson() const;
@@ -83,4 +100,6 @@ class GameHost {
     // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
     std::vector<std::string> sounds_;
     std::string error_;
+    // The mouse button is down: finger 0 is on the screen.
+    bool mouseDown_ = false;
 };

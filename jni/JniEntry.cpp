@@ -1,5 +1,6 @@
 // The library's JNI entry points: JNI_OnLoad, the native method of the app's ad bridge, and the
-// native methods of org.tessavil.game.GameHost, the thin host that runs the game headless.
+// native methods of org.tessavil.game.GameHost, the thin host that runs the game headless or in
+// its own SDL window.
 //
 // Threads: GameHost's methods belong to one thread, the one that called start (an app's renderer
 // thread); the game and its Java calls run there. ADBridge.jniRewardResult may come from any
@@ -72,6 +73,38 @@ void stopHost() {
     stopping.reset();
 }
 
+// The options every start is given.
+GameHost::Options optionsOf(JNIEnv* env, jstring assetDir, jstring saveDir, jlong seed) {
+    GameHost::Options options;
+    options.assetDir = text(env, assetDir);
+    options.saveDir = text(env, saveDir);
+    options.seed = static_cast<uint32_t>(seed);
+    return options;
+}
+
+// Starts a game of `options` on the calling thread in place of any running one; `call` names the
+// Java method for the log.
+jboolean startHost(JNIEnv* env, const GameHost::Options& options, const char* call) {
+    // A renderer thread may be replaced (an app's view recreated): the old game goes, whichever
+    // thread ran it, once its thread has stopped calling.
+    stopHost();
+    Library& lib = library();
+    if (!lib.vm && env->GetJavaVM(&lib.vm) != JNI_OK)
+        lib.vm = nullptr;
+    std::unique_ptr<eng::JavaBackend> java;
+    if (lib.vm)
+        java = std::make_unique<eng::JniJavaBackend>(lib.vm);
+    auto host = std::make_unique<GameHost>(options, std::move(java));
+    if (!host->ok()) {
+        eng::Log::print(eng::Log::Level::Error, "jni", "GameHost.%s: %s", call,
+                        host->error().c_str());
+        return JNI_FALSE;
+    }
+    std::lock_guard<std::recursive_mutex> guard(lib.lock);
+    lib.host = std::move(host);
+    return JNI_TRUE;
+}
+
 }  // namespace
 
 extern "C" {
@@ -100,27 +133,27 @@ JNIEXPORT void JNICALL Java_org_tessavil_game_ADBridge_jniRewardResult(JNIEnv*, 
 JNIEXPORT jboolean JNICALL Java_org_tessavil_game_GameHost_start(JNIEnv* env, jclass,
                                                                  jstring assetDir, jstring saveDir,
                                                                  jlong seed) {
-    // A renderer thread may be replaced (an app's view recreated): the old game goes, whichever
-    // thread ran it, once its thread has stopped calling.
-    stopHost();
-    Library& lib = library();
-    if (!lib.vm && env->GetJavaVM(&lib.vm) != JNI_OK)
-        lib.vm = nullptr;
-    GameHost::Options options;
-    options.assetDir = text(env, assetDir);
-    options.saveDir = text(env, saveDir);
-    options.seed = static_cast<uint32_t>(seed);
-    std::unique_ptr<eng::JavaBackend> java;
-    if (lib.vm)
-        java = std::make_unique<eng::JniJavaBackend>(lib.vm);
-    auto host = std::make_unique<GameHost>(options, std::move(java));
-    if (!host->ok()) {
-        eng::Log::print(eng::Log::Level::Error, "jni", "GameHost.start: %s", host->error().c_str());
-        return JNI_FALSE;
-    }
-    std::lock_guard<std::recursive_mutex> guard(lib.lock);
-    lib.host = std::move(host);
-    return JNI_TRUE;
+    return startHost(env, optionsOf(env, assetDir, saveDir, seed), "start");
+}
+
+JNIEXPORT jboolean JNICALL Java_org_tessavil_game_GameHost_startWindow(JNIEnv* env, jclass,
+                                                                       jstring assetDir,
+                                                                       jstring saveDir, jlong seed,
+                                                                       jstring renderer) {
+    GameHost::Options options = optionsOf(env, assetDir, saveDir, seed);
+    options.window = true;
+    options.renderer = text(env, renderer);
+    return startHost(env, options, "startWindow");
+}
+
+JNIEXPORT jint JNICALL Java_org_tessavil_game_GameHost_pumpEvents(JNIEnv*, jclass) {
+    GameHost* host = hostFor("pumpEvents");
+    return host ? host->pumpEvents() : 0;
+}
+
+JNIEXPORT jstring JNICALL Java_org_tessavil_game_GameHost_rendererName(JNIEnv* env, jclass) {
+    GameHost* host = hostFor("rendererName");
+    return host ? env->NewStringUTF(host->rendererName().c_str()) : nullptr;
 }
 
 JNIEXPORT void JNICALL Java_org_tessavil_game_GameHost_stop(JNIEnv*, jclass) {

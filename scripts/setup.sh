@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tessavil needs on a Debian machine; does nothing when it is all there.
-# `setup.sh display` also installs a virtual X display, which the window benchmarks run under;
+# `setup.sh display` also installs a virtual X display with Mesa's GL and GLES (what the window
+# tests and benchmarks run under) and a Java runtime with AWT (the desktop launcher's windows);
 # `setup.sh package` what scripts/package checks the packages with.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,7 +16,7 @@ packages=(
 )
 for group in "$@"; do
     case "$group" in
-        display) packages+=(xvfb xauth) ;;
+        display) packages+=(xvfb xauth libgl1-mesa-dri libegl1 libgles2 default-jre) ;;
         package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
         *) echo "setup: unknown group '$group' (known: display, package)" >&2; exit 2 ;;
     esac

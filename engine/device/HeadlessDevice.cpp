@@ -40,4 +40,8 @@ HeadlessDevice::~HeadlessDevice() {
 
 void HeadlessDevice::present(SDL_Texture*) {}
 
+SDL_Renderer* HeadlessDevice::remakeRenderer() {
+    return SDL_CreateSoftwareRenderer(surface_);
+}
+
 }  // namespace eng

@@ -19,6 +19,7 @@ class HeadlessDevice : public SdlRendererDevice {
 
   protected:
     void present(SDL_Texture* frame) override;
+    SDL_Renderer* remakeRenderer() override;
 
   private:
     HeadlessDevice(SDL_Surface* surface, SDL_Renderer* renderer);

@@ -1,7 +1,8 @@
 #pragma once
-// The software renderer's fast path: two triangles that cover an upright rectangle once, in one
-// colour, with the texture running along the screen axes, are drawn as one rectangle copy (SDL's
-// blitters are many times faster per pixel than its triangle rasteriser).
+// Two triangles that cover an upright rectangle once, in one colour, with the texture running
+// along the screen axes, are drawn as one rectangle copy on whole pixels: the software renderer's
+// fast path (SDL's blitters are many times faster per pixel than its triangle rasteriser), and
+// what keeps a GL renderer's picture on the same pixels as the software one's.
 
 #include <SDL.h>
 

@@ -3,7 +3,10 @@
 // textured, coloured triangles in design points; the device maps design points to pixels.
 // Backends: SDL window renderer and a headless software renderer (same rasteriser output).
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/Color.h"
@@ -19,8 +22,21 @@ enum class BlendMode { Alpha, Additive };
 /// A texture living on the device. Size is in pixels; the engine divides by the content scale.
 class DeviceTexture : public Ref {
   public:
+    /// Gives the texture's pixels again (the file read and decoded again, or a kept copy), for a
+    /// device that lost them; nothing when they cannot be had.
+    using Source = std::function<std::optional<Image>()>;
+
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
+
+    /// Where the pixels come from; a texture without a source is left empty when the device
+    /// loses its textures, and its owner makes it anew (see RenderDevice::generation()).
+    void setSource(Source source) { source_ = std::move(source); }
+    /// See setSource.
+    const Source& source() const { return source_; }
+
+  private:
+    Source source_;
 };
 
 /// One vertex: position in design points, colour (tint times opacity), texture coords 0..1.
@@ -57,6 +73,23 @@ class RenderDevice {
     virtual void endFrame() = 0;
     /// Reads back the last finished frame as an image of outputPixels().
     virtual Image readPixels() = 0;
+
+    /// The device lost every texture (a GL context lost, SDL_RENDER_DEVICE_RESET): each is made
+    /// again and filled from its source, and generation() grows so that owners of textures
+    /// without one make theirs anew. The next frame then draws as before.
+    virtual void restoreTextures() {}
+    /// The device lost what was drawn into its render targets (SDL_RENDER_TARGETS_RESET): what
+    /// it keeps there is made again as needed.
+    virtual void restoreTargets() {}
+    /// Throws every texture away as a lost GL context does, renderer included where it can, then
+    /// restores them as after SDL_RENDER_DEVICE_RESET: a phone's return from the background,
+    /// rehearsed.
+    virtual void loseTextures() {}
+    /// How many times the device has lost its textures.
+    uint64_t generation() const { return generation_; }
+
+  protected:
+    uint64_t generation_ = 0;
 };
 
 }  // namespace eng

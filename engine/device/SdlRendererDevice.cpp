@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/device/RectangleCopy.h"
 #include "engine/device/RgbaToArgb.h"
@@ -40,7 +41,8 @@ SdlRendererDevice::~SdlRendererDevice() {
 void SdlRendererDevice::shutdown() {
     tints_.clear();
     for (SdlTexture* t : textures_) {
-        SDL_DestroyTexture(t->sdlTexture());
+        if (t->sdlTexture())
+            SDL_DestroyTexture(t->sdlTexture());
         t->detach();
     }
     textures_.clear();
@@ -55,8 +57,7 @@ void SdlRendererDevice::shutdown() {
 void SdlRendererDevice::forgetTexture(SdlTexture* texture) {
     textures_.erase(texture);
     // A later texture may get the same address.
-    if (texture->sdlTexture())
-        tints_.forget(texture->sdlTexture());
+    tints_.forget(texture);
 }
 
 DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
@@ -73,11 +74,7 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
     return texture;
 }
 
-DeviceTexture* SdlRendererDevice::createBlankTexture(int width, int height) {
-    if (!renderer_ || width <= 0 || height <= 0) {
-        Log::print(Log::Level::Error, "device", "createTexture: no renderer or empty size");
-        return nullptr;
-    }
+SDL_Texture* SdlRendererDevice::makeSdlTexture(int width, int height) {
     SDL_Texture* tex =
         SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_STATIC, width, height);
     if (!tex) {
@@ -87,6 +84,17 @@ DeviceTexture* SdlRendererDevice::createBlankTexture(int width, int height) {
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    return tex;
+}
+
+DeviceTexture* SdlRendererDevice::createBlankTexture(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) {
+        Log::print(Log::Level::Error, "device", "createTexture: no renderer or empty size");
+        return nullptr;
+    }
+    SDL_Texture* tex = makeSdlTexture(width, height);
+    if (!tex)
+        return nullptr;
     auto* result = new SdlTexture(this, tex, width, height);
     textures_.insert(result);
     return result;
@@ -100,6 +108,10 @@ bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) 
         Log::print(Log::Level::Error, "device", "fillTexture: not this device's texture or size");
         return false;
     }
+    return upload(sdl->sdlTexture(), image);
+}
+
+bool SdlRendererDevice::upload(SDL_Texture* texture, const Image& image) {
     // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
     // and, once freed, tends to stay in the process's heap. pixelFormat() is ARGB8888, the
     // words rgbaToArgb writes.
@@ -111,7 +123,7 @@ bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) 
         rgbaToArgb(image.rgba.data() + static_cast<size_t>(y) * rowPixels * 4, band.data(),
                    rowPixels * rows);
         const SDL_Rect area{0, y, image.width, rows};
-        if (SDL_UpdateTexture(sdl->sdlTexture(), &area, band.data(), image.width * 4) != 0) {
+        if (SDL_UpdateTexture(texture, &area, band.data(), image.width * 4) != 0) {
             Log::print(Log::Level::Error, "device", "fillTexture failed: %s", SDL_GetError());
             return false;
         }
@@ -195,6 +207,9 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
             return;
         }
         sdlTex = own->sdlTexture();
+        // Lost with the device's other textures and not made again: nothing to draw yet.
+        if (!sdlTex)
+            return;
         SDL_SetTextureBlendMode(sdlTex, toSdl(blend));
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
@@ -207,7 +222,7 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         scratch_[i].color = {v.color.r, v.color.g, v.color.b, v.color.a};
         scratch_[i].tex_coord = {v.u, v.v};
     }
-    if (!indices && software_ && vertexCount % 3 == 0) {
+    if (!indices && vertexCount % 3 == 0) {
         // Unindexed triangles get indices so they can be sorted and cut up like indexed ones.
         sequentialScratch_.resize(static_cast<size_t>(vertexCount));
         for (int i = 0; i < vertexCount; ++i) sequentialScratch_[i] = i;
@@ -215,9 +230,9 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
         indexCount = vertexCount;
     }
     bool drew = false;
-    if (software_ && indices && indexCount % 3 == 0 &&
-        std::all_of(indices, indices + indexCount,
-                    [&](int k) { return k >= 0 && k < vertexCount; })) {
+    if (indices && indexCount % 3 == 0 && std::all_of(indices, indices + indexCount, [&](int k) {
+            return k >= 0 && k < vertexCount;
+        })) {
         drew = drawSplitIntoCopies(sdlTex, texture, indices, indexCount);
     } else {
         // Anything malformed goes to SDL as it came, which refuses it.
@@ -250,10 +265,12 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    SDL_Texture* tinted = TintCache::worthCaching(sdlTex, copy, outW, outH)
-                                              ? tints_.region(renderer_, pixelFormat(), sdlTex,
-                                                              copy.src, copy.packedColor())
-                                              : nullptr;
+                    // A GL renderer tints for nothing; only SDL's blitters gain from copies.
+                    SDL_Texture* tinted =
+                        software_ && TintCache::worthCaching(sdlTex, copy, outW, outH)
+                            ? tints_.region(renderer_, pixelFormat(), texture, sdlTex, copy.src,
+                                            copy.packedColor())
+                            : nullptr;
                     drew |= copy.draw(renderer_, sdlTex, tinted);
                 }
                 t += 6;
@@ -309,6 +326,79 @@ void SdlRendererDevice::endFrame() {
     if (offscreen_)
         SDL_SetRenderTarget(renderer_, nullptr);
     present(offscreen_ ? frame_ : nullptr);
+}
+
+std::string SdlRendererDevice::rendererName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name)
+        return "";
+    return info.name;
+}
+
+void SdlRendererDevice::dropTextures() {
+    for (SdlTexture* t : textures_) {
+        if (t->sdlTexture())
+            SDL_DestroyTexture(t->sdlTexture());
+        t->replace(nullptr);
+    }
+    restoreTargets();
+}
+
+void SdlRendererDevice::restoreTargets() {
+    // The tinted copies and the frame are render targets; both are made again when next used.
+    tints_.lose();
+    if (frame_)
+        SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frameWidth_ = frameHeight_ = 0;
+}
+
+void SdlRendererDevice::restoreTextures() {
+    ++generation_;
+    dropTextures();
+    if (!renderer_)
+        return;
+    for (SdlTexture* t : textures_) {
+        std::optional<Image> image;
+        if (t->source())
+            image = t->source()();
+        if (!image) {
+            // Its owner makes it anew once it sees the generation change (a label), or it stays
+            // empty (its file is gone): either way nothing wrong is drawn.
+            if (t->source() && !warnedLostSource_) {
+                Log::print(Log::Level::Error, "device",
+                           "a lost texture could not be restored from its source; left empty");
+                warnedLostSource_ = true;
+            }
+            continue;
+        }
+        if (image->width != t->pixelWidth() || image->height != t->pixelHeight() ||
+            image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4) {
+            Log::print(Log::Level::Error, "device",
+                       "a lost texture's source is now %dx%d instead of %dx%d; left empty",
+                       image->width, image->height, t->pixelWidth(), t->pixelHeight());
+            continue;
+        }
+        SDL_Texture* fresh = makeSdlTexture(t->pixelWidth(), t->pixelHeight());
+        if (fresh && !upload(fresh, *image)) {
+            SDL_DestroyTexture(fresh);
+            fresh = nullptr;
+        }
+        t->replace(fresh);
+    }
+}
+
+void SdlRendererDevice::loseTextures() {
+    // Everything made by the renderer goes with it, as with a lost GL context; the textures'
+    // handles are freed first so that none is left pointing into the old renderer.
+    dropTextures();
+    if (renderer_)
+        SDL_DestroyRenderer(renderer_);
+    renderer_ = remakeRenderer();
+    if (!renderer_)
+        Log::print(Log::Level::Error, "device", "no renderer after a lost context: %s",
+                   SDL_GetError());
+    restoreTextures();
 }
 
 Image SdlRendererDevice::readPixels() {

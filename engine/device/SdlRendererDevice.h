@@ -1,14 +1,16 @@
 #pragma once
 // The drawing shared by the window and headless backends: an SDL renderer that draws textured,
 // coloured triangles (SDL_RenderGeometry) into an offscreen target, so the last finished frame
-// can always be read back. On SDL's software renderer, upright one-colour rectangles go through
-// its rectangle blitters instead, which are many times faster per pixel than its triangle
-// rasteriser. Subclasses only make the renderer.
+// can always be read back. Upright one-colour rectangles are drawn as rectangle copies instead,
+// on whole pixels: SDL's software blitters are many times faster per pixel than its triangle
+// rasteriser, and a GL renderer then covers the same pixels as the software one, so that the two
+// draw the same picture. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
 // (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +39,12 @@ class SdlRendererDevice : public RenderDevice {
                        const int* indices, int indexCount, BlendMode blend) override;
     void endFrame() override;
     Image readPixels() override;
+    void restoreTextures() override;
+    void restoreTargets() override;
+    void loseTextures() override;
+
+    /// The name of SDL's renderer ("software", "opengl", "opengles2"...), or "" when none.
+    std::string rendererName() const;
 
     /// Maps a point in design points (y up) to output pixels (y down) with the current viewport.
     Vec2 toPixels(Vec2 designPoint) const;
@@ -62,10 +70,20 @@ class SdlRendererDevice : public RenderDevice {
     /// Destroys textures and the renderer; subclasses call it before freeing what the renderer
     /// draws into.
     void shutdown();
+    /// A new renderer like the one given at construction, once loseTextures() has destroyed it;
+    /// null when none can be made (the device then draws nothing).
+    virtual SDL_Renderer* remakeRenderer() { return nullptr; }
 
   private:
     bool ensureFrameTarget();
-    // Software renderer only: splits the triangles into rectangle copies and runs of geometry,
+    // A static texture of this device's format and settings; null, logged, on failure.
+    SDL_Texture* makeSdlTexture(int width, int height);
+    // Sets every pixel of `texture`, of `image`'s size.
+    bool upload(SDL_Texture* texture, const Image& image);
+    // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
+    // empty).
+    void dropTextures();
+    // Splits the triangles into rectangle copies and runs of geometry,
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                              int indexCount);
@@ -82,6 +100,7 @@ class SdlRendererDevice : public RenderDevice {
     int drawCalls_ = 0;
     bool warnedForeignTexture_ = false;
     bool warnedOversized_ = false;
+    bool warnedLostSource_ = false;
     std::unordered_set<SdlTexture*> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> indexScratch_;

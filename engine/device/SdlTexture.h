@@ -25,6 +25,9 @@ class SdlTexture : public DeviceTexture {
     SdlRendererDevice* owner() const { return owner_; }
     /// Called by the owning device when it is destroyed; the renderer frees the pixels itself.
     void detach();
+    /// Called by the owning device when it lost its textures: `texture` (owned; may be null, and
+    /// then nothing is drawn) replaces the lost one, which the device has freed.
+    void replace(SDL_Texture* texture) { texture_ = texture; }
 
   private:
     SdlRendererDevice* owner_;

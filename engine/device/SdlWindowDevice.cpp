@@ -7,8 +7,34 @@
 
 namespace eng {
 
+namespace {
+
+// The renderer of the driver named `driver` (empty: SDL's first accelerated one, else its
+// software one) for `window`; null, with SDL's error set, when there is none.
+SDL_Renderer* makeRenderer(SDL_Window* window, const std::string& driver) {
+    if (driver.empty()) {
+        SDL_Renderer* renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        return renderer ? renderer : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    std::string known;
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) != 0)
+            continue;
+        if (driver == info.name)
+            return SDL_CreateRenderer(window, i, SDL_RENDERER_TARGETTEXTURE);
+        known += known.empty() ? info.name : std::string(", ") + info.name;
+    }
+    SDL_SetError("SDL has no renderer '%s' here (it has %s)", driver.c_str(), known.c_str());
+    return nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& title, int width,
-                                                         int height, bool crisp) {
+                                                         int height, bool crisp,
+                                                         const std::string& renderer) {
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -16,16 +42,15 @@ std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& titl
         Log::print(Log::Level::Error, "device", "window device: no window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer)
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
+    SDL_Renderer* sdlRenderer = makeRenderer(window, renderer);
+    if (!sdlRenderer) {
         Log::print(Log::Level::Error, "device", "window device: no renderer: %s", SDL_GetError());
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<SdlWindowDevice>(new SdlWindowDevice(window, renderer, crisp));
+    std::unique_ptr<SdlWindowDevice> device(new SdlWindowDevice(window, sdlRenderer, crisp));
+    device->driver_ = device->rendererName();
+    return device;
 }
 
 SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp)
@@ -59,6 +84,10 @@ void SdlWindowDevice::toggleFullscreen() {
 
 bool SdlWindowDevice::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+SDL_Renderer* SdlWindowDevice::remakeRenderer() {
+    return makeRenderer(window_, driver_);
 }
 
 void SdlWindowDevice::present(SDL_Texture* frame) {

@@ -17,9 +17,12 @@ class SdlWindowDevice : public SdlRendererDevice {
   public:
     /// Opens a resizable window of `width` x `height` screen units; SDL video must be
     /// initialised. `crisp` selects nearest-pixel scaling of the frame onto the window.
-    /// Null, with one log line, when no window or renderer can be made.
+    /// `renderer` names SDL's render driver ("software", "opengl", "opengles2"); empty takes
+    /// SDL's first accelerated one, or its software one when there is none. Null, with one log
+    /// line, when no window or renderer can be made.
     static std::unique_ptr<SdlWindowDevice> create(const std::string& title, int width, int height,
-                                                   bool crisp = false);
+                                                   bool crisp = false,
+                                                   const std::string& renderer = {});
     ~SdlWindowDevice() override;
 
     /// The window, for event handling by the program.
@@ -36,11 +39,14 @@ class SdlWindowDevice : public SdlRendererDevice {
 
   protected:
     void present(SDL_Texture* frame) override;
+    SDL_Renderer* remakeRenderer() override;
 
   private:
     SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp);
     SDL_Window* window_;
     bool crisp_;
+    // The driver the renderer was made with, so that a remade one is the same.
+    std::string driver_;
 };
 
 }  // namespace eng

@@ -47,27 +47,38 @@ void TintCache::beginFrame() {
     drop([&](const Entry& e) { return e.lastFrame < frame_ - 1; });
 }
 
-void TintCache::forget(SDL_Texture* source) {
-    drop([&](const Entry& e) { return e.source == source; });
+void TintCache::forget(const void* owner) {
+    drop([&](const Entry& e) { return e.owner == owner; });
+}
+
+void TintCache::lose() {
+    // Lost twice before being asked for again, a region is still one that had a copy.
+    drop([](const Entry& e) { return !e.tinted && !e.remake; });
+    for (Entry& e : entries_) {
+        if (e.tinted)
+            SDL_DestroyTexture(e.tinted);
+        e.tinted = nullptr;
+        e.remake = true;
+    }
 }
 
 void TintCache::clear() {
     drop([](const Entry&) { return true; });
 }
 
-SDL_Texture* TintCache::region(SDL_Renderer* renderer, uint32_t pixelFormat, SDL_Texture* source,
-                               const SDL_Rect& src, uint32_t color) {
+SDL_Texture* TintCache::region(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
+                               SDL_Texture* source, const SDL_Rect& src, uint32_t color) {
     auto same = [&](const Entry& e) {
-        return e.source == source && e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h &&
+        return e.owner == owner && e.x == src.x && e.y == src.y && e.w == src.w && e.h == src.h &&
                e.color == color;
     };
     auto found = std::find_if(entries_.begin(), entries_.end(), same);
     if (found == entries_.end()) {
         if (entries_.size() < kMaxEntries)
-            entries_.push_back({source, src.x, src.y, src.w, src.h, color, nullptr, frame_});
+            entries_.push_back({owner, src.x, src.y, src.w, src.h, color, nullptr, frame_});
         return nullptr;
     }
-    const bool seenBefore = found->lastFrame < frame_;
+    const bool seenBefore = found->lastFrame < frame_ || found->remake;
     found->lastFrame = frame_;
     if (found->tinted || !seenBefore)
         return found->tinted;
@@ -104,6 +115,7 @@ SDL_Texture* TintCache::region(SDL_Renderer* renderer, uint32_t pixelFormat, SDL
         return nullptr;
     }
     found->tinted = tinted;
+    found->remake = false;
     return tinted;
 }
 

@@ -57,6 +57,7 @@ FontCache::~FontCache() {
 
 void FontCache::clear() {
     pictures_.clear();
+    generations_.clear();
     widths_.clear();
     for (auto& [key, face] : faces_) TTF_CloseFont(face);
     faces_.clear();
@@ -77,9 +78,10 @@ int FontCache::lineWidth(TTF_Font* font, const std::string& text) {
 
 size_t FontCache::PictureHash::operator()(const PictureKey& k) const {
     size_t h = std::hash<std::string>{}(k.text);
-    for (size_t part : {reinterpret_cast<size_t>(k.device), reinterpret_cast<size_t>(k.font),
-                        static_cast<size_t>(k.boxWidth), static_cast<size_t>(k.boxHeight),
-                        static_cast<size_t>(k.hAlign * 4 + k.vAlign)}) {
+    for (size_t part :
+         {reinterpret_cast<size_t>(k.device), static_cast<size_t>(k.generation),
+          reinterpret_cast<size_t>(k.font), static_cast<size_t>(k.boxWidth),
+          static_cast<size_t>(k.boxHeight), static_cast<size_t>(k.hAlign * 4 + k.vAlign)}) {
         h = h * 1000003u ^ part;
     }
     return h;
@@ -95,6 +97,14 @@ void FontCache::keepPicture(const PictureKey& key, DeviceTexture* texture) {
         return;
     if (pictures_.size() >= kMaxRemembered)
         pictures_.clear();
+    uint64_t& newest = generations_[key.device];
+    if (key.generation != newest) {
+        // The older pictures were lost with the device's textures and are never asked for again.
+        std::erase_if(pictures_, [&](const auto& entry) {
+            return entry.first.device == key.device && entry.first.generation != key.generation;
+        });
+        newest = key.generation;
+    }
     pictures_[key] = RefPtr<DeviceTexture>(texture);
 }
 

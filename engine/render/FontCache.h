@@ -7,6 +7,7 @@
 
 #include <SDL_ttf.h>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -42,10 +43,12 @@ class FontCache {
     /// TextLayout::lineWidth measures it, remembered for the next time.
     int lineWidth(TTF_Font* font, const std::string& text);
 
-    /// What a label's picture is made from: the device it lives on, the face, the lines and
-    /// the box (0 for a side taken from the text) and alignment.
+    /// What a label's picture is made from: the device it lives on (and how many times that
+    /// device had lost its textures), the face, the lines and the box (0 for a side taken from
+    /// the text) and alignment.
     struct PictureKey {
         const RenderDevice* device = nullptr;
+        uint64_t generation = 0;
         TTF_Font* font = nullptr;
         std::string text;  // the lines joined by '\n'
         int boxWidth = 0, boxHeight = 0;
@@ -54,7 +57,8 @@ class FontCache {
     };
     /// A picture made before for `key`, or null.
     DeviceTexture* picture(const PictureKey& key) const;
-    /// Keeps `texture` (retained) as the picture of `key`.
+    /// Keeps `texture` (retained) as the picture of `key`; pictures of the same device from before
+    /// it last lost its textures are let go.
     void keepPicture(const PictureKey& key, DeviceTexture* texture);
 
   private:
@@ -68,6 +72,7 @@ class FontCache {
     static constexpr size_t kMaxRemembered = 1024;
     std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
     std::unordered_map<PictureKey, RefPtr<DeviceTexture>, PictureHash> pictures_;
+    std::unordered_map<const RenderDevice*, uint64_t> generations_;  // the newest kept per device
 
     std::map<std::string, std::vector<uint8_t>> bytes_;       // file -> TTF data
     std::map<std::pair<std::string, int>, TTF_Font*> faces_;  // (file, px) -> face

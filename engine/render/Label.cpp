@@ -138,9 +138,11 @@ void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displa
     if (!hasFont_ || lines_.empty() || size.width <= 0.f || size.height <= 0.f)
         return;
 
-    if (pictureStale_ || textureDevice_ != &device) {
+    // A device that lost its textures since has nothing left of the picture: it is made again.
+    if (pictureStale_ || textureDevice_ != &device || textureGeneration_ != device.generation()) {
         texture_ = nullptr;
         textureDevice_ = &device;
+        textureGeneration_ = device.generation();
         pictureStale_ = false;
         const float scale = renderScale();
         TTF_Font* font = services().fonts
@@ -150,6 +152,7 @@ void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displa
         if (!font)
             return;
         FontCache::PictureKey key{&device,
+                                  device.generation(),
                                   font,
                                   {},
                                   static_cast<int>(std::lround(size.width * scale)),

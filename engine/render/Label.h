@@ -125,6 +125,7 @@ class Label : public Node {
     int renderCount_ = 0;
     RefPtr<DeviceTexture> texture_;
     RenderDevice* textureDevice_ = nullptr;
+    uint64_t textureGeneration_ = 0;  // the device's generation when the picture was made
 };
 
 }  // namespace eng

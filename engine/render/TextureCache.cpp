@@ -94,7 +94,21 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     std::optional<Image> image = ImageDecoder::decodeFile(assets_, name, &error);
     if (!image)
         return reportFailure(name, error);
-    return upload(*image, name);
+    return upload(*image, name, fileSource(name));
+}
+
+DeviceTexture::Source TextureCache::fileSource(const std::string& name) const {
+    // Read again rather than kept: a sheet's pixels are not worth holding for a rare loss.
+    return [self = self_, name]() -> std::optional<Image> {
+        TextureCache* cache = *self;
+        if (!cache)
+            return std::nullopt;
+        std::string error;
+        std::optional<Image> image = ImageDecoder::decodeFile(cache->assets_, name, &error);
+        if (!image)
+            Log::print(Log::Level::Error, "image", "restoring a lost texture: %s", error.c_str());
+        return image;
+    };
 }
 
 Texture2D* TextureCache::reportFailure(const std::string& name, const std::string& error) {
@@ -106,19 +120,23 @@ Texture2D* TextureCache::reportFailure(const std::string& name, const std::strin
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     if (Texture2D* cached = getTextureForKey(key))
         return cached;
-    return upload(image, key);
+    // Pictures made in memory have no file to read again, so their pixels are kept.
+    return upload(image, key, [image]() -> std::optional<Image> { return image; });
 }
 
-Texture2D* TextureCache::upload(const Image& image, const std::string& key) {
+Texture2D* TextureCache::upload(const Image& image, const std::string& key,
+                                DeviceTexture::Source source) {
     DeviceTexture* deviceTexture = device_.createTexture(image);
     if (!deviceTexture)
         return reportFailure(key, key + ": upload failed");
-    Texture2D* texture = keep(*deviceTexture, key);
+    Texture2D* texture = keep(*deviceTexture, key, std::move(source));
     deviceTexture->release();
     return texture;
 }
 
-Texture2D* TextureCache::keep(DeviceTexture& deviceTexture, const std::string& key) {
+Texture2D* TextureCache::keep(DeviceTexture& deviceTexture, const std::string& key,
+                              DeviceTexture::Source source) {
+    deviceTexture.setSource(std::move(source));
     auto* texture = new Texture2D(&deviceTexture, contentScale_, key);
     textures_[key] = RefPtr<Texture2D>(texture);
     texture->release();
@@ -204,9 +222,9 @@ Texture2D* TextureCache::finishLoad(const std::string& name, Load& load) {
         } else if (load.blank && load.blank->pixelWidth() == d.image->width &&
                    load.blank->pixelHeight() == d.image->height &&
                    device_.fillTexture(*load.blank, *d.image)) {
-            texture = keep(*load.blank, name);
+            texture = keep(*load.blank, name, fileSource(name));
         } else {
-            texture = upload(*d.image, name);
+            texture = upload(*d.image, name, fileSource(name));
         }
     }
     load.work = {};

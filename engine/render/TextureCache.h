@@ -87,9 +87,15 @@ class TextureCache {
     void prepare(Load& load, const Scheduler& scheduler);
     // Uploads `load` (or takes what is cached by now), forgets it and keeps the result on it.
     Texture2D* finishLoad(const std::string& name, Load& load);
-    Texture2D* upload(const Image& image, const std::string& key);
-    // Caches `deviceTexture` (the cache takes its own reference) under `key`.
-    Texture2D* keep(DeviceTexture& deviceTexture, const std::string& key);
+    // Uploads `image` as the texture of `key`, whose pixels `source` gives again after the device
+    // lost them.
+    Texture2D* upload(const Image& image, const std::string& key, DeviceTexture::Source source);
+    // Caches `deviceTexture` (the cache takes its own reference) under `key`, with `source`.
+    Texture2D* keep(DeviceTexture& deviceTexture, const std::string& key,
+                    DeviceTexture::Source source);
+    // The source of a texture read from the file `name`: the file read and decoded again the
+    // way addImage reads it, while the cache lives.
+    DeviceTexture::Source fileSource(const std::string& name) const;
     // Logs `error` unless `name` has failed before; returns null for the caller to hand on.
     Texture2D* reportFailure(const std::string& name, const std::string& error);
     Scheduler* deliveryScheduler() const;

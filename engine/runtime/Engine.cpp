@@ -98,8 +98,8 @@ Engine::Engine(EngineConfig config)
             services().log = nullptr;
             return;
         }
-        auto window =
-            SdlWindowDevice::create(config_.title, config_.windowWidth, config_.windowHeight, true);
+        auto window = SdlWindowDevice::create(config_.title, config_.windowWidth,
+                                              config_.windowHeight, true, config_.renderer);
         if (!window) {
             error_ = std::string("no window could be opened (") + SDL_GetError() +
                      "); run with --headless to play without a window";

@@ -30,6 +30,9 @@ struct EngineConfig {
     int minWindowHeight = 0;
     /// Asset name of the window's icon, a PNG; empty leaves the system's.
     std::string windowIcon;
+    /// The window's SDL renderer: "software", "opengl" or "opengles2"; empty takes SDL's first
+    /// accelerated one. A headless canvas always draws with the software renderer.
+    std::string renderer;
     /// Window title; empty leaves the window untitled.
     std::string title;
     /// Open the sound device; off records the calls instead (tests, silent runs).

@@ -23,6 +23,11 @@ TEST(CommandLineTest, FramesAndGamesAreBoundedAndMustMakeSense) {
         {{"--autoplay", "--games", "0"}, "--games: give a number of games from 1 up"},
         {{"--games", "3"}, "--games counts the bot's games: give it with --autoplay"},
         {{"--headless", "--games", "2", "--frames", "60"}, "with --autoplay"},
+        {{"--renderer", "opengles2"}, ""},
+        {{"--renderer", "software", "--headless"}, ""},
+        {{"--renderer", "opengl", "--headless"}, "--headless always draws with software"},
+        {{"--renderer", "direct3d"}, "--renderer: 'direct3d' is not 'software', 'opengl'"},
+        {{"--renderer"}, "--renderer needs a renderer name"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parseArgs(c.args);

@@ -50,6 +50,7 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
         {9, InputEvent::Kind::Key, {}, "escape"},
         {12, InputEvent::Kind::Background, {}, {}},
         {12, InputEvent::Kind::Foreground, {}, {}},
+        {13, InputEvent::Kind::ContextLost, {}, {}},
     };
     for (const InputEvent& e : events) text += InputScript::line(e);
     InputScript back;
@@ -141,6 +142,7 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "10 background\n10 background\n", "line 5: already in the background"},
         {h + "10 foreground\n", "line 4: 'foreground' without a 'background'"},
         {h + "10 background now\n", "line 4: expected 'F background'"},
+        {h + "10 contextlost 1 1\n", "line 4: expected 'F contextlost'"},
     };
     for (const Case& c : cases) {
         InputScript script;

@@ -20,6 +20,34 @@ public final class GameHost {
      */
     public static native boolean start(String assetDir, String saveDir, long seed);
 
+    /**
+     * Starts a game on this thread as {@link #start} does, but in an SDL window of its own in this
+     * process with the sound device, as the library runs inside a phone app: this thread then
+     * owns the window, calls {@link #pumpEvents} and {@link #frames} in its loop and paces it.
+     * {@code renderer} is SDL's renderer ("software", "opengl", "opengles2"; empty for SDL's
+     * first accelerated one). False when no window or renderer could be made, or the game could
+     * not start.
+     */
+    public static native boolean startWindow(
+            String assetDir, String saveDir, long seed, String renderer);
+
+    /** {@link #pumpEvents}: the window was closed. */
+    public static final int QUIT = 1;
+    /** {@link #pumpEvents}: the window lost the focus (an Activity's onPause). */
+    public static final int FOCUS_LOST = 2;
+    /** {@link #pumpEvents}: the window has the focus again (an Activity's onResume). */
+    public static final int FOCUS_GAINED = 4;
+
+    /**
+     * Handles the window's pending events (the mouse is finger 0, Escape the back key, a lost GL
+     * context is restored) and returns those the app acts on itself, as bits: {@link #QUIT},
+     * {@link #FOCUS_LOST}, {@link #FOCUS_GAINED}. 0 when headless.
+     */
+    public static native int pumpEvents();
+
+    /** The renderer drawing the window ("software", "opengl", "opengles2"), "" when headless. */
+    public static native String rendererName();
+
     /** Stops the game; a reward result reported afterwards is dropped. */
     public static native void stop();
 

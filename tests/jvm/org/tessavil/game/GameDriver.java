@@ -22,9 +22,24 @@ final class GameDriver implements AutoCloseable {
     private static final float AIM_Y = 400f;
 
     private final Path saveDir;
+    // False for a game someone else started, which closing leaves running.
+    private final boolean ownsGame;
 
     private GameDriver(Path saveDir) {
+        this(saveDir, true);
+    }
+
+    private GameDriver(Path saveDir, boolean ownsGame) {
         this.saveDir = saveDir;
+        this.ownsGame = ownsGame;
+    }
+
+    /**
+     * The game already running on this thread, saving in `saveDir` (a desktop launcher's); use it
+     * on that thread. Closing it deletes the folder and leaves the game running.
+     */
+    static GameDriver attached(Path saveDir) {
+        return new GameDriver(saveDir, false);
     }
 
     /** A fresh game on the main menu: new save folder, seed 7. */
@@ -84,7 +99,9 @@ final class GameDriver implements AutoCloseable {
 
     @Override
     public void close() throws IOException {
-        GameHost.stop();
+        if (ownsGame) {
+            GameHost.stop();
+        }
         try (Stream<Path> files = Files.walk(saveDir)) {
             for (Path p : (Iterable<Path>) files.sorted(Comparator.reverseOrder())::iterator) {
                 Files.deleteIfExists(p);
