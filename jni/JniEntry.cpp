@@ -117,12 +117,11 @@ void atProcessExit() {
     Library& lib = library();
     std::unique_lock<std::recursive_mutex> guard(lib.lock);
     lib.exiting = true;
-    if (!lib.host)
-        return;
-    lib.host->interrupt();
+    if (lib.host)
+        lib.host->interrupt();
     // A call of this very thread (System.exit from inside a Java call the game made) never ends
-    // while this waits.
-    const bool mine = lib.host->onMainThread();
+    // while this waits. A start under way counts too: the game it makes is stopped here after.
+    const bool mine = lib.host && lib.host->onMainThread();
     if (lib.calls > 0 &&
         (mine || !lib.callEnded.wait_for(guard, kExitCallWait, [&] { return lib.calls == 0; }))) {
         eng::Log::print(eng::Log::Level::Warn, "jni",
