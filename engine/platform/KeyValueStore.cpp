@@ -376,9 +376,11 @@ bool KeyValueStore::resolveLinks() {
             setAsideDamaged(path_, ec ? "a link that cannot be read" : "a link that loops");
             return false;
         }
+        // Left as written: the kernel resolves a "dir/.." only once "dir" is followed, as the
+        // link itself would be.
         if (next.is_relative())
             next = fs::path(at).parent_path() / next;
-        at = next.lexically_normal().string();
+        at = next.string();
     }
     file_ = at;
     fileDir_ = fs::path(at).parent_path().string();
