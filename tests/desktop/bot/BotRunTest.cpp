@@ -214,9 +214,13 @@ TEST_F(BotRunTest, ADiskThatHangsHoldsTheRunOnlyForTheExitsBound) {
     std::thread planter([&] {
         for (int i = 0; i < 2000 && !disk; ++i) {
             std::error_code ec;
-            if (fs::exists(save / "progress.kv", ec) && !fs::exists(save / "progress.kv.tmp", ec))
+            if (fs::exists(save / "progress.kv", ec)) {
+                // Taken while the writer's own temporary file is there: once more.
                 disk = std::make_unique<eng::testing::HungDisk>(save / "progress.kv.tmp");
-            else
+                if (!disk->planted())
+                    disk.reset();
+            }
+            if (!disk)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });

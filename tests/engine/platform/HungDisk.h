@@ -4,8 +4,6 @@
 // until the HungDisk goes. Plant it after the store has started: start-up removes a stale
 // temporary file.
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,14 +18,17 @@ namespace eng::testing {
 
 class HungDisk {
   public:
-    /// Plants the FIFO at `fifo`.
-    explicit HungDisk(std::string fifo) : fifo_(std::move(fifo)) {
-        EXPECT_EQ(::mkfifo(fifo_.c_str(), 0600), 0) << fifo_;
-    }
+    /// Plants the FIFO at `fifo`; see planted().
+    explicit HungDisk(std::string fifo)
+        : fifo_(std::move(fifo)), planted_(::mkfifo(fifo_.c_str(), 0600) == 0) {}
+    /// False when the name was taken (the writer's own temporary file, say): nothing hangs.
+    bool planted() const { return planted_; }
     /// The disk answers: the write to the FIFO fails (a FIFO cannot be fsynced) and the writer
     /// removes it. The reader stays open until then, at most 10 s: a write to a FIFO with no
     /// reader would raise SIGPIPE.
     ~HungDisk() {
+        if (!planted_)
+            return;
         const int reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
         std::error_code ec;
         for (int i = 0;
@@ -41,6 +42,7 @@ class HungDisk {
 
   private:
     std::string fifo_;
+    bool planted_;
 };
 
 /// Wall-clock milliseconds since `start`.

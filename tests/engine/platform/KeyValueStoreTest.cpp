@@ -482,6 +482,7 @@ TEST_F(KeyValueStoreTest, SavingNowNeverWaitsForTheDisk) {
     dir.write("progress.kv", kGoodFile);
     KeyValueStore store(dir.path());
     HungDisk disk(dir / "progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
     store.setInteger("currentCoin", 7);
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 10; ++i) store.saveNow();
@@ -495,6 +496,7 @@ TEST_F(KeyValueStoreTest, AWaitBeforeExitCountsTowardsTheExitsBound) {
     dir.write("progress.kv", kGoodFile);
     auto store = std::make_unique<KeyValueStore>(dir.path());
     HungDisk disk(dir / "progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
     store->setInteger("currentCoin", 7);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(store->flushBeforeExit());

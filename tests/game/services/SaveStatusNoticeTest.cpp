@@ -139,6 +139,7 @@ TEST_F(SaveStatusNoticeTest, GoingToTheBackgroundNeverWaitsForADiskThatHangs) {
     game.store().setInteger(SavedKeys::currentCoin, 5);
     ASSERT_TRUE(game.store().flush());
     const eng::testing::HungDisk disk(game.saveDir() + "/progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
     game.store().setInteger(SavedKeys::currentCoin, 6);
     const auto start = std::chrono::steady_clock::now();
     game.engine().enterBackground();
