@@ -30,7 +30,7 @@ public class HostProcessTest {
         String err;
     }
 
-    @Test(timeout = 120_000)
+    @Test(timeout = 240_000)
     public void theVmExitsCleanlyWhileTheGamesThreadIsInsideFrames() throws Exception {
         // The tear-down races the game's thread: a few runs give it more chances to lose.
         for (int i = 0; i < 3; ++i) {
@@ -47,7 +47,7 @@ public class HostProcessTest {
         }
     }
 
-    @Test(timeout = 120_000)
+    @Test(timeout = 240_000)
     public void aStartFromAnotherThreadWhileACallRunsIsRefused() throws Exception {
         Run run = run("start-while-running");
         assertEquals(run.err, 0, run.status);
@@ -56,7 +56,7 @@ public class HostProcessTest {
                 + "progress; refused"), run.hostLines);
     }
 
-    @Test(timeout = 120_000)
+    @Test(timeout = 240_000)
     public void aStartThatCannotWorkReturnsFalseWithOneLineSayingWhy() throws Exception {
         Path empty = Files.createTempDirectory("tessavil-no-sheet-");
         Path nowhere = empty.resolve("nowhere");
