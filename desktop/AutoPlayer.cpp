@@ -264,9 +264,10 @@ void AutoPlayer::printSummary(std::FILE* out) const {
     if (!printLines_)
         return;
     const long mean = played_ > 0 ? totalScore_ / played_ : 0;
-    // A best score the save file did not take is not claimed as kept.
+    // A best score the save file did not take is not claimed as kept. The summary ends the run,
+    // so it waits out of the exit's own bound rather than on top of it.
     eng::KeyValueStore& store = engine_.store();
-    store.flush();
+    store.flushBeforeExit();
     const std::vector<std::string> unsaved = store.unsavedKeys();
     const bool bestSaved =
         std::find(unsaved.begin(), unsaved.end(), SavedKeys::bestScore) == unsaved.end();

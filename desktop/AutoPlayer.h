@@ -57,7 +57,8 @@ class AutoPlayer {
     bool finished() const { return !failure_.empty() || (games_ > 0 && played_ >= games_); }
     /// Why the bot gave up; empty while it plays on.
     const std::string& failure() const { return failure_; }
-    /// Prints the summary line of the games played to `out`.
+    /// Prints the summary line of the games played to `out`, waiting for the save file out of
+    /// the exit's bound (KeyValueStore::flushBeforeExit): call it as the run ends.
     void printSummary(std::FILE* out) const;
     /// Aims with `strategy` from the next volley on (the planner by default).
     void setStrategy(BotStrategy strategy) { strategy_ = strategy; }

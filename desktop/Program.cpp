@@ -19,6 +19,7 @@
 #include "desktop/GameStats.h"
 #include "desktop/InputScript.h"
 #include "desktop/InputSink.h"
+#include "desktop/StartSheet.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
@@ -27,12 +28,9 @@
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/platform/Log.h"
-#include "engine/render/SpriteFrameCache.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
-#include "game/services/AssetNames.h"
 
 namespace {
 
@@ -77,40 +75,17 @@ std::string assetDir(const CommandLine& cl) {
     return TESS_ASSET_DIR;
 }
 
-// The menu's buttons, and with them every way into a game, are frames of this sheet: without it
-// the game could only show an empty menu for ever. Any other missing picture is drawn empty and
-// the game goes on.
-constexpr const char* kStartSheet = AssetNames::kMenuSheet.plist;
-
 // Loads the sheet the game cannot start without; false, with one line naming the file at fault,
 // when the asset folder or that sheet (or its texture) cannot be used.
 bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
-    const std::string& root = engine.config().assetRoot;
+    std::string why;
+    if (StartSheet::load(engine, why))
+        return true;
     std::error_code ec;
-    if (!eng::services().assets->isArchive() && !std::filesystem::is_directory(root, ec)) {
-        std::fprintf(err, "tessavil: the asset folder %s does not exist (see --assets)\n",
-                     root.c_str());
-        return false;
-    }
-    // The first error says which file failed and how; it goes into the one line printed, and
-    // the errors that follow from it are left out.
-    std::string firstError;
-    engine.log().setSink([&firstError](eng::Log::Level level, const std::string& line) {
-        if (level == eng::Log::Level::Error) {
-            const size_t tagEnd = line.find(": ");
-            if (firstError.empty())
-                firstError = tagEnd == std::string::npos ? line : line.substr(tagEnd + 2);
-        } else {
-            std::fprintf(stderr, "%s/%s\n", eng::Log::levelName(level), line.c_str());
-        }
-    });
-    const bool loaded = eng::services().frames->addSpriteFramesWithFile(kStartSheet);
-    engine.log().setSink({});
-    if (!loaded) {
-        std::fprintf(err, "tessavil: the game cannot start without the sprite sheet %s in %s: %s\n",
-                     kStartSheet, root.c_str(), firstError.c_str());
-    }
-    return loaded;
+    const bool noFolder = !eng::services().assets->isArchive() &&
+                          !std::filesystem::is_directory(engine.config().assetRoot, ec);
+    std::fprintf(err, "tessavil: %s%s\n", why.c_str(), noFolder ? " (see --assets)" : "");
+    return false;
 }
 
 void showGallery(eng::Director& director) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "desktop/PauseKey.h"
+#include "desktop/StartSheet.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
@@ -45,6 +46,12 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
     if (java)
         engine_->java().setBackend(std::move(java));
     appFreshStart();
+    // As the desktop program does: an empty menu for ever is no start.
+    if (std::string why; !StartSheet::load(*engine_, why)) {
+        error_ = why;
+        engine_.reset();
+        return;
+    }
     appStartupEntry();
     if (!engine_->launch()) {
         error_ = "the game could not start";
@@ -62,7 +69,12 @@ GameHost::~GameHost() {
 }
 
 void GameHost::frames(int count) {
-    for (int i = 0; i < count; ++i) engine_->frame();
+    for (int i = 0; i < count && !interrupted_.load(std::memory_order_relaxed); ++i)
+        engine_->frame();
+}
+
+void GameHost::interrupt() {
+    interrupted_.store(true, std::memory_order_relaxed);
 }
 
 void GameHost::touchDown(eng::Vec2 point) {

@@ -3,8 +3,9 @@
 // sound device, the game launched as the app's start-up does, frames run and touches fed when the
 // host says, and the state read back as the desktop's JSON dump. What a Java app's renderer
 // thread drives every frame, minus the drawing. Every call belongs to the thread that created
-// the host (the engine's main thread).
+// the host (the engine's main thread), but for reportReward and interrupt.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -40,8 +41,8 @@ class GameHost {
     enum WindowEvent : int { kQuit = 1, kFocusLost = 2, kFocusGained = 4 };
 
     /// Starts the engine headless (or in a window, see Options), sends the game's Java calls to
-    /// `java` (null leaves them to the engine's handlers), runs the start-up entry and launches the
-    /// game. See ok().
+    /// `java` (null leaves them to the engine's handlers), loads the menu sheet (see StartSheet),
+    /// runs the start-up entry and launches the game. See ok().
     GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> java);
     /// Shuts the game down (the app first, then its engine).
     ~GameHost();
@@ -54,8 +55,11 @@ class GameHost {
     /// Why the game could not start.
     const std::string& error() const { return error_; }
 
-    /// Runs `count` frames of 1/60 s (none for 0 or less).
+    /// Runs `count` frames of 1/60 s (none for 0 or less), fewer once interrupted.
     void frames(int count);
+    /// From any thread: a frames() call in progress returns after the frame it is in, and later
+    /// ones run none. For a process that is ending.
+    void interrupt();
     /// Finger 0 goes down, moves, lifts at a point in design points (y up); the game handles it
     /// at once, as a player's touch between two frames, after any reward reported before it.
     void touchDown(eng::Vec2 point);
@@ -102,4 +106,5 @@ class GameHost {
     std::string error_;
     // The mouse button is down: finger 0 is on the screen.
     bool mouseDown_ = false;
+    std::atomic<bool> interrupted_{false};
 };

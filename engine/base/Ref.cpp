@@ -8,8 +8,10 @@ Ref* Ref::autorelease() {
 }
 
 ReleasePool& ReleasePool::instance() {
-    static ReleasePool pool;
-    return pool;
+    // Never destroyed: a host's exit handlers may run while another thread is still inside a
+    // frame (a JVM's System.exit), and that frame pools objects until it returns.
+    static ReleasePool* pool = new ReleasePool;
+    return *pool;
 }
 
 void ReleasePool::drain() {

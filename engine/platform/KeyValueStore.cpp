@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kHeader = "tessavil-kv 1";
 // Far beyond any real progress file; a bigger one is garbage, not progress.
 constexpr uintmax_t kMaxFileBytes = 1u << 20;
+// Links followed before a chain counts as looping, as the kernel's own limit.
+constexpr int kMaxLinkHops = 40;
 
 bool isPlainKeyByte(unsigned char c) {
     return c > ' ' && c <= '~' && c != '%';
@@ -165,21 +168,25 @@ KeyValueStore::KeyValueStore(std::string dir)
     path_ = (fs::path(dir_) / kFileName).string();
     std::error_code ec;
     fs::create_directories(dir_, ec);
+    const bool linksFollowed = resolveLinks();
     // Left by a write that was cut off; unlink() leaves a directory of that name alone.
     ::unlink((path_ + ".tmp").c_str());
-    load();
+    if (file_ != path_)
+        ::unlink((file_ + ".tmp").c_str());
+    if (linksFollowed)
+        load();
     onDisk_ = shared_->values;
 }
 
 KeyValueStore::~KeyValueStore() {
     if (path_.empty())
         return;
-    flushWithin(kExitWaitMs);
+    flushWithin(exitWaitLeftMs());
     // A write still running after the wait: the disk has not answered, and may never.
     const bool answered = !writer_ || writer_->result().finished >= shared_->version;
     std::vector<std::string> lost = unsavedKeys();
     if (writer_)
-        writer_->stop(answered ? kExitWaitMs : 0);
+        writer_->stop(answered ? exitWaitLeftMs() : 0);
     if (lost.empty())
         return;
     std::string names;
@@ -252,7 +259,7 @@ bool KeyValueStore::set(const std::string& key, Value value) {
 void KeyValueStore::requestWrite() {
     if (!writer_) {
         writer_ = std::make_unique<DurableFileWriter>(
-            dir_, path_,
+            fileDir_, file_,
             [shared = shared_](uint64_t& version) { return shared->snapshot(version); });
     }
     writer_->request(shared_->version);
@@ -267,7 +274,7 @@ void KeyValueStore::collect() {
     std::string why;
     if (writesBlocked_) {
         failing_ = true;
-        why = "the file " + path_ + " must be kept as it is";
+        why = "the file " + file_ + " must be kept as it is";
     } else if (writer_) {
         const DurableFileWriter::Result done = writer_->result();
         {
@@ -297,19 +304,41 @@ bool KeyValueStore::flushWithin(int timeoutMs) {
         return false;
     if (!writer_)
         return true;  // nothing was set: the file is as it was loaded
-    if (failing_ && writer_->result().finished >= shared_->version) {
-        // The same values once more, as a version of their own.
-        {
-            std::lock_guard<std::mutex> lock(shared_->mutex);
-            ++shared_->version;
-        }
-        requestWrite();
-    }
-    // Waiting anyway: no need to let the writer find the request by itself.
-    writer_->request(shared_->version, true);
+    retryAndWake();
     const bool finished = writer_->wait(shared_->version, timeoutMs);
     collect();
     return finished && !failing_;
+}
+
+void KeyValueStore::saveNow() {
+    if (path_.empty())
+        return;
+    collect();
+    if (!writesBlocked_ && writer_)
+        retryAndWake();
+}
+
+bool KeyValueStore::flushBeforeExit() {
+    return flushWithin(exitWaitLeftMs());
+}
+
+void KeyValueStore::retryAndWake() {
+    if (failing_ && writer_->result().finished >= shared_->version) {
+        // The same values once more, as a version of their own.
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        ++shared_->version;
+    }
+    // Wanted now: no need to let the writer find the request by itself.
+    writer_->request(shared_->version, true);
+}
+
+int KeyValueStore::exitWaitLeftMs() {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    if (!exitDeadline_)
+        exitDeadline_ = now + std::chrono::milliseconds(kExitWaitMs);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*exitDeadline_ - now);
+    return std::max(0, static_cast<int>(left.count()));
 }
 
 std::vector<std::string> KeyValueStore::unsavedKeys() const {
@@ -324,46 +353,83 @@ std::vector<std::string> KeyValueStore::unsavedKeys() const {
     return keys;
 }
 
+bool KeyValueStore::resolveLinks() {
+    file_ = path_;
+    fileDir_ = dir_;
+    std::string at = path_;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        // Absent (a dangling link names the file to create) or not to be looked at: load() and
+        // the first write say which.
+        if (::lstat(at.c_str(), &st) != 0)
+            break;
+        if (!S_ISLNK(st.st_mode)) {
+            if (at != path_ && !S_ISREG(st.st_mode)) {
+                setAsideDamaged(path_, "a link to something that is not a regular file");
+                return false;
+            }
+            break;
+        }
+        std::error_code ec;
+        fs::path next = fs::read_symlink(at, ec);
+        if (hops == kMaxLinkHops || ec) {
+            setAsideDamaged(path_, ec ? "a link that cannot be read" : "a link that loops");
+            return false;
+        }
+        // Left as written: the kernel resolves a "dir/.." only once "dir" is followed, as the
+        // link itself would be.
+        if (next.is_relative())
+            next = fs::path(at).parent_path() / next;
+        at = next.string();
+    }
+    file_ = at;
+    fileDir_ = fs::path(at).parent_path().string();
+    if (fileDir_.empty())
+        fileDir_ = ".";
+    return true;
+}
+
 void KeyValueStore::load() {
     std::error_code ec;
-    auto status = fs::symlink_status(path_, ec);
+    auto status = fs::symlink_status(file_, ec);
     if (ec || status.type() == fs::file_type::not_found)
         return;
     if (status.type() != fs::file_type::regular) {
-        setAsideDamaged("not a regular file");
+        setAsideDamaged(file_, "not a regular file");
         return;
     }
-    uintmax_t size = fs::file_size(path_, ec);
+    uintmax_t size = fs::file_size(file_, ec);
     if (ec) {
-        setAsideDamaged("unreadable size");
+        setAsideDamaged(file_, "unreadable size");
         return;
     }
     if (size > kMaxFileBytes) {
-        setAsideDamaged("implausibly large");
+        setAsideDamaged(file_, "implausibly large");
         return;
     }
     std::string text;
-    if (!readAll(path_, kMaxFileBytes, text)) {
+    if (!readAll(file_, kMaxFileBytes, text)) {
         // Unreadable is not damaged: it is kept where it is, and writing over it would lose it.
         writesBlocked_ = true;
         failureLogged_ = true;
         Log::print(Log::Level::Error, "store",
                    "cannot read %s (%s); it is kept as it is and progress will not be saved",
-                   path_.c_str(), std::strerror(errno));
+                   file_.c_str(), std::strerror(errno));
         return;
     }
     std::string why;
     if (!parse(text, shared_->values, why))
-        setAsideDamaged(why);
+        setAsideDamaged(file_, why);
 }
 
-void KeyValueStore::setAsideDamaged(const std::string& reason) {
+void KeyValueStore::setAsideDamaged(const std::string& file, const std::string& reason) {
     for (int n = 1; n < 10000; ++n) {
-        std::string kept = path_ + ".damaged-" + std::to_string(n);
+        std::string kept = file + ".damaged-" + std::to_string(n);
         bool moved = false;
         // link() fails when the target exists, so an earlier kept copy can never be replaced.
-        if (::link(path_.c_str(), kept.c_str()) == 0) {
-            moved = ::unlink(path_.c_str()) == 0;
+        // It does not follow a link either: a link set aside is moved, not what it points to.
+        if (::link(file.c_str(), kept.c_str()) == 0) {
+            moved = ::unlink(file.c_str()) == 0;
         } else if (errno == EEXIST) {
             continue;
         } else if (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP) {
@@ -373,7 +439,7 @@ void KeyValueStore::setAsideDamaged(const std::string& reason) {
                 continue;
             if (fd >= 0) {
                 ::close(fd);
-                moved = ::rename(path_.c_str(), kept.c_str()) == 0;
+                moved = ::rename(file.c_str(), kept.c_str()) == 0;
                 if (!moved)
                     ::unlink(kept.c_str());
             }
@@ -381,7 +447,7 @@ void KeyValueStore::setAsideDamaged(const std::string& reason) {
         if (moved) {
             keptDamaged_ = kept;
             Log::print(Log::Level::Error, "store", "%s is damaged (%s); kept as %s, using defaults",
-                       path_.c_str(), reason.c_str(), kept.c_str());
+                       file.c_str(), reason.c_str(), kept.c_str());
             return;
         }
         break;
@@ -390,7 +456,7 @@ void KeyValueStore::setAsideDamaged(const std::string& reason) {
     failureLogged_ = true;
     Log::print(Log::Level::Error, "store",
                "%s is damaged (%s) and cannot be moved aside; using defaults, saving is off",
-               path_.c_str(), reason.c_str());
+               file.c_str(), reason.c_str());
 }
 
 bool KeyValueStore::parse(const std::string& text, Values& out, std::string& why) {

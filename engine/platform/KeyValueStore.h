@@ -13,18 +13,28 @@
 // on a writer thread that persists the newest values (a burst of sets becomes one write): the
 // whole file is written to "progress.kv.tmp" in the same directory, fsynced, renamed over the
 // old file, and the directory is fsynced, so the file on disk is always the old or the new
-// version. flush() waits for that; the destructor flushes (a bounded wait) and says in one log
-// line which keys could not be saved. A failed write is retried by the next set or flush;
-// saveFailing() tells the owner whether the values in memory are reaching the disk.
+// version. flush() waits for that; saveNow() only wakes the writer (a hung disk must not hold
+// the main thread when the app goes to the background). Exit is the one wait the game makes:
+// flushBeforeExit() and the destructor share kExitWaitMs in all, and the destructor says in one
+// log line which keys could not be saved. A failed write is retried by the next set, saveNow or
+// flush; saveFailing() tells the owner whether the values in memory are reaching the disk.
+//
+// A "progress.kv" that is a symbolic link (as dotfile managers make) is followed, through any
+// chain of links: the file is read through it and written beside the link's final target
+// ("<target>.tmp" renamed onto the target), so the link survives. A link that dangles names the
+// file to create; one that loops, or leads to something other than a regular file, is set aside
+// as a damaged file is (the link itself, never what it points to).
 //
 // At start-up a "progress.kv.tmp" left by a crash is removed. A file that does not parse exactly
 // is moved aside to "progress.kv.damaged-N" (the first N not taken, so an earlier kept copy is
 // never overwritten), defaults are used, and one line is logged. A file that cannot be read is
 // kept as it is and never written over. All calls belong to the main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -46,8 +56,9 @@ class KeyValueStore {
     /// Store backed by kFileName in `dir` (created if missing); loads it now, moving a damaged
     /// file aside and removing a stale temporary file.
     explicit KeyValueStore(std::string dir);
-    /// Flushes, waiting at most kExitWaitMs, stops the writer and logs one line naming the keys
-    /// the file could not take (or may not have taken, when the disk did not answer in time).
+    /// Flushes, waiting at most what is left of kExitWaitMs (see flushBeforeExit), stops the
+    /// writer and logs one line naming the keys the file could not take (or may not have taken,
+    /// when the disk did not answer in time).
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -74,6 +85,13 @@ class KeyValueStore {
     /// Waits (at most kFlushTimeoutMs) until every value set so far is on disk, retrying a
     /// failed write once; true when the file now holds every value in memory.
     bool flush();
+    /// Asks the writer to write every value set so far (a failed write is tried again) and
+    /// returns at once, without waiting for the disk: what going to the background calls.
+    void saveNow();
+    /// flush() for a program about to end: waits at most what is left of kExitWaitMs, whose
+    /// clock the first such wait starts and the destructor's wait shares, so exit waits
+    /// kExitWaitMs in all however many waits it makes.
+    bool flushBeforeExit();
     /// Keys whose value in memory is not the one in the file, as of the last finished write.
     std::vector<std::string> unsavedKeys() const;
 
@@ -92,8 +110,9 @@ class KeyValueStore {
 
     /// Longest flush() waits for the disk.
     static constexpr int kFlushTimeoutMs = 10000;
-    /// Longest the destructor waits for the disk; a write still running then is left to end on
-    /// its own, so a disk that hangs for good never holds the program at exit.
+    /// Longest the program's exit waits for the disk (flushBeforeExit and the destructor
+    /// together); a write still running then is left to end on its own, so a disk that hangs
+    /// for good never holds the program at exit.
     static constexpr int kExitWaitMs = 3000;
 
   private:
@@ -103,12 +122,26 @@ class KeyValueStore {
     void requestWrite();
     // flush() waiting at most `timeoutMs`.
     bool flushWithin(int timeoutMs);
+    // Writes again the values of a failed write, as a version of their own; wakes the writer.
+    void retryAndWake();
+    // What is left of the exit's wait, starting its clock on the first call.
+    int exitWaitLeftMs();
+    // Follows path_ through any links to the file to read and write (file_, fileDir_). False
+    // when a link that loops or leads to something other than a regular file was set aside
+    // (or could not be): there is nothing to load.
+    bool resolveLinks();
     // Takes in what the writer has finished: the file's values, failing_, the failure log line.
     void collect();
-    void setAsideDamaged(const std::string& reason);
+    // Moves `file` (file_ or a link in its place) aside, or blocks writes when it cannot.
+    void setAsideDamaged(const std::string& file, const std::string& reason);
 
     std::string dir_;
     std::string path_;
+    // The file read and written: path_, or where the links at path_ lead; and its directory.
+    std::string file_;
+    std::string fileDir_;
+    // When the exit's wait ends; unset until the first wait of exit.
+    std::optional<std::chrono::steady_clock::time_point> exitDeadline_;
     std::string keptDamaged_;
     struct Shared;
     // The values and what the writer took of them; shared with the writer's thread.

@@ -221,8 +221,10 @@ void Engine::applicationAway(bool away) {
         return;
     if (away) {
         app->applicationDidEnterBackground();
-        // A process in the background may be killed without another word.
-        store_->flush();
+        // A process in the background may be killed without another word, so the writer starts
+        // now; waiting for it here would freeze the app on a disk that hangs (a phone reports an
+        // app whose pause does not return within moments as not responding).
+        store_->saveNow();
     } else {
         app->applicationWillEnterForeground();
     }

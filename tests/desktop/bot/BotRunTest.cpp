@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop/GameStats.h"
+#include "engine/platform/KeyValueStore.h"
 #include "tests/desktop/ProgramRunner.h"
+#include "tests/engine/platform/HungDisk.h"
 
 namespace {
 
@@ -200,6 +205,39 @@ TEST_F(BotRunTest, TheVolleyLimitEndsEachGameThroughThePauseScreensReplay) {
     }
     EXPECT_NE(lines.find("game 2: score " + rows[1].at("score") + ", volleys 4"), std::string::npos)
         << lines;
+}
+
+TEST_F(BotRunTest, ADiskThatHangsHoldsTheRunOnlyForTheExitsBound) {
+    // The disk hangs once the game has saved once: a FIFO in place of the temporary file.
+    const fs::path save = dir / "save";
+    std::unique_ptr<eng::testing::HungDisk> disk;
+    std::thread planter([&] {
+        for (int i = 0; i < 2000 && !disk; ++i) {
+            std::error_code ec;
+            if (fs::exists(save / "progress.kv", ec)) {
+                // Taken while the writer's own temporary file is there: once more.
+                disk = std::make_unique<eng::testing::HungDisk>(save / "progress.kv.tmp");
+                if (!disk->planted())
+                    disk.reset();
+            }
+            if (!disk)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    std::string lines;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(runProgram({"--headless", "--autoplay", "--games", "2", "--volley-limit", "3",
+                          "--save-dir", save.string()},
+                         &lines),
+              0);
+    const long took = eng::testing::millisecondsSince(start);
+    planter.join();
+    ASSERT_TRUE(disk) << "the game saved nothing";
+    // The summary's wait and the exit's together: the bound once, and the few frames played.
+    EXPECT_LT(took, eng::KeyValueStore::kExitWaitMs + 4000) << lines;
+    EXPECT_GE(took, eng::KeyValueStore::kExitWaitMs)
+        << "the second game's saves found the disk hung";
+    disk.reset();
 }
 
 TEST_F(BotRunTest, BadBotOptionsAreRefusedWithTheirReason) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/platform/KeyValueStore.h"
+#include "tests/engine/platform/HungDisk.h"
 #include "tests/engine/platform/LogCapture.h"
 #include "tests/engine/platform/ScratchDir.h"
 
@@ -22,7 +23,9 @@ namespace eng {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HungDisk;
 using testing::LogCapture;
+using testing::millisecondsSince;
 using testing::ScratchDir;
 
 // A well-formed file holding "bestScore" = 120 and "showTutorial" = true.
@@ -195,16 +198,97 @@ TEST_F(KeyValueStoreTest, AKeptNameThatIsTakenIsSkipped) {
     EXPECT_EQ(dir.read(kept(2)), "damage");
 }
 
-TEST_F(KeyValueStoreTest, ASymlinkInPlaceOfTheFileIsSetAsideWithoutTouchingItsTarget) {
+TEST_F(KeyValueStoreTest, ALinkToTheFileIsReadAndWrittenThroughAndSurvives) {
+    // A link to a link to the file, the second one relative, as dotfile managers make them.
     ScratchDir elsewhere;
-    elsewhere.write("target", kGoodFile);
-    fs::create_symlink(elsewhere / "target", file());
-    KeyValueStore store(dir.path());
-    EXPECT_EQ(store.getInteger("bestScore"), 0);
-    EXPECT_EQ(log.lines().size(), 1u);
-    EXPECT_TRUE(fs::is_symlink(dir / kept(1)));
-    EXPECT_TRUE(store.setInteger("bestScore", 5));
-    EXPECT_EQ(elsewhere.read("target"), kGoodFile);
+    elsewhere.write("dotfiles/progress", kGoodFile);
+    fs::create_symlink("dotfiles/progress", elsewhere / "current");
+    fs::create_symlink(elsewhere / "current", file());
+    {
+        KeyValueStore store(dir.path());
+        EXPECT_EQ(store.getInteger("bestScore"), 120);
+        EXPECT_TRUE(store.setInteger("currentCoin", 40));
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(elsewhere.exists("dotfiles/progress.tmp")) << "renamed onto the target";
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_TRUE(fs::is_symlink(elsewhere / "current"));
+    EXPECT_FALSE(dir.exists("progress.kv.tmp"));
+    EXPECT_FALSE(dir.exists(kept(1)));
+    EXPECT_EQ(elsewhere.read("dotfiles/progress"),
+              "tessavil-kv 1\ni bestScore 120\ni currentCoin 40\nb showTutorial 1\nend 3\n");
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("currentCoin"), 40);
+}
+
+TEST_F(KeyValueStoreTest, ALinkThatDanglesNamesTheFileToCreate) {
+    ScratchDir elsewhere;
+    fs::create_symlink(elsewhere / "progress", file());
+    {
+        KeyValueStore store(dir.path());
+        EXPECT_TRUE(store.setInteger("bestScore", 9));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("bestScore"), 9);
+    EXPECT_NE(elsewhere.read("progress").find("i bestScore 9\n"), std::string::npos);
+}
+
+TEST_F(KeyValueStoreTest, ALinkThatLoopsOrLeadsToNoFileIsSetAsideAndItsTargetLeftAlone) {
+    ScratchDir elsewhere;
+    fs::create_directories(elsewhere / "folder");
+    elsewhere.write("folder/inside", "kept");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"loop", [&] { fs::create_symlink(file(), file()); }, "a link that loops"},
+        {"cycle of two",
+         [&] {
+             fs::create_symlink(elsewhere / "b", elsewhere / "a");
+             fs::create_symlink(elsewhere / "a", elsewhere / "b");
+             fs::create_symlink(elsewhere / "a", file());
+         },
+         "a link that loops"},
+        {"folder", [&] { fs::create_symlink(elsewhere / "folder", file()); },
+         "a link to something that is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file());
+        fs::remove(dir / kept(1));
+        c.plant();
+        log.clear();
+        {
+            KeyValueStore store(dir.path());
+            EXPECT_EQ(store.keptDamagedPath(), dir / kept(1));
+            EXPECT_TRUE(fs::is_symlink(dir / kept(1))) << "the link is moved, not its target";
+            EXPECT_TRUE(store.setInteger("bestScore", 3));
+            EXPECT_TRUE(store.flush()) << "a fresh file takes the progress";
+        }
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+        EXPECT_EQ(elsewhere.read("folder/inside"), "kept");
+    }
+}
+
+TEST_F(KeyValueStoreTest, ALinkedFileThatIsDamagedIsKeptAsideBesideItsTarget) {
+    ScratchDir elsewhere;
+    elsewhere.write("progress", "garbage");
+    fs::create_symlink(elsewhere / "progress", file());
+    {
+        KeyValueStore store(dir.path());
+        EXPECT_EQ(store.keptDamagedPath(), elsewhere / "progress.damaged-1");
+        EXPECT_TRUE(store.setInteger("bestScore", 4));
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(elsewhere.read("progress.damaged-1"), "garbage");
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("bestScore"), 4);
 }
 
 TEST_F(KeyValueStoreTest, DamageThatCannotBeMovedAsideIsLeftAloneAndNotOverwritten) {
@@ -315,14 +399,28 @@ TEST_F(KeyValueStoreTest, WritesResumeOnceTheDirectoryIsWritableAgain) {
     EXPECT_TRUE(reopened.getBool("monster_1"));
 }
 
-TEST_F(KeyValueStoreTest, AFlushRetriesAFailedWriteWithoutANewSet) {
-    fs::create_directories(dir / "progress.kv.tmp");
-    KeyValueStore store(dir.path());
-    store.setInteger("bestScore", 120);
-    EXPECT_FALSE(store.flush());
-    fs::remove(dir / "progress.kv.tmp");
-    EXPECT_TRUE(store.flush()) << "going to the background or exiting tries once more";
-    EXPECT_EQ(KeyValueStore(dir.path()).getInteger("bestScore"), 120);
+TEST_F(KeyValueStoreTest, AFlushOrASaveNowRetriesAFailedWriteWithoutANewSet) {
+    // Going to the background or exiting tries once more.
+    const std::pair<const char*, std::function<void(KeyValueStore&)>> retries[] = {
+        {"flush", [](KeyValueStore& store) { EXPECT_TRUE(store.flush()); }},
+        {"saveNow",
+         [this](KeyValueStore& store) {
+             store.saveNow();
+             for (int i = 0; i < 500 && !dir.exists("progress.kv"); ++i)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+         }},
+    };
+    for (const auto& [name, retry] : retries) {
+        SCOPED_TRACE(name);
+        fs::remove(file());
+        fs::create_directories(dir / "progress.kv.tmp");
+        KeyValueStore store(dir.path());
+        store.setInteger("bestScore", 120);
+        EXPECT_FALSE(store.flush());
+        fs::remove(dir / "progress.kv.tmp");
+        retry(store);
+        EXPECT_EQ(KeyValueStore(dir.path()).getInteger("bestScore"), 120);
+    }
 }
 
 TEST_F(KeyValueStoreTest, AtExitOneLineNamesWhatCouldNotBeSaved) {
@@ -377,6 +475,36 @@ TEST_F(KeyValueStoreTest, AtExitADiskThatNeverAnswersHoldsTheProgramOnlyForTheBo
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ::close(reader);
     EXPECT_FALSE(dir.exists("progress.kv.tmp"));
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
+}
+
+TEST_F(KeyValueStoreTest, SavingNowNeverWaitsForTheDisk) {
+    dir.write("progress.kv", kGoodFile);
+    KeyValueStore store(dir.path());
+    HungDisk disk(dir / "progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
+    store.setInteger("currentCoin", 7);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) store.saveNow();
+    // The bound is far above the microseconds it takes and far below any wait for the disk.
+    EXPECT_LT(millisecondsSince(start), 500);
+    EXPECT_EQ(store.getInteger("currentCoin"), 7);
+    EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
+}
+
+TEST_F(KeyValueStoreTest, AWaitBeforeExitCountsTowardsTheExitsBound) {
+    dir.write("progress.kv", kGoodFile);
+    auto store = std::make_unique<KeyValueStore>(dir.path());
+    HungDisk disk(dir / "progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
+    store->setInteger("currentCoin", 7);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store->flushBeforeExit());
+    EXPECT_FALSE(store->flushBeforeExit()) << "a second wait shares the same bound";
+    store.reset();
+    const long took = millisecondsSince(start);
+    EXPECT_GE(took, KeyValueStore::kExitWaitMs) << "the disk had its chance";
+    EXPECT_LT(took, KeyValueStore::kExitWaitMs + 1500) << "the waits together, not each";
     EXPECT_EQ(dir.read("progress.kv"), kGoodFile);
 }
 

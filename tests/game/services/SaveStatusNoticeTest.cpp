@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -15,6 +17,8 @@
 #include "game/services/Macros.h"
 #include "game/services/SaveStatusNotice.h"
 #include "game/services/SavedKeys.h"
+#include "tests/engine/platform/HungDisk.h"
+#include "tests/engine/platform/ScratchDir.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 
@@ -118,10 +122,32 @@ TEST_F(SaveStatusNoticeTest, GoingToTheBackgroundPutsEverySaveOnDisk) {
     for (int coins = 1; coins <= 20; ++coins)
         game.store().setInteger(SavedKeys::currentCoin, coins);
     game.engine().enterBackground();
-    // No flush here: the background hook itself waited for the disk.
-    EXPECT_EQ(eng::KeyValueStore(game.saveDir()).getInteger(SavedKeys::currentCoin), 20);
-    EXPECT_TRUE(game.store().unsavedKeys().empty());
+    // No flush and no frame: the background hook started the write, which ends on its own.
+    const std::string file = game.saveDir() + "/progress.kv";
+    bool saved = false;
+    for (int i = 0; i < 500 && !saved; ++i) {
+        saved = eng::testing::ScratchDir::readFile(file).find("i currentCoin 20\n") !=
+                std::string::npos;
+        if (!saved)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(saved);
     game.engine().enterForeground();
+}
+
+TEST_F(SaveStatusNoticeTest, GoingToTheBackgroundNeverWaitsForADiskThatHangs) {
+    game.store().setInteger(SavedKeys::currentCoin, 5);
+    ASSERT_TRUE(game.store().flush());
+    const eng::testing::HungDisk disk(game.saveDir() + "/progress.kv.tmp");
+    ASSERT_TRUE(disk.planted());
+    game.store().setInteger(SavedKeys::currentCoin, 6);
+    const auto start = std::chrono::steady_clock::now();
+    game.engine().enterBackground();
+    // An app's pause must return within moments; the bound is far below any wait for the disk.
+    EXPECT_LT(eng::testing::millisecondsSince(start), 500);
+    EXPECT_FALSE(game.director().isAnimating());
+    game.engine().enterForeground();
+    EXPECT_EQ(game.store().getInteger(SavedKeys::currentCoin), 6);
 }
 
 TEST_F(SaveStatusNoticeTest, SavingThatWorksShowsNothing) {

@@ -14,9 +14,11 @@ public final class GameHost {
 
     /**
      * Starts a game on this thread, which becomes the game's thread. A game already running is
-     * stopped first, whichever thread ran it: that thread must have stopped calling. Assets are read from {@code assetDir},
-     * progress is saved in {@code saveDir} (empty: kept in memory), random draws follow
-     * {@code seed} (its low 32 bits). False when the game could not start.
+     * stopped first, whichever thread ran it; while another call of it is in progress the start
+     * is refused (logged) and returns false. Assets are read from {@code assetDir}, progress is
+     * saved in {@code saveDir} (empty: kept in memory), random draws follow {@code seed} (its
+     * low 32 bits). False, with one line naming the folder or file at fault, when the game could
+     * not start: a null argument, no such asset folder, or no menu sheet in it.
      */
     public static native boolean start(String assetDir, String saveDir, long seed);
 
