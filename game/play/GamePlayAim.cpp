@@ -18,8 +18,8 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/SkinRules.h"
-#include "game/screens/FrameSprite.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
 #include "game/services/SavedKeys.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
-#include "game/screens/FrameSprite.h"
-#include "game/screens/GamePause.h"
 #include "game/services/AdBridge.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -29,7 +29,6 @@
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
-#include "game/shop/ShopMain.h"
 
 namespace {
 
@@ -170,8 +169,7 @@ void GamePlay::gamePause() {
     if (!sceneOnTop(this))
         return;
     playSoundEffect(kClick);
-    if (eng::Scene* pause = GamePause::createScene())
-        eng::Director::getInstance()->pushScene(pause);
+    GameFlow::showPause();
 }
 
 void GamePlay::purchase() {
@@ -181,8 +179,7 @@ void GamePlay::purchase() {
     // During a volley the button only clicks.
     if (readyToAim != 1)
         return;
-    if (eng::Scene* shop = ShopMain::createScene())
-        eng::Director::getInstance()->pushScene(shop);
+    GameFlow::showShop();
 }
 
 void GamePlay::showRetriveBallAndSpeedy(float) {

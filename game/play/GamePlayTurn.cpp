@@ -15,9 +15,9 @@
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/rules/BoardRules.h"
-#include "game/screens/FrameSprite.h"
-#include "game/screens/GameOver.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/SoundEffect.h"
 
@@ -164,6 +164,5 @@ void GamePlay::gameOver() {
     playSoundEffect(AssetNames::kGameOverSound);
     Macros::getInstance()->lastScore = score;
     // The play scene stays underneath, frozen, so a granted continue can resume it.
-    if (eng::Scene* over = GameOver::createScene())
-        eng::Director::getInstance()->pushScene(over);
+    GameFlow::showGameOver();
 }

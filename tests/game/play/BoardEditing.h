@@ -16,7 +16,7 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/SkinRules.h"
-#include "game/screens/FrameSprite.h"
+#include "game/services/FrameSprite.h"
 #include "tests/game/play/PlaySceneFixture.h"
 
 namespace play_test {
