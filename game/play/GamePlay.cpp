@@ -253,7 +253,8 @@ bool GamePlay::init() {
     wallNode = eng::Sprite::create();
     wallNode->setPosition(W / 2, H / 2);
     eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(eng::Size(W, H - 2 * titleHeight),
-                                                              eng::PhysicsMaterial(15, 1, 0), 5);
+                                                              eng::PhysicsMaterial(15, 1, 0),
+                                                              PhysicsRules::kWallThickness);
     walls->setContactTestBitmask(PhysicsRules::kWall.contactTest);
     walls->setGroup(PhysicsRules::kWall.group);
     wallNode->setPhysicsBody(walls);

@@ -36,10 +36,9 @@ void GamePlay::generateBlock(int row, int col) {
 
     const float w = BlockSprite::getContentWidth();
     const float h = BlockSprite::getContentHeight();
-    // Narrower and taller than the frame: balls skim past the gaps between columns instead of
-    // catching on the corners.
-    eng::PhysicsBody* body =
-        eng::PhysicsBody::createBox(eng::Size(w - 4, h + 4), eng::PhysicsMaterial(0, 1, 0));
+    eng::PhysicsBody* body = eng::PhysicsBody::createBox(
+        eng::Size(w - PhysicsRules::kCellBodyTrim, h + PhysicsRules::kCellBodyTrim),
+        eng::PhysicsMaterial(0, 1, 0));
     body->setDynamic(false);
     const BodyMasks& masks =
         block->kind == BlockKind::Number ? PhysicsRules::kNumberBlock : PhysicsRules::kPickup;

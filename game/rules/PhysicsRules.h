@@ -19,6 +19,11 @@ struct PhysicsRules {
     /// Physics runs at a fixed 1/60 s of simulated time per frame: four steps of 1/240 s.
     static constexpr int kStepsPerFrame = 4;
     static constexpr float kStepTime = 1.f / 240.f;
+    /// The walls are boxes this thick just outside the play area.
+    static constexpr float kWallThickness = 5.f;
+    /// A cell's box is this much narrower and taller than its picture: balls skim past the gaps
+    /// between columns instead of catching on the corners.
+    static constexpr float kCellBodyTrim = 4.f;
 
     static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
     static constexpr uint32_t kContactTestAll = 15;
