@@ -47,14 +47,10 @@ void GamePlay::dropBlock(float) {
     }
 
     const float base = boardOrigin.y;
-    int warning = 1;
+    DangerWarning warning;
     bool lost = false;
     bool anyCell = false;
     eng::Scheduler* lineClock = redLineScheduler.get();
-    auto setWarning = [lineClock](float scale) {
-        if (lineClock != nullptr)
-            lineClock->setTimeScale(scale);
-    };
 
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
@@ -79,40 +75,21 @@ void GamePlay::dropBlock(float) {
 
             const CellDanger danger =
                 BoardRules::dangerOf(r, cell->getPositionY(), base, cell->getContentSize().height);
-            switch (danger) {
-                case CellDanger::Distant:
-                    if (warning == 1) {
-                        setWarning(1.f);
-                        warning = 2;
-                    }
-                    break;
-                case CellDanger::Safe:
-                    break;
-                case CellDanger::Near:
-                    if (warning <= 2) {
-                        setWarning(3.f);
-                        warning += 1;
-                    }
-                    break;
-                case CellDanger::Close:
-                    if (warning <= 3) {
-                        setWarning(4.f);
-                        warning += 1;
-                    }
-                    showSkillButton();
-                    break;
-                case CellDanger::Leaving:
-                    if (BoardRules::losesGame(cell->kind, danger))
-                        lost = true;
-                    if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
-                        cell->numberLabel->removeFromParent();
-                        cell->numberLabel = nullptr;
-                    }
-                    if (r > 0)
-                        blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
-                    cell->removeFromParent();
-                    break;
+            if (const float scale = warning.note(danger); scale > 0.f && lineClock != nullptr)
+                lineClock->setTimeScale(scale);
+            if (danger == CellDanger::Close)
+                showSkillButton();
+            if (danger != CellDanger::Leaving)
+                continue;
+            if (BoardRules::losesGame(cell->kind, danger))
+                lost = true;
+            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+                cell->numberLabel->removeFromParent();
+                cell->numberLabel = nullptr;
             }
+            if (r > 0)
+                blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
+            cell->removeFromParent();
         }
     }
 

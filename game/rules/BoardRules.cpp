@@ -74,6 +74,33 @@ CellContent BoardRules::newCell(int ballTotal, const Skin& skin, eng::Random& ra
             doublingRoll < tier.doublingPercent ? 2 * ballTotal : ballTotal + random.uniform(2)};
 }
 
+float DangerWarning::note(CellDanger danger) {
+    switch (danger) {
+        case CellDanger::Distant:
+            if (level_ == 1) {
+                level_ = 2;
+                return 1.f;
+            }
+            return 0.f;
+        case CellDanger::Near:
+            if (level_ <= 2) {
+                level_ += 1;
+                return 3.f;
+            }
+            return 0.f;
+        case CellDanger::Close:
+            if (level_ <= 3) {
+                level_ += 1;
+                return 4.f;
+            }
+            return 0.f;
+        case CellDanger::Safe:
+        case CellDanger::Leaving:
+            return 0.f;
+    }
+    return 0.f;
+}
+
 CellDanger BoardRules::dangerOf(int row, float y, float base, float cellHeight) {
     if (row <= 0)
         return CellDanger::Leaving;

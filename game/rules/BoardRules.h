@@ -25,6 +25,20 @@ enum class CellDanger {
     Leaving,  ///< at the bottom: the cell leaves the board, and a numbered block loses the game
 };
 
+/// The danger warning over one advance: the red line's pulse quickens as the cells come closer.
+/// The cells are noted in the order the advance visits them (column by column, bottom up); the
+/// first distant cell calms the pulse only while nothing nearer was seen, and each nearer band
+/// may quicken it once more.
+class DangerWarning {
+  public:
+    /// Notes a cell in band `danger`; returns the red line's new time scale, or 0 when it keeps
+    /// the one it has.
+    float note(CellDanger danger);
+
+  private:
+    int level_ = 1;
+};
+
 struct BoardRules {
     static constexpr int kColumns = 7;
     static constexpr int kRows = 7;

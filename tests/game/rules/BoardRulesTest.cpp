@@ -139,4 +139,27 @@ TEST(BoardRulesTest, OnlyANumberedBlockLeavingTheBoardLosesTheGame) {
     EXPECT_FALSE(BoardRules::losesGame(BlockKind::Number, CellDanger::Close));
 }
 
+TEST(DangerWarningTest, ThePulseQuickensOncePerNearerBandInTheOrderCellsAreSeen) {
+    using D = CellDanger;
+    const struct {
+        const char* name;
+        std::vector<CellDanger> seen;
+        std::vector<float> scales;  // what each note returns, 0: unchanged
+    } cases[] = {
+        {"DistantCalmsOnce", {D::Distant, D::Distant}, {1.f, 0.f}},
+        {"SafeAndLeavingChangeNothing", {D::Safe, D::Leaving, D::Safe}, {0.f, 0.f, 0.f}},
+        {"NearThenClose", {D::Near, D::Close}, {3.f, 4.f}},
+        {"TwoNearQuickenTwice", {D::Near, D::Near, D::Near}, {3.f, 3.f, 0.f}},
+        {"CloseUpToThreeTimes", {D::Close, D::Close, D::Close, D::Close}, {4.f, 4.f, 4.f, 0.f}},
+        // Once anything nearer was seen, a distant cell no longer calms the pulse.
+        {"DistantAfterNearIsIgnored", {D::Near, D::Distant}, {3.f, 0.f}},
+        {"DistantFirstThenNear", {D::Distant, D::Near, D::Close, D::Close}, {1.f, 3.f, 4.f, 0.f}},
+    };
+    for (const auto& c : cases) {
+        DangerWarning warning;
+        for (size_t i = 0; i < c.seen.size(); ++i)
+            EXPECT_EQ(warning.note(c.seen[i]), c.scales[i]) << c.name << ", cell " << i;
+    }
+}
+
 }  // namespace
