@@ -105,7 +105,7 @@ void GamePlay::initAllParameter() {
     recalling = false;
     ballsNotRising = false;
     retrieveTicks = 0;
-    ballSpeed = SkinRules::kNormalSpeed;
+    ballSpeed = Skin::kNormalSpeed;
     ballsReturned = 0;
     ballsLeft = 1;
     volleyBalls = 1;

@@ -2,15 +2,15 @@
 
 namespace {
 
-constexpr int kNormal = SkinRules::kNormalSpeed;
+constexpr int kNormal = Skin::kNormalSpeed;
 
 // The first skin is faster, the second brings two balls once per game, the third scatters its
 // shots to the right, the fourth brings more pickups, the fifth scores double and the sixth takes
 // two off a block.
 constexpr Skin kSkins[] = {
-    {0, "monster1_down.png", "monster1_up.png", "bg_ball_1.png"},
     // monsterCurrent, rest, firing, ball, speed, scatter, damage, points, bonusBalls,
-    // morePickups, price
+    // morePickups, price; the first row is "no skin".
+    {0, "monster1_down.png", "monster1_up.png", "bg_ball_1.png", kNormal, 0, 1, 1, 0, false, 0},
     {11, "card_1_down.png", "card_1_up.png", "ball_card_1.png", 750, 0, 1, 1, 0, false, 30},
     {12, "card_2_down.png", "card_2_up.png", "ball_card_2.png", kNormal, 0, 1, 1, 2, false, 90},
     {13, "card_3_down.png", "card_3_up.png", "ball_card_3.png", kNormal, 50, 1, 1, 0, false, 200},

@@ -4,6 +4,9 @@
 // Values outside the table are never stored; they get the row of "no skin".
 
 struct Skin {
+    /// Launch speed of every skin but the fast one, in points per second.
+    static constexpr int kNormalSpeed = 500;
+
     /// The "monster_current" value of this row.
     int monsterCurrent = 0;
     /// Launcher frames at rest and while firing, and the ball frame (new balls and the copy
@@ -12,7 +15,7 @@ struct Skin {
     const char* firing = "";
     const char* ball = "";
     /// Launch speed in points per second.
-    int speed = 500;  // SkinRules::kNormalSpeed
+    int speed = kNormalSpeed;
     /// Points of random scatter added to a launch's horizontal aim distance (0: none).
     int scatter = 0;
     /// What one contact takes off a numbered block, and the points it scores.
@@ -30,8 +33,6 @@ struct SkinRules {
     /// Skins 1 to 6 are stored as 11 to 16.
     static constexpr int kSkinCount = 6;
     static constexpr int kFirstStored = 11;
-    /// Launch speed of every skin but the fast one, in points per second.
-    static constexpr int kNormalSpeed = 500;
 
     /// The "monster_current" value of skin `n` (1 to 6).
     static constexpr int storedValueOf(int n) { return kFirstStored - 1 + n; }
