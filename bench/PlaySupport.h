@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
@@ -114,7 +115,9 @@ class BusyPlay {
     }
 
     /// Where the layer launches its balls from.
-    eng::Vec2 launchPoint() const { return {layer_->visibleSize.width / 2, GamePlay::kBallStartY}; }
+    eng::Vec2 launchPoint() const {
+        return {layer_->visibleSize.width / 2, LaunchRules::kBallStartY};
+    }
     /// The next direction of launch, in degrees above the horizontal.
     double nextLaunchDegrees() {
         return 15.0 + 150.0 * std::fmod(static_cast<double>(launched_++) * 0.6180339887, 1.0);

@@ -32,12 +32,14 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
 
 namespace {
 
-constexpr float kPtm = eng::PhysicsWorld::kPointsPerMeter;
-constexpr float kStep = 1.f / 240.f;
-constexpr int kStepsPerFrame = 4;
+constexpr float kPtm = PhysicsRules::kPointsPerMeter;
+constexpr float kStep = PhysicsRules::kStepTime;
+constexpr int kStepsPerFrame = PhysicsRules::kStepsPerFrame;
 // Both run this long before measuring, and plain Box2D a few frames after each clone so it has
 // found its contacts, as the scene has. Those frames top it up as the measured ones do: without,
 // the balls that came home meanwhile all set off at once from the launcher, where they touch
@@ -183,14 +185,14 @@ class RawClone : public b2ContactListener {
                 static_cast<uint16_t>(owner.getCollisionBitmask() | owner.getContactTestBitmask());
             fd.filter.groupIndex = static_cast<int16_t>(owner.getGroup());
             switch (owner.getGroup()) {
-                case GamePlay::kGroupWall:
+                case PhysicsRules::kGroupWall:
                     t.info.kind = Kind::Wall;
                     break;
-                case GamePlay::kGroupBall:
+                case PhysicsRules::kGroupBall:
                     t.info.kind = Kind::Ball;
                     break;
                 default:
-                    t.info.kind = owner.getCategoryBitmask() == GamePlay::kNumberCategory
+                    t.info.kind = owner.getCategoryBitmask() == PhysicsRules::kNumberCategory
                                       ? Kind::Number
                                       : Kind::Pickup;
                     if (auto* cell = dynamic_cast<const BlockSprite*>(owner.getNode())) {
@@ -273,11 +275,7 @@ class RawClone : public b2ContactListener {
                 break;
             case Kind::Wall: {
                 b2Vec2 v = a->GetLinearVelocity();
-                const float vy = v.y * kPtm;
-                if (vy > 0 && vy < GamePlay::kSlowBounceLimit)
-                    v.y += GamePlay::kSlowBounceNudge / kPtm;
-                else if (vy > -GamePlay::kSlowBounceLimit && vy < 0)
-                    v.y -= GamePlay::kSlowBounceNudge / kPtm;
+                v.y = PhysicsRules::bounceSpeedY(v.y * kPtm) / kPtm;
                 a->SetLinearVelocity(v);
                 if (info(a)->stepStartY * kPtm <= homeY_)
                     doom(a);
@@ -306,7 +304,7 @@ std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play, int balls) {
     GamePlay& layer = play.layer();
     auto clone =
         std::make_unique<RawClone>(*layer.physicsWorld->box2dWorld(), layer.columns,
-                                   layer.launcher->getPositionY() + GamePlay::kHomeMargin,
+                                   layer.launcher->getPositionY() + LaunchRules::kHomeMargin,
                                    play.launchPoint(), static_cast<float>(layer.ballSpeed));
     for (int i = 0; i < kCloneWarmUpFrames; ++i) {
         clone->refill(balls, play);

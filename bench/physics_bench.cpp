@@ -22,10 +22,12 @@
 #include "engine/physics/EventListenerPhysicsContact.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace {
 
-constexpr float kPtm = 32.f;
+// The raw side uses the engine world's own scale, so both sides simulate the same metres.
+constexpr float kPtm = eng::PhysicsWorld::kPointsPerMeter;
 constexpr float kStep = 1.f / 240.f;
 constexpr float kRadius = 8.f;
 constexpr float kSpeed = 1500.f;

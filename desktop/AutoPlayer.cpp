@@ -19,6 +19,7 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/GameView.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/Wardrobe.h"
 
 namespace {
 
@@ -177,8 +178,7 @@ void AutoPlayer::playTurn(const GameView& view) {
         inGame_ = true;
         if (skin_ > 0) {
             // As a player choosing in the shop: owned, equipped, and shown by the next idle tick.
-            engine_.store().setBool(SavedKeys::monsterOwned(skin_), true);
-            engine_.store().setInteger(SavedKeys::monsterCurrent, 10 + skin_);
+            Wardrobe(engine_.store()).ownAndEquip(skin_);
             wait_ = kSettleFrames;
         }
         if (stats_ != nullptr)

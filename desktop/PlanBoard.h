@@ -7,6 +7,7 @@
 
 #include "engine/base/Geometry.h"
 #include "game/app/GameView.h"
+#include "game/rules/PhysicsRules.h"
 
 struct PlanCell {
     enum class Kind { Number, ExtraBall, Coin };
@@ -23,7 +24,7 @@ struct PlanBoard {
     /// Size of every cell's physics box.
     eng::Size cellBody;
     /// The walls are boxes this thick just outside `launch.walls`.
-    float wallThickness = 5.f;
+    float wallThickness = PhysicsRules::kWallThickness;
     /// How the volley leaves, is aimed and comes home, as the game reports it.
     GameLaunch launch;
     /// Balls of the volley.

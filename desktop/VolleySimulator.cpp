@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+
 namespace {
 
-// The play scene's physics scale and its slow-bounce rule (points per second).
-constexpr float kPointsPerMeter = 32.f;
-constexpr float kSlowBounceLimit = 40.f;
-constexpr float kSlowBounceNudge = 2.f;
+constexpr float kPointsPerMeter = PhysicsRules::kPointsPerMeter;
 
 // Bodies are told apart by a tag in their user data: the walls, cell i, ball j.
 constexpr uintptr_t kWallTag = 1;
@@ -106,14 +106,7 @@ VolleySimulator::VolleySimulator(const PlanBoard& board, Settings settings)
 VolleySimulator::~VolleySimulator() = default;
 
 eng::Vec2 VolleySimulator::launchVelocity(const PlanBoard& board, eng::Vec2 target, int spread) {
-    // The game's own arithmetic: truncated integer distances, the length in double precision.
-    int dx = static_cast<int>(target.x - board.launch.point.x) + spread;
-    int dy = static_cast<int>(target.y - board.launch.point.y);
-    if (dx == 0 && dy == 0)
-        dy = 1;
-    const double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-    const double speed = board.launch.speed;
-    return {static_cast<float>((dx * speed) / len), static_cast<float>((dy * speed) / len)};
+    return LaunchRules::launchVelocity(board.launch.point, target, spread, board.launch.speed);
 }
 
 void VolleySimulator::reset() {
@@ -144,8 +137,8 @@ void VolleySimulator::launch(eng::Vec2 velocity) {
     b2CircleShape circle;
     circle.m_radius = board_.launch.ballRadius / kPointsPerMeter;
     b2FixtureDef fixture = elastic(&circle);
-    // Balls share a negative group: they never meet each other.
-    fixture.filter.groupIndex = -1;
+    // Balls share the game's negative group: they never meet each other.
+    fixture.filter.groupIndex = static_cast<int16_t>(PhysicsRules::kGroupBall);
     ball->CreateFixture(&fixture);
     // A massless dynamic body would pass through everything.
     b2MassData mass;
@@ -168,8 +161,6 @@ VolleySimulator::Outcome VolleySimulator::run(eng::Vec2 target) {
     const int maxSteps = static_cast<int>(settings_.maxSeconds * settings_.stepsPerSecond);
     const float speed = board_.launch.speed / kPointsPerMeter;
     const float homeY = board_.launch.homeHeight / kPointsPerMeter;
-    const float slowLimit = kSlowBounceLimit / kPointsPerMeter;
-    const float nudge = kSlowBounceNudge / kPointsPerMeter;
     // The balls after the first leave a launch interval apart; with the scatter skin each gets
     // its own share of the random range, spread evenly so the plan stays deterministic.
     const int launchEvery = std::max(
@@ -195,10 +186,8 @@ VolleySimulator::Outcome VolleySimulator::run(eng::Vec2 target) {
                 continue;
             if (begin.other == kWallTag) {
                 b2Vec2 v = ball->GetLinearVelocity();
-                if (v.y > 0 && v.y < slowLimit)
-                    v.y += nudge;
-                else if (v.y < 0 && v.y > -slowLimit)
-                    v.y -= nudge;
+                // The scale is a power of two: the rule in points gives the same floats.
+                v.y = PhysicsRules::bounceSpeedY(v.y * kPointsPerMeter) / kPointsPerMeter;
                 ball->SetLinearVelocity(v);
                 if (ball->GetPosition().y <= homeY) {
                     world_->DestroyBody(ball);

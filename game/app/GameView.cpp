@@ -9,7 +9,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/SkinRules.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
@@ -129,16 +132,15 @@ GameLaunch GameView::launch() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return l;
-    l.point = eng::Vec2(game->visibleSize.width / 2, GamePlay::kBallStartY);
+    l.point = eng::Vec2(game->visibleSize.width / 2, LaunchRules::kBallStartY);
     l.aimOrigin = game->aimOrigin;
-    l.minDegrees = GamePlay::kMinAimDegrees;
-    l.maxDegrees = GamePlay::kMaxAimDegrees;
-    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-    l.speed = static_cast<float>(GamePlay::launchSpeed(skin));
-    l.scatter = GamePlay::launchScatter(skin);
-    if (const eng::SpriteFrame* frame =
-            eng::services().frames->findSpriteFrame(GamePlay::ballFrame(skin))) {
-        l.ballRadius = frame->getOriginalSize().width / 2 * GamePlay::kBallScale;
+    l.minDegrees = LaunchRules::kMinAimDegrees;
+    l.maxDegrees = LaunchRules::kMaxAimDegrees;
+    const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+    l.speed = static_cast<float>(skin.speed);
+    l.scatter = skin.scatter;
+    if (const eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame(skin.ball)) {
+        l.ballRadius = frame->getOriginalSize().width / 2 * LaunchRules::kBallScale;
     }
     if (game->wallNode != nullptr) {
         if (const eng::PhysicsShape* shape = firstShape(game->wallNode)) {
@@ -150,31 +152,21 @@ GameLaunch GameView::launch() const {
         }
     }
     if (game->launcher != nullptr)
-        l.homeHeight = game->launcher->getPositionY() + GamePlay::kHomeMargin;
+        l.homeHeight = game->launcher->getPositionY() + LaunchRules::kHomeMargin;
     if (game->titleBar != nullptr)
         l.aimTop = game->visibleSize.height - game->titleBar->getContentSize().height;
-    l.interval = GamePlay::kLaunchInterval;
+    l.interval = LaunchRules::kLaunchInterval;
     return l;
 }
 
 GameHit GameView::hit() {
-    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-    return {GamePlay::hitDamage(skin), GamePlay::hitPoints(skin)};
+    const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+    return {skin.damage, skin.points};
 }
 
 GamePhysicsMasks GameView::physicsMasks() {
-    GamePhysicsMasks m;
-    m.wall = {GamePlay::kAllBits, GamePlay::kAllBits, GamePlay::kContactTestAll,
-              GamePlay::kGroupWall};
-    m.numberBlock = {GamePlay::kNumberCategory, GamePlay::kNumberCollision,
-                     GamePlay::kContactTestAll, GamePlay::kGroupCell};
-    m.pickup = {GamePlay::kPickupCategory, GamePlay::kPickupCollision, GamePlay::kContactTestAll,
-                GamePlay::kGroupCell};
-    m.ball = {GamePlay::kBallCategory, GamePlay::kBallCollision, GamePlay::kContactTestAll,
-              GamePlay::kGroupBall};
-    m.recalledBall = {GamePlay::kRecallCategory, GamePlay::kRecallCollision,
-                      GamePlay::kContactTestAll, GamePlay::kGroupBall};
-    return m;
+    return {PhysicsRules::kWall, PhysicsRules::kNumberBlock, PhysicsRules::kPickup,
+            PhysicsRules::kBall, PhysicsRules::kRecalledBall};
 }
 
 int GameView::score() const {

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/play/BlockSprite.h"
+#include "game/rules/BlockKind.h"
+#include "game/rules/PhysicsRules.h"
 
 namespace eng {
 class Director;
@@ -94,12 +95,7 @@ struct GameHit {
 };
 
 /// The physics filter of one kind of body: what it is, what it bounces off, what it reports.
-struct GameBodyMasks {
-    uint32_t category = 0;
-    uint32_t collision = 0;
-    uint32_t contactTest = 0;
-    int group = 0;
-};
+using GameBodyMasks = BodyMasks;
 
 /// The game's physics table, one row per kind of body.
 struct GamePhysicsMasks {

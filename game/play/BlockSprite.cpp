@@ -4,6 +4,8 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Random.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 
@@ -27,29 +29,6 @@ void measureBlockFrame() {
     cachedWidth = probe->getContentSize().width;
     cachedHeight = probe->getContentSize().height;
 }
-
-struct Tier {
-    int maxBallTotal;     // inclusive upper bound of the ball total
-    int extraBallBelow;   // kind roll below this: extra-ball pickup
-    int doublingPercent;  // doubling roll below this: value 2 x ball total
-};
-
-constexpr Tier kTiers[] = {{50, 15, 30}, {100, 10, 35}, {150, 1, 40}};
-constexpr Tier kTopTier = {0, 0, 45};
-
-const Tier& tierFor(int ballTotal) {
-    for (const Tier& tier : kTiers) {
-        if (ballTotal <= tier.maxBallTotal)
-            return tier;
-    }
-    return kTopTier;
-}
-
-// The fourth skin brings more coins and extra balls, whatever the tier.
-constexpr int kCoinSkin = 14;
-constexpr int kCoinAbove = 98;
-constexpr int kCoinAboveWithSkin = 95;
-constexpr int kExtraBallBelowWithSkin = 17;
 
 }  // namespace
 
@@ -103,30 +82,12 @@ BlockSprite* BlockSprite::create(int row, int col) {
 }
 
 void BlockSprite::rollContent() {
-    eng::Random& random = *eng::services().random;
-    const int total = Macros::getInstance()->ballTotal;
-    // Both rolls are drawn for every cell, before anything is decided.
-    const int kindRoll = random.uniform(100);
-    const int doublingRoll = random.uniform(100);
-
-    const Tier& tier = tierFor(total);
-    int extraBallBelow = tier.extraBallBelow;
-    int coinAbove = kCoinAbove;
-    if (eng::services().store->getInteger(SavedKeys::monsterCurrent) == kCoinSkin) {
-        coinAbove = kCoinAboveWithSkin;
-        extraBallBelow = kExtraBallBelowWithSkin;
-    }
-
-    if (kindRoll > coinAbove) {
-        kind = BlockKind::Coin;
-        value = 1;
-    } else if (kindRoll < extraBallBelow) {
-        kind = BlockKind::ExtraBall;
-        value = 1;
-    } else {
-        kind = BlockKind::Number;
-        value = doublingRoll < tier.doublingPercent ? 2 * total : total + random.uniform(2);
-    }
+    const CellContent content = BoardRules::newCell(
+        Macros::getInstance()->ballTotal,
+        SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)),
+        *eng::services().random);
+    kind = content.kind;
+    value = content.value;
 }
 
 void BlockSprite::updateTexture(int newValue) {

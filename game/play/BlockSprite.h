@@ -6,17 +6,11 @@
 #include <string>
 
 #include "engine/render/Sprite.h"
+#include "game/rules/BlockKind.h"
 
 namespace eng {
 class Label;
 }
-
-/// What a board cell holds.
-enum class BlockKind : int32_t {
-    Number = 0,     ///< numbered block: collides with balls, loses one hit per contact
-    ExtraBall = 1,  ///< extra-ball pickup: balls pass through and collect it
-    Coin = 2,       ///< coin pickup: balls pass through and collect it
-};
 
 class BlockSprite : public eng::Sprite {
   public:

@@ -27,20 +27,23 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
-#include "game/screens/FrameSprite.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneEvents.h"
+#include "game/services/Wardrobe.h"
 
 namespace {
 
 constexpr const char* kRegularFont = AssetNames::kRegularFont;
 constexpr const char* kBoldFont = AssetNames::kBoldFont;
 
-// Physics runs at a fixed 1/60 s of simulated time per frame, whatever the frame time.
-constexpr int kStepsPerFrame = 4;
-constexpr float kStepTime = 1.f / 240.f;
+static_assert(PhysicsRules::kPointsPerMeter == eng::PhysicsWorld::kPointsPerMeter,
+              "the rules and the engine's physics world must share one scale");
 
 // Keys of the layer's own timers.
 constexpr const char* kSendBallKey = "sendBall";
@@ -86,15 +89,15 @@ GamePlay::~GamePlay() {
 
 void GamePlay::initAllParameter() {
     eng::KeyValueStore& store = *eng::services().store;
-    store.setBool(SavedKeys::monsterOwned(1), true);
-    store.setInteger(SavedKeys::monsterCurrent, 11);
+    // Every game starts with the first skin on.
+    Wardrobe(store).ownAndEquip(1);
 
     eng::Director* director = eng::Director::getInstance();
     visibleSize = director->getVisibleSize();
     winSize = director->getWinSize();
 
-    rows = 7;
-    columns = 7;
+    rows = BoardRules::kRows;
+    columns = BoardRules::kColumns;
 
     aimArmed = true;
     fireRequested = false;
@@ -102,7 +105,7 @@ void GamePlay::initAllParameter() {
     recalling = false;
     ballsNotRising = false;
     retrieveTicks = 0;
-    ballSpeed = 500;
+    ballSpeed = Skin::kNormalSpeed;
     ballsReturned = 0;
     ballsLeft = 1;
     volleyBalls = 1;
@@ -250,18 +253,19 @@ bool GamePlay::init() {
     wallNode = eng::Sprite::create();
     wallNode->setPosition(W / 2, H / 2);
     eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(eng::Size(W, H - 2 * titleHeight),
-                                                              eng::PhysicsMaterial(15, 1, 0), 5);
-    walls->setContactTestBitmask(kContactTestAll);
-    walls->setGroup(kGroupWall);
+                                                              eng::PhysicsMaterial(15, 1, 0),
+                                                              PhysicsRules::kWallThickness);
+    walls->setContactTestBitmask(PhysicsRules::kWall.contactTest);
+    walls->setGroup(PhysicsRules::kWall.group);
     wallNode->setPhysicsBody(walls);
     addChild(wallNode);
 
     boardOrigin =
         eng::Vec2((winSize.width - static_cast<float>(columns) * BlockSprite::getContentWidth() -
-                   5.f * static_cast<float>(columns - 1)) /
+                   BoardRules::kCellGap * static_cast<float>(columns - 1)) /
                       2,
                   (winSize.height - static_cast<float>(rows) * BlockSprite::getContentWidth() -
-                   5.f * static_cast<float>(rows - 1)) /
+                   BoardRules::kCellGap * static_cast<float>(rows - 1)) /
                       2);
     initMatrix();
 
@@ -290,7 +294,7 @@ bool GamePlay::init() {
     };
     touchListener->onTouchCancelled = [this](eng::Touch*, eng::Event*) { onTouchCancelled(); };
 
-    schedule([this](float dt) { sendBall(dt); }, kLaunchInterval, kSendBallKey);
+    schedule([this](float dt) { sendBall(dt); }, LaunchRules::kLaunchInterval, kSendBallKey);
     scheduleOnce([this](float dt) { updateStart(dt); }, 2.0f, kUpdateStartKey);
     schedule([this](float dt) { showRetriveBallAndSpeedy(dt); }, 1.0f, kVolleyCheckKey);
 
@@ -306,7 +310,8 @@ void GamePlay::updateStart(float) {
 
 void GamePlay::update(float dt) {
     if (physicsWorld != nullptr) {
-        for (int i = 0; i < kStepsPerFrame; ++i) physicsWorld->step(kStepTime);
+        for (int i = 0; i < PhysicsRules::kStepsPerFrame; ++i)
+            physicsWorld->step(PhysicsRules::kStepTime);
     }
     dropBlock(dt);
 }

@@ -19,6 +19,8 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "game/play/HomeGhosts.h"
+#include "game/rules/BoardRules.h"
+#include "game/rules/SkinRules.h"
 
 namespace eng {
 class ActionManager;
@@ -40,60 +42,13 @@ class BlockSprite;
 
 class GamePlay : public eng::Layer {
   public:
-    // --- Physics masks and groups: the one table every play file uses ---
-    static constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-    static constexpr uint32_t kContactTestAll = 15;
-    static constexpr uint32_t kNumberCategory = 2;
-    static constexpr uint32_t kNumberCollision = 5;
-    static constexpr uint32_t kPickupCategory = 1;
-    static constexpr uint32_t kPickupCollision = 6;
-    static constexpr uint32_t kBallCategory = 4;
-    static constexpr uint32_t kBallCollision = 2;
-    /// Masks of a ball being called back: passes blocks and pickups, still meets the walls.
-    static constexpr uint32_t kRecallCategory = 2;
-    static constexpr uint32_t kRecallCollision = 4;
-    static constexpr int kGroupWall = 0;
-    static constexpr int kGroupBall = -1;
-    static constexpr int kGroupCell = -2;
-
-    // --- Fixed play values ---
-    /// Where every ball of a volley leaves from: (W/2, kBallStartY).
-    static constexpr float kBallStartY = 120.f;
-    /// Seconds between two launches of a volley.
-    static constexpr float kLaunchInterval = 0.11f;
-    /// A ball touching a wall at most this far above the launcher's centre is home.
-    static constexpr float kHomeMargin = 10.f;
-    /// Scale of a ball sprite in flight.
-    static constexpr float kBallScale = 0.32f;
-    /// Aim window in degrees above the horizontal, both bounds excluded.
-    static constexpr float kMinAimDegrees = 10.f;
-    static constexpr float kMaxAimDegrees = 170.f;
+    // The rules (masks, launch values, skins, board) are in game/rules/; these values only
+    // draw the aim line.
     /// Dots of the aim line and their radius in points.
     static constexpr int kAimDots = 20;
     static constexpr float kAimDotRadius = 2.f;
     /// Slope that getLineFormula reports for a near-vertical line.
     static constexpr float kVerticalSlope = 10000.f;
-    /// Vertical speed (points per second) below which a wall bounce is steepened, and by how
-    /// much.
-    static constexpr float kSlowBounceLimit = 40.f;
-    static constexpr float kSlowBounceNudge = 2.f;
-
-    // --- Skin table ("monster_current" 0 = none, 11..16 = skins 1..6) ---
-    // Values outside the table are never stored; they get the frames of "no skin".
-    /// Launcher frame at rest for a "monster_current" value.
-    static const char* launcherRestFrame(int monsterCurrent);
-    /// Launcher frame while firing.
-    static const char* launcherFiringFrame(int monsterCurrent);
-    /// Ball frame (new balls and the copy drawn where a ball comes home).
-    static const char* ballFrame(int monsterCurrent);
-    /// Launch speed in points per second.
-    static int launchSpeed(int monsterCurrent);
-    /// Points of random scatter added to a launch's horizontal aim distance (0: none).
-    static int launchScatter(int monsterCurrent);
-    /// What one contact takes off a numbered block (2 with the sixth skin).
-    static int hitDamage(int monsterCurrent);
-    /// Points one contact with a numbered block scores (2 with the fifth skin).
-    static int hitPoints(int monsterCurrent);
 
     // --- Scene and lifecycle (GamePlay.cpp) ---
     /// A new physics scene holding a freshly set-up play layer; null when the layer cannot
@@ -231,8 +186,8 @@ class GamePlay : public eng::Layer {
     // ===== State (initial values as a new game has them; init/initAllParameter set them) =====
 
     // Board and geometry
-    int columns = 7;
-    int rows = 7;
+    int columns = BoardRules::kColumns;
+    int rows = BoardRules::kRows;
     /// The grid, row-major (row * columns + col); null is an empty cell. The cells are owned by
     /// blockBatch; this only refers to them.
     std::vector<BlockSprite*> blockMatrix;
@@ -314,7 +269,7 @@ class GamePlay : public eng::Layer {
 
     // Members of the other concerns
     /// One flag per skin 1..6: its first application this game is done.
-    std::array<bool, 6> skinBonusGiven{};
+    std::array<bool, SkinRules::kSkinCount> skinBonusGiven{};
     /// Bonus of the latest ad request: 0 balls, 1 coins, 2 skill.
     int pendingReward = 0;
     /// Volley checks since the last launch of the volley.

@@ -15,8 +15,11 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
 #include "game/services/SavedKeys.h"
 
 namespace {
@@ -40,8 +43,7 @@ float GamePlay::aimAngle(eng::Vec2 p) const {
 }
 
 bool GamePlay::isInAimWindow(eng::Vec2 p) const {
-    const float a = aimAngle(p);
-    return a > kMinAimDegrees && a < kMaxAimDegrees;
+    return LaunchRules::inAimWindow(aimAngle(p));
 }
 
 bool GamePlay::isInAimArea(eng::Vec2 p) const {
@@ -153,37 +155,30 @@ void GamePlay::sendBall(float) {
     ballsLeft -= 1;
     hideSkillButton(0);
 
-    const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-    ballSpeed = launchSpeed(skin);
-    eng::Sprite* ball = FrameSprite::create(ballFrame(skin));
-    launcher->setSpriteFrame(launcherFiringFrame(skin));
+    const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+    ballSpeed = skin.speed;
+    eng::Sprite* ball = FrameSprite::create(skin.ball);
+    launcher->setSpriteFrame(skin.firing);
 
-    ball->setScale(kBallScale);
-    ball->setPosition(visibleSize.width / 2, kBallStartY);
+    ball->setScale(LaunchRules::kBallScale);
+    ball->setPosition(visibleSize.width / 2, LaunchRules::kBallStartY);
     eng::PhysicsBody* body = eng::PhysicsBody::createCircle(ball->getContentSize().width / 2,
                                                             eng::PhysicsMaterial(0, 1, 0));
     body->setDynamic(true);
     body->setGravityEnable(true);
-    body->setCategoryBitmask(kBallCategory);
-    body->setCollisionBitmask(kBallCollision);
-    body->setContactTestBitmask(kContactTestAll);
-    body->setGroup(kGroupBall);
+    body->setCategoryBitmask(PhysicsRules::kBall.category);
+    body->setCollisionBitmask(PhysicsRules::kBall.collision);
+    body->setContactTestBitmask(PhysicsRules::kBall.contactTest);
+    body->setGroup(PhysicsRules::kBall.group);
     ball->setPhysicsBody(body);
 
     balls.push_back(ball);
     ballHeights.push_back(ball->getPositionY());
     addChild(ball, 20);
 
-    int dx = static_cast<int>(aimTarget.x - ball->getPositionX());
-    int dy = static_cast<int>(aimTarget.y - ball->getPositionY());
-    if (const int scatter = launchScatter(skin); scatter > 0)
-        dx += eng::services().random->uniform(scatter);
-    // A release on the start point itself has no direction: send that volley straight up.
-    if (dx == 0 && dy == 0)
-        dy = 1;
-    const double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
-    body->setVelocity(eng::Vec2(static_cast<float>((dx * ballSpeed) / len),
-                                static_cast<float>((dy * ballSpeed) / len)));
+    const int spread = skin.scatter > 0 ? eng::services().random->uniform(skin.scatter) : 0;
+    body->setVelocity(
+        LaunchRules::launchVelocity(ball->getPosition(), aimTarget, spread, ballSpeed));
 }
 
 void GamePlay::buildTutorial() {

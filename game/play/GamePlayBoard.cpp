@@ -12,20 +12,14 @@
 #include "engine/render/SpriteBatchNode.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/PhysicsRules.h"
 #include "game/services/AssetNames.h"
-
-namespace {
-
-// Gap between two neighbouring cells, in points, on both axes.
-constexpr float kCellGap = 5.f;
-
-}  // namespace
 
 eng::Vec2 GamePlay::positionOfItem(int row, int col) {
     // The vertical pitch uses the width too, so the grid stays square even for a tall frame.
     const float w = BlockSprite::getContentWidth();
-    return {boardOrigin.x + (w + kCellGap) * static_cast<float>(col) + w / 2,
-            boardOrigin.y + (w + kCellGap) * static_cast<float>(row) + w / 2};
+    return {boardOrigin.x + (w + BoardRules::kCellGap) * static_cast<float>(col) + w / 2,
+            boardOrigin.y + (w + BoardRules::kCellGap) * static_cast<float>(row) + w / 2};
 }
 
 void GamePlay::generateBlock(int row, int col) {
@@ -42,20 +36,16 @@ void GamePlay::generateBlock(int row, int col) {
 
     const float w = BlockSprite::getContentWidth();
     const float h = BlockSprite::getContentHeight();
-    // Narrower and taller than the frame: balls skim past the gaps between columns instead of
-    // catching on the corners.
-    eng::PhysicsBody* body =
-        eng::PhysicsBody::createBox(eng::Size(w - 4, h + 4), eng::PhysicsMaterial(0, 1, 0));
+    eng::PhysicsBody* body = eng::PhysicsBody::createBox(
+        eng::Size(w - PhysicsRules::kCellBodyTrim, h + PhysicsRules::kCellBodyTrim),
+        eng::PhysicsMaterial(0, 1, 0));
     body->setDynamic(false);
-    body->setContactTestBitmask(kContactTestAll);
-    body->setGroup(kGroupCell);
-    if (block->kind == BlockKind::Number) {
-        body->setCategoryBitmask(kNumberCategory);
-        body->setCollisionBitmask(kNumberCollision);
-    } else {
-        body->setCategoryBitmask(kPickupCategory);
-        body->setCollisionBitmask(kPickupCollision);
-    }
+    const BodyMasks& masks =
+        block->kind == BlockKind::Number ? PhysicsRules::kNumberBlock : PhysicsRules::kPickup;
+    body->setContactTestBitmask(masks.contactTest);
+    body->setGroup(masks.group);
+    body->setCategoryBitmask(masks.category);
+    body->setCollisionBitmask(masks.collision);
 
     switch (block->kind) {
         case BlockKind::Number: {
@@ -92,8 +82,7 @@ void GamePlay::initMatrix() {
     eng::Random& random = *eng::services().random;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < columns; ++col) {
-            // Only rows above 5 draw at all, so a new game starts with a single top row.
-            if (row > 5 && random.uniform(10) <= 6)
+            if (BoardRules::startsWithCell(row, random))
                 generateBlock(row, col);
         }
     }

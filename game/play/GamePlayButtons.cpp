@@ -15,10 +15,13 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
-#include "game/screens/GamePause.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+#include "game/rules/ScoreRules.h"
 #include "game/services/AdBridge.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -26,7 +29,6 @@
 #include "game/services/SavedKeys.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
-#include "game/shop/ShopMain.h"
 
 namespace {
 
@@ -39,12 +41,8 @@ constexpr const char* kSkillTickKey = "hideSkillButton";
 
 // The volley check offers speed-up and recall at this tick.
 constexpr int kOfferTick = 6;
-// Speed of a recalled ball and the gravity pulling it down, in points per second (squared).
-constexpr float kRecallSpeed = 1000.f;
 // Seconds the skill is offered for.
 constexpr int kSkillSeconds = 5;
-// Rows a continue or the skill clears, counted from the bottom.
-constexpr int kClearedRows = 3;
 
 void removeChildIfPresent(eng::Node& parent, const char* name) {
     if (parent.getChildByName(name) != nullptr)
@@ -84,7 +82,7 @@ void showRewardSprite(GamePlay& play, const char* frame, float x) {
 // Removes every cell of the lowest rows with a burst each; nothing is scored or collected.
 void clearLowestRows(GamePlay& play) {
     for (int c = 0; c < play.columns; ++c) {
-        for (int r = 0; r < kClearedRows && r < play.rows; ++r) {
+        for (int r = 0; r < BoardRules::kClearedRows && r < play.rows; ++r) {
             const size_t index = static_cast<size_t>(r * play.columns + c);
             if (index >= play.blockMatrix.size())
                 continue;
@@ -139,7 +137,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
     switch (pendingReward) {
         case RewardKind::ExtraBalls:
             showRewardSprite(*this, "watch_ball.png", 10);
-            ballTotal = saturatingAdd(ballTotal, 3);
+            ballTotal = saturatingAdd(ballTotal, ScoreRules::kRewardBalls);
             // During a volley the extra balls join from the next one.
             if (readyToAim == 1) {
                 ballsLeft = ballTotal;
@@ -148,7 +146,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
             break;
         case RewardKind::PlayCoins:
             showRewardSprite(*this, "watch_coin.png", 30);
-            updateCurrentCoins(5);
+            updateCurrentCoins(ScoreRules::kRewardCoins);
             break;
         case RewardKind::SkillUse:
             useSkill();
@@ -171,8 +169,7 @@ void GamePlay::gamePause() {
     if (!sceneOnTop(this))
         return;
     playSoundEffect(kClick);
-    if (eng::Scene* pause = GamePause::createScene())
-        eng::Director::getInstance()->pushScene(pause);
+    GameFlow::showPause();
 }
 
 void GamePlay::purchase() {
@@ -182,8 +179,7 @@ void GamePlay::purchase() {
     // During a volley the button only clicks.
     if (readyToAim != 1)
         return;
-    if (eng::Scene* shop = ShopMain::createScene())
-        eng::Director::getInstance()->pushScene(shop);
+    GameFlow::showShop();
 }
 
 void GamePlay::showRetriveBallAndSpeedy(float) {
@@ -244,12 +240,12 @@ void GamePlay::retriveAllBall() {
             ballVelocity(ball, &body);
             if (body == nullptr)
                 continue;
-            body->setVelocity(eng::Vec2(0, -kRecallSpeed));
-            body->setCategoryBitmask(kRecallCategory);
-            body->setCollisionBitmask(kRecallCollision);
+            body->setVelocity(eng::Vec2(0, -LaunchRules::kRecallSpeed));
+            body->setCategoryBitmask(PhysicsRules::kRecalledBall.category);
+            body->setCollisionBitmask(PhysicsRules::kRecalledBall.collision);
         }
         if (physicsWorld != nullptr)
-            physicsWorld->setGravity(eng::Vec2(0, -kRecallSpeed));
+            physicsWorld->setGravity(eng::Vec2(0, -LaunchRules::kRecallSpeed));
     }
     removeChildIfPresent(*this, kRecallMenu);
 }

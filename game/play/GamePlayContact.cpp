@@ -16,8 +16,12 @@
 #include "game/play/BlockBump.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+#include "game/rules/ScoreRules.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
@@ -46,6 +50,9 @@ bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
     const int groupA = bodyA->getGroup();
     const int groupB = bodyB->getGroup();
 
+    constexpr int kGroupWall = PhysicsRules::kGroupWall;
+    constexpr int kGroupCell = PhysicsRules::kGroupCell;
+    constexpr int kGroupBall = PhysicsRules::kGroupBall;
     if (!recalling) {
         if (groupB != kGroupWall && groupA == kGroupCell) {
             if (auto* cell = dynamic_cast<BlockSprite*>(a))
@@ -72,7 +79,8 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
     const size_t index = static_cast<size_t>(cell->row * columns + cell->col);
     switch (cell->kind) {
         case BlockKind::Number: {
-            cell->value -= hitDamage(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+            cell->value -=
+                SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).damage;
 
             if (cell->value > 0) {
                 if (cell->numberLabel != nullptr)
@@ -113,9 +121,9 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
             if (cell->getParent() == nullptr)
                 return;
             if (cell->kind == BlockKind::ExtraBall) {
-                ballTotal = saturatingAdd(ballTotal, 1);
+                ballTotal = saturatingAdd(ballTotal, ScoreRules::kPickupBalls);
             } else {
-                updateCurrentCoins(1);
+                updateCurrentCoins(ScoreRules::kPickupCoins);
             }
             // Clear the entry only if it is still this pickup's, never another cell's.
             if (index < blockMatrix.size() && blockMatrix[index] == cell)
@@ -139,20 +147,17 @@ void GamePlay::showBlockBurst(const BlockSprite* cell) {
 void GamePlay::ballTouchesWall(eng::Node* ball) {
     auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
     if (body != nullptr) {
-        eng::Vec2 v = body->getVelocity();
-        if (v.y > 0 && v.y < kSlowBounceLimit)
-            body->setVelocity(eng::Vec2(v.x, v.y + kSlowBounceNudge));
-        v = body->getVelocity();
-        if (v.y > -kSlowBounceLimit && v.y < 0)
-            body->setVelocity(eng::Vec2(v.x, v.y - kSlowBounceNudge));
+        const eng::Vec2 v = body->getVelocity();
+        if (const float vy = PhysicsRules::bounceSpeedY(v.y); vy != v.y)
+            body->setVelocity(eng::Vec2(v.x, vy));
     }
 
-    if (ball->getPositionY() <= launcher->getPositionY() + kHomeMargin) {
+    if (LaunchRules::isHome(ball->getPositionY(), launcher->getPositionY())) {
         // A ball touching two walls in one step (a corner) comes home once.
         if (ball->getParent() == nullptr)
             return;
         const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-        eng::Sprite* ghost = FrameSprite::create(ballFrame(skin));
+        eng::Sprite* ghost = FrameSprite::create(SkinRules::of(skin).ball);
         ghost->setScale(0.3f);
         ghost->setPosition(ball->getPosition());
         addChild(ghost, 0);

@@ -11,6 +11,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
 #include "game/services/SaturatingAdd.h"
 #include "game/services/SavedKeys.h"
@@ -52,8 +53,8 @@ void queueCoinDisplay(GamePlay& play) {
 }  // namespace
 
 void GamePlay::updateCurrentScores() {
-    score = saturatingAdd(score,
-                          hitPoints(eng::services().store->getInteger(SavedKeys::monsterCurrent)));
+    score = saturatingAdd(
+        score, SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).points);
     if (scoreLabel != nullptr)
         scoreLabel->setString(std::to_string(score));
     for (const Milestone& milestone : kMilestones) {

@@ -14,9 +14,10 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
-#include "game/screens/GameOver.h"
+#include "game/rules/BoardRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/SoundEffect.h"
 
@@ -27,19 +28,6 @@ constexpr const char* kTurnButtons[] = {"skillMenu", "upgradeSpeed", "retriveBut
                                         "skillTimeLabel"};
 
 constexpr float kSlideTime = 0.2f;
-
-// Out of ten: how likely each column of a new top row gets a cell, by the ball total.
-int newRowThreshold(int ballTotal) {
-    if (ballTotal == 0)
-        return 0;
-    if (ballTotal <= 50)
-        return 5;
-    if (ballTotal <= 100)
-        return 6;
-    if (ballTotal <= 150)
-        return 7;
-    return 8;
-}
 
 }  // namespace
 
@@ -59,14 +47,10 @@ void GamePlay::dropBlock(float) {
     }
 
     const float base = boardOrigin.y;
-    int warning = 1;
+    DangerWarning warning;
     bool lost = false;
     bool anyCell = false;
     eng::Scheduler* lineClock = redLineScheduler.get();
-    auto setWarning = [lineClock](float scale) {
-        if (lineClock != nullptr)
-            lineClock->setTimeScale(scale);
-    };
 
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
@@ -89,38 +73,23 @@ void GamePlay::dropBlock(float) {
             }
             cell->runAction(eng::MoveTo::create(kSlideTime, target));
 
-            const float y = cell->getPositionY();
-            const float h = cell->getContentSize().height;
-            if (r > 0 && y > base + 4 * h) {
-                if (warning == 1) {
-                    setWarning(1.f);
-                    warning = 2;
-                }
-            } else if (r > 0 && y > base + 3 * h) {
-                // Still far enough away.
-            } else if (r > 0 && y > base + 2 * h) {
-                if (warning <= 2) {
-                    setWarning(3.f);
-                    warning += 1;
-                }
-            } else if (r > 0 && y > base + h) {
-                if (warning <= 3) {
-                    setWarning(4.f);
-                    warning += 1;
-                }
+            const CellDanger danger =
+                BoardRules::dangerOf(r, cell->getPositionY(), base, cell->getContentSize().height);
+            if (const float scale = warning.note(danger); scale > 0.f && lineClock != nullptr)
+                lineClock->setTimeScale(scale);
+            if (danger == CellDanger::Close)
                 showSkillButton();
-            } else {
-                if (cell->kind == BlockKind::Number) {
-                    lost = true;
-                    if (cell->numberLabel != nullptr) {
-                        cell->numberLabel->removeFromParent();
-                        cell->numberLabel = nullptr;
-                    }
-                }
-                if (r > 0)
-                    blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
-                cell->removeFromParent();
+            if (danger != CellDanger::Leaving)
+                continue;
+            if (BoardRules::losesGame(cell->kind, danger))
+                lost = true;
+            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+                cell->numberLabel->removeFromParent();
+                cell->numberLabel = nullptr;
             }
+            if (r > 0)
+                blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
+            cell->removeFromParent();
         }
     }
 
@@ -145,11 +114,11 @@ void GamePlay::dropBlock(float) {
         playSoundEffect(AssetNames::kAllClearSound);
     }
 
-    const int threshold = newRowThreshold(Macros::getInstance()->ballTotal);
+    const int threshold = BoardRules::newRowThreshold(Macros::getInstance()->ballTotal);
     if (threshold > 0) {
         eng::Random& random = *eng::services().random;
         for (int c = 0; c < columns; ++c) {
-            if (static_cast<int>(random.uniform(10)) < threshold)
+            if (BoardRules::newRowCell(threshold, random))
                 generateBlock(rows - 1, c);
         }
     }
@@ -172,6 +141,5 @@ void GamePlay::gameOver() {
     playSoundEffect(AssetNames::kGameOverSound);
     Macros::getInstance()->lastScore = score;
     // The play scene stays underneath, frozen, so a granted continue can resume it.
-    if (eng::Scene* over = GameOver::createScene())
-        eng::Director::getInstance()->pushScene(over);
+    GameFlow::showGameOver();
 }

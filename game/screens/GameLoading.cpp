@@ -4,13 +4,12 @@
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
-#include "game/screens/FrameSprite.h"
-#include "game/screens/MainMenu.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 
 namespace {
@@ -80,7 +79,5 @@ void GameLoading::loadingCallBack(eng::Texture2D* texture) {
 void GameLoading::loadingAfter(eng::Texture2D* texture) {
     registerSheet(AssetNames::kShopSheet.plist, texture);
     Macros::getInstance()->soundOn = true;
-    if (MainMenu* menu = MainMenu::createScene()) {
-        eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(1.0f, menu));
-    }
+    GameFlow::showMenu();
 }

@@ -13,11 +13,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
 #include "game/services/AdBridge.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -185,8 +185,5 @@ void GameOver::replaceCurrent() {
         return;
     }
     eng::services().audio->stopBackgroundMusic(false);
-    eng::Director* director = eng::Director::getInstance();
-    director->popScene();
-    // The lost game is now on top of the stack; a fresh one takes its place in this frame.
-    director->replaceScene(GamePlay::createScene());
+    GameFlow::replay();
 }

@@ -6,10 +6,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
 #include "game/screens/ScreenOverlay.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
 
@@ -90,8 +90,5 @@ void GamePause::restartCallBack(eng::Ref*) {
         return;
     }
     playSoundEffect(AssetNames::kClick3);
-    eng::Director* director = eng::Director::getInstance();
-    director->popScene();
-    // The paused game is now on top of the stack; a fresh one takes its place in this frame.
-    director->replaceScene(GamePlay::createScene());
+    GameFlow::replay();
 }

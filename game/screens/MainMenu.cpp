@@ -6,19 +6,17 @@
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
-#include "engine/core/TransitionFade.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
+#include "game/services/GameFlow.h"
 #include "game/services/Macros.h"
 #include "game/services/SceneOnTop.h"
 #include "game/services/SoundEffect.h"
-#include "game/shop/ShopMain.h"
 
 namespace {
 
@@ -116,9 +114,7 @@ void MainMenu::startCallBack(eng::Ref*) {
     if (Macros::getInstance()->soundOn) {
         playSoundEffect(AssetNames::kClick3);
     }
-    if (eng::Scene* game = GamePlay::createScene()) {
-        eng::Director::getInstance()->replaceScene(eng::TransitionFade::create(0.5f, game));
-    }
+    GameFlow::startGame();
 }
 
 void MainMenu::shopCallBack() {
@@ -127,9 +123,7 @@ void MainMenu::shopCallBack() {
     }
     // Plays even with sound off: the effects volume is 0 then.
     playSoundEffect(AssetNames::kClick3);
-    if (eng::Scene* shop = ShopMain::createScene()) {
-        eng::Director::getInstance()->pushScene(shop);
-    }
+    GameFlow::showShop();
 }
 
 void MainMenu::audionCallBack() {

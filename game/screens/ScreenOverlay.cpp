@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/screens/FrameSprite.h"
+#include "game/services/FrameSprite.h"
 
 void ScreenOverlay::addBackground(eng::Scene* scene) {
     const eng::Size visible = eng::Director::getInstance()->getVisibleSize();

@@ -9,25 +9,24 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/screens/FrameSprite.h"
+#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/FrameSprite.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
+#include "game/services/Wardrobe.h"
 
 namespace {
 
-constexpr int kFirstTag = 11;
-constexpr int kLastTag = 16;
-constexpr int kPrices[6] = {30, 90, 200, 300, 500, 900};
-
+// A card's tag is its skin's "monster_current" value.
 bool isSkinTag(int tag) {
-    return tag >= kFirstTag && tag <= kLastTag;
+    return SkinRules::numberOf(tag) != 0;
 }
 
 // Skin number 1 to 6 of a card tag.
 int skinOf(int tag) {
-    return tag - 10;
+    return SkinRules::numberOf(tag);
 }
 
 std::string notOwnedFrame(int skin) {
@@ -68,15 +67,14 @@ bool ItemLayer::init() {
         return false;
     }
     visibleSize = eng::Director::getInstance()->getVisibleSize();
-    eng::KeyValueStore* store = eng::services().store;
+    const Wardrobe wardrobe(*eng::services().store);
 
     std::vector<eng::MenuItem*> items;
-    for (int skin = 1; skin <= 6; ++skin) {
-        const int tag = 10 + skin;
+    for (int skin = 1; skin <= SkinRules::kSkinCount; ++skin) {
+        const int tag = SkinRules::storedValueOf(skin);
         std::string frame = notOwnedFrame(skin);
-        if (store->getBool(SavedKeys::monsterOwned(skin))) {
-            frame = store->getInteger(SavedKeys::monsterCurrent) == tag ? equippedFrame(skin)
-                                                                        : ownedFrame(skin);
+        if (wardrobe.owns(skin)) {
+            frame = wardrobe.equipped() == tag ? equippedFrame(skin) : ownedFrame(skin);
         }
         eng::Sprite* pressed = FrameSprite::create(frame);
         pressed->setScale(1.05f);
@@ -117,21 +115,21 @@ void ItemLayer::menuCallBack(eng::Ref* sender) {
         return;
     }
     const int skin = skinOf(tag);
-    const std::string ownedKey = SavedKeys::monsterOwned(skin);
+    Wardrobe wardrobe(*store);
 
-    if (!store->getBool(ownedKey)) {
-        const int price = kPrices[skin - 1];
+    if (!wardrobe.owns(skin)) {
+        const int price = SkinRules::of(tag).price;
         if (coins < price) {
             NoticeLabel::show(this, "Coins are not enough");
             return;
         }
         showFrame(card, ownedFrame(skin));
         updateCurrentCoins(coins - price);
-        store->setBool(ownedKey, true);
+        wardrobe.own(skin);
         return;
     }
 
-    if (store->getInteger(SavedKeys::monsterCurrent) == tag) {
+    if (wardrobe.equipped() == tag) {
         showFrame(card, ownedFrame(skin));
         card->runAction(turn());
         updateCurrentMonster(0);
@@ -140,7 +138,7 @@ void ItemLayer::menuCallBack(eng::Ref* sender) {
 
     showFrame(card, equippedFrame(skin));
     card->runAction(turn());
-    updateItemState(store->getInteger(SavedKeys::monsterCurrent));
+    updateItemState(wardrobe.equipped());
     updateCurrentMonster(tag);
 }
 
@@ -155,9 +153,9 @@ void ItemLayer::updateCurrentCoins(int coins) {
 }
 
 void ItemLayer::updateCurrentMonster(int tag) {
-    eng::services().store->setInteger(SavedKeys::monsterCurrent, tag);
+    Wardrobe(*eng::services().store).equip(tag);
 }
 
 eng::MenuItemSprite* ItemLayer::cardOf(int tag) const {
-    return isSkinTag(tag) ? cards[tag - kFirstTag] : nullptr;
+    return isSkinTag(tag) ? cards[static_cast<size_t>(skinOf(tag) - 1)] : nullptr;
 }

@@ -15,6 +15,7 @@
 #include "game/app/GameView.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
 #include "game/screens/GameOver.h"
 #include "game/services/SavedKeys.h"
 #include "game/shop/ShopMain.h"
@@ -272,7 +273,7 @@ TEST_F(GameViewTest, TheAimAreaEndsAtAimTopAndTheSkillOfferIsSeen) {
     EXPECT_TRUE(play->isInAimArea({launch.point.x, launch.aimTop - 0.5f}));
     EXPECT_GT(launch.homeHeight, launch.walls.minY());
     EXPECT_LT(launch.homeHeight, launch.point.y);
-    EXPECT_FLOAT_EQ(launch.interval, GamePlay::kLaunchInterval);
+    EXPECT_FLOAT_EQ(launch.interval, LaunchRules::kLaunchInterval);
 
     EXPECT_FALSE(view().skillOffered());
     play->showSkillButton();

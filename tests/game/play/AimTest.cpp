@@ -14,6 +14,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/PlaySceneFixture.h"
 
@@ -209,7 +210,7 @@ TEST_F(AimTest, VolleyOfThreeLeavesElevenHundredthsApartCountingDown) {
     EXPECT_EQ(first->getLocalZOrder(), 20);
     EXPECT_FLOAT_EQ(first->getScale(), 0.32f);
     EXPECT_EQ(play->ballHeights.size(), 3u);
-    EXPECT_FLOAT_EQ(play->ballHeights[0], GamePlay::kBallStartY);
+    EXPECT_FLOAT_EQ(play->ballHeights[0], LaunchRules::kBallStartY);
 }
 
 TEST_F(AimTest, EachBallStartsAtTheLauncherAimedAtTheReleasePoint) {
@@ -219,7 +220,7 @@ TEST_F(AimTest, EachBallStartsAtTheLauncherAimedAtTheReleasePoint) {
     ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
 
     eng::Sprite* ball = play->balls.front();
-    const eng::Vec2 start(play->visibleSize.width / 2, GamePlay::kBallStartY);
+    const eng::Vec2 start(play->visibleSize.width / 2, LaunchRules::kBallStartY);
     EXPECT_FLOAT_EQ(play->ballHeights.front(), start.y);
     const double dx = std::trunc(target.x - start.x);
     const double dy = std::trunc(target.y - start.y);
@@ -239,7 +240,7 @@ TEST_F(AimTest, EachBallStartsAtTheLauncherAimedAtTheReleasePoint) {
 }
 
 TEST_F(AimTest, ReleaseOnTheStartPointSendsTheVolleyStraightUp) {
-    const eng::Vec2 start(play->visibleSize.width / 2, GamePlay::kBallStartY);
+    const eng::Vec2 start(play->visibleSize.width / 2, LaunchRules::kBallStartY);
     ASSERT_TRUE(play->isInAimWindow(start) && play->isInAimArea(start));
     play->ballTotal = play->volleyBalls = play->ballsLeft = 2;
 

@@ -13,7 +13,10 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
-#include "game/screens/FrameSprite.h"
+#include "game/rules/LaunchRules.h"
+#include "game/rules/PhysicsRules.h"
+#include "game/rules/SkinRules.h"
+#include "game/services/FrameSprite.h"
 #include "tests/game/play/PlaySceneFixture.h"
 
 namespace play_test {
@@ -74,15 +77,15 @@ class EditedBoardTest : public PlaySceneTest {
 
     /// A ball of the volley at `position` moving at `velocity`, as a launch makes one.
     eng::Sprite* addBall(eng::Vec2 position, eng::Vec2 velocity = {}) {
-        eng::Sprite* ball = FrameSprite::create(GamePlay::ballFrame(11));
-        ball->setScale(GamePlay::kBallScale);
+        eng::Sprite* ball = FrameSprite::create(SkinRules::of(11).ball);
+        ball->setScale(LaunchRules::kBallScale);
         ball->setPosition(position);
         eng::PhysicsBody* body = eng::PhysicsBody::createCircle(ball->getContentSize().width / 2,
                                                                 eng::PhysicsMaterial(0, 1, 0));
-        body->setCategoryBitmask(GamePlay::kBallCategory);
-        body->setCollisionBitmask(GamePlay::kBallCollision);
-        body->setContactTestBitmask(GamePlay::kContactTestAll);
-        body->setGroup(GamePlay::kGroupBall);
+        body->setCategoryBitmask(PhysicsRules::kBall.category);
+        body->setCollisionBitmask(PhysicsRules::kBall.collision);
+        body->setContactTestBitmask(PhysicsRules::kBall.contactTest);
+        body->setGroup(PhysicsRules::kBall.group);
         ball->setPhysicsBody(body);
         body->setVelocity(velocity);
         play->balls.push_back(ball);

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsBody.h"
 #include "engine/render/Sprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/LaunchRules.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/PlaySceneFixture.h"
 
@@ -128,7 +129,7 @@ TEST_F(SkinTest, ThirdSkinScattersEachShotToTheRight) {
     eng::Sprite* ball = launchAt(straightUp);
     ASSERT_NE(ball, nullptr);
     const double dx = 49;
-    const double dy = 320 - GamePlay::kBallStartY;
+    const double dy = 320 - LaunchRules::kBallStartY;
     const double len = std::sqrt(dx * dx + dy * dy);
     const eng::Vec2 v = velocityOf(ball);
     EXPECT_NEAR(v.x, dx * 500 / len, 1e-2);

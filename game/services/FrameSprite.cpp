@@ -1,4 +1,4 @@
-#include "game/screens/FrameSprite.h"
+#include "game/services/FrameSprite.h"
 
 #include "engine/render/Sprite.h"
 

@@ -1,0 +1,93 @@
+// The game's folders depend one way: what each folder's sources include from the others, read
+// from the source tree. A header included back from a folder it includes would make the two one
+// tangle again; the rules model must stay plain code, free of scenes and nodes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSourceRoot = fs::path(TESS_TEST_DATA).parent_path().parent_path();
+
+// For each file under `dir`, every `#include "<prefix>...` path.
+std::map<std::string, std::set<std::string>> includesUnder(const fs::path& dir) {
+    std::map<std::string, std::set<std::string>> out;
+    const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch match;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, match, include))
+                out[fs::relative(entry.path(), kSourceRoot).string()].insert(match[1]);
+        }
+    }
+    return out;
+}
+
+// The folder of game/ that `path` ("game/<folder>/...") lies in, or "" outside game/.
+std::string gameFolderOf(const std::string& path) {
+    if (path.rfind("game/", 0) != 0)
+        return "";
+    const size_t slash = path.find('/', 5);
+    return slash == std::string::npos ? "" : path.substr(5, slash - 5);
+}
+
+TEST(FolderLayeringTest, NoFolderOfTheGameIncludesOneThatIncludesItBack) {
+    std::map<std::string, std::set<std::string>> uses;
+    for (const auto& [file, includes] : includesUnder(kSourceRoot / "game")) {
+        const std::string from = gameFolderOf(file);
+        for (const std::string& header : includes) {
+            const std::string to = gameFolderOf(header);
+            if (!from.empty() && !to.empty() && to != from)
+                uses[from].insert(to);
+        }
+    }
+    ASSERT_FALSE(uses.empty()) << "no game sources found under " << kSourceRoot;
+    // Depth-first walk: a folder reached again while still on the path closes a cycle.
+    std::map<std::string, int> state;  // 1 on the path, 2 done
+    std::function<void(const std::string&)> visit = [&](const std::string& folder) {
+        state[folder] = 1;
+        for (const std::string& next : uses[folder]) {
+            EXPECT_NE(state[next], 1) << folder << " includes " << next << ", which leads back";
+            if (state[next] == 0)
+                visit(next);
+        }
+        state[folder] = 2;
+    };
+    for (const auto& [folder, targets] : uses) {
+        if (state[folder] == 0)
+            visit(folder);
+    }
+}
+
+TEST(FolderLayeringTest, TheRulesIncludeNoSceneNodeOrOtherGameFolder) {
+    for (const auto& [file, includes] : includesUnder(kSourceRoot / "game" / "rules")) {
+        for (const std::string& header : includes) {
+            const bool allowed = header.rfind("game/rules/", 0) == 0 ||
+                                 header.rfind("engine/base/Geometry.h", 0) == 0 ||
+                                 header == "engine/platform/Random.h";
+            EXPECT_TRUE(allowed) << file << " includes " << header;
+        }
+    }
+}
+
+TEST(FolderLayeringTest, TheEngineIncludesNoGameHeader) {
+    for (const auto& [file, includes] : includesUnder(kSourceRoot / "engine")) {
+        for (const std::string& header : includes)
+            EXPECT_NE(header.rfind("game/", 0), 0u) << file << " includes " << header;
+    }
+}
+
+}  // namespace
