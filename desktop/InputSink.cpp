@@ -36,6 +36,13 @@ void InputSink::finishRecording() {
     file_ = nullptr;
 }
 
+void InputSink::setAds(AdAvailability ads) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Ads;
+    event.ads = ads;
+    feed(event);
+}
+
 void InputSink::cancelTouch() {
     // Recorded where the finger was, so a replay ends the touch the same way.
     if (down_)
@@ -67,6 +74,8 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Foreground:
+        case InputEvent::Kind::Reward:
+        case InputEvent::Kind::Ads:
             break;
     }
     const bool touch = event.kind == InputEvent::Kind::Down ||
@@ -98,6 +107,11 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::Foreground:
             engine_.enterForeground();
+            break;
+        case InputEvent::Kind::Reward:
+        case InputEvent::Kind::Ads:
+            if (adEvent_)
+                adEvent_(event);
             break;
     }
 }

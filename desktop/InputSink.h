@@ -39,6 +39,13 @@ class InputSink {
     /// the application's background and foreground hooks.
     void enterBackground() { feed({0, InputEvent::Kind::Background, {}, {}}); }
     void enterForeground() { feed({0, InputEvent::Kind::Foreground, {}, {}}); }
+    /// Runs `handler` with each reward and ads event, after it is recorded: the program hands
+    /// them to its ad service.
+    void onAdEvent(std::function<void(const InputEvent&)> handler) {
+        adEvent_ = std::move(handler);
+    }
+    /// What the requests from now on get from the ad network.
+    void setAds(AdAvailability ads);
     /// The error (an errno value) of the first write of the recording that failed, 0 while
     /// every line reached the file.
     int recordingError() const { return writeError_; }
@@ -52,6 +59,7 @@ class InputSink {
 
     eng::Engine& engine_;
     std::function<void()> beforeEvent_;
+    std::function<void(const InputEvent&)> adEvent_;
     std::FILE* file_ = nullptr;
     int writeError_ = 0;
     bool down_ = false;

@@ -254,6 +254,14 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
 
     InputSink input(engine);
     input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
+    input.onAdEvent([&ads](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Reward) {
+            // As the app's Java side reports it: from its own thread, so through the queue.
+            ads.rewards().post(event.rewardKind, event.rewardResult);
+        } else {
+            ads.setAvailability(event.ads);
+        }
+    });
     if (!cl.record.empty()) {
         InputScript header;
         header.seed = engine.random().seed();
@@ -264,6 +272,9 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             std::fprintf(err, "tessavil: %s\n", why.c_str());
             return 1;
         }
+        // A replay then finds the ads as they were, whatever its own --ads.
+        if (ads.availability() != AdAvailability::On)
+            input.setAds(ads.availability());
     }
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);

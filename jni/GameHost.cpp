@@ -3,7 +3,6 @@
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/runtime/Engine.h"
@@ -61,17 +60,17 @@ void GameHost::frames(int count) {
 }
 
 void GameHost::touchDown(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchDown(0, point);
 }
 
 void GameHost::touchMove(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchMove(0, point);
 }
 
 void GameHost::touchUp(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchUp(0, point);
 }
 
@@ -94,30 +93,9 @@ bool GameHost::onMainThread() const {
 void GameHost::reportReward(int kind, int result) {
     if (onMainThread()) {
         // Any result still waiting came first.
-        deliver(*rewards_);
+        rewards_.deliver();
         jniRewardResult(kind, result);
         return;
     }
-    {
-        std::lock_guard<std::mutex> guard(rewards_->lock);
-        rewards_->waiting.emplace_back(kind, result);
-    }
-    // The scheduler's main-thread queue takes work from any thread; it runs at the next frame.
-    engine_->director().getScheduler()->performFunctionInMainThread(
-        [rewards = rewards_] { deliver(*rewards); });
-}
-
-void GameHost::deliverRewards() {
-    // In the background the frame's queued delivery waits for the game to run again.
-    if (engine_->director().isAnimating())
-        deliver(*rewards_);
-}
-
-void GameHost::deliver(Rewards& rewards) {
-    std::vector<std::pair<int, int>> taken;
-    {
-        std::lock_guard<std::mutex> guard(rewards.lock);
-        taken.swap(rewards.waiting);
-    }
-    for (const auto& [kind, result] : taken) jniRewardResult(kind, result);
+    rewards_.post(kind, result);
 }
