@@ -131,9 +131,13 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             }
             if (arg == "--seed") {
                 uint32_t seed = 0;
-                ok = parseNumber(v, seed);
-                if (ok)
-                    cl.seed = seed;
+                if (!parseNumber(v, seed)) {
+                    cl.error = "--seed: '" + std::string(v) +
+                               "' is not a seed (a whole number from 0 to 4294967295)";
+                    return cl;
+                }
+                cl.seed = seed;
+                ok = true;
             }
             if (!ok) {
                 cl.error = std::string(arg) + ": '" + v + "' is not a valid number";

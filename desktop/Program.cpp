@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +142,24 @@ bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
     return true;
 }
 
+// Makes the --save-dir folder if needed; false, naming it and why, when progress could not be
+// saved there.
+bool saveDirUsable(const std::string& dir, std::FILE* err) {
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        why = "is not a folder";
+    } else if (std::filesystem::create_directories(dir, ec); ec) {
+        why = "cannot be created: " + ec.message();
+    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = std::string("cannot be written: ") + std::strerror(errno);
+    }
+    if (why.empty())
+        return true;
+    std::fprintf(err, "tessavil: the save folder %s %s\n", dir.c_str(), why.c_str());
+    return false;
+}
+
 // How the engine is set up for `cl`; a replay's seed and screen size come from its file.
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     // A replay's screen is the recorded one.
@@ -195,6 +216,9 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     InputScript replay;
     const bool replaying = !cl.replay.empty();
     if (replaying && !loadReplay(cl.replay, replay, err))
+        return 2;
+    // A replay never touches the save folder; any other run must be able to save there.
+    if (!replaying && !cl.saveDir.empty() && !saveDirUsable(cl.saveDir, err))
         return 2;
 
     const eng::EngineConfig config = engineConfig(cl, replaying ? &replay : nullptr, err);
