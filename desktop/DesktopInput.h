@@ -1,7 +1,8 @@
 #pragma once
 // Turns the window's events into the game's input: mouse and fingers become touches, Escape
 // presses the game's pause, focus and minimising become the application's background and
-// foreground hooks. All of it goes through the input sink, so a recording holds it too.
+// foreground hooks. In the background no touch or key reaches the game: a press in the window
+// brings it back first. All of it goes through the input sink, so a recording holds it too.
 
 namespace eng {
 class Engine;
