@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
+#include "desktop/FlightRecorder.h"
 #include "desktop/FramePacer.h"
 #include "desktop/GalleryScene.h"
 #include "desktop/GameStats.h"
@@ -160,6 +162,21 @@ bool saveDirUsable(const std::string& dir, std::FILE* err) {
     return false;
 }
 
+// Starts the run's flight recording in the data folder's recordings; a folder that cannot be
+// written costs the recording only, said in one line.
+void startFlightRecording(InputSink& input, const InputScript& start, const std::string& dataDir,
+                          std::FILE* err) {
+    if (dataDir.empty())
+        return;
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    std::string why;
+    const std::string path = FlightRecorder::nextRecording(dataDir, now, why);
+    if (path.empty() || !input.keepFlightRecording(path, start, FlightRecorder::kMaxBytes, why))
+        std::fprintf(err, "tessavil: this run is not recorded: %s\n", why.c_str());
+}
+
 // How the engine is set up for `cl`; a replay's seed and screen size come from its file.
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     // A replay's screen is the recorded one.
@@ -277,6 +294,13 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     InputSink input(engine);
+    InputScript recordedStart;
+    recordedStart.seed = engine.random().seed();
+    recordedStart.visible = engine.director().getVisibleSize();
+    for (const auto& entry : startingProgress) recordedStart.saved.push_back(entry);
+    // Every game played in a window keeps its input, so whatever the player saw replays.
+    if (engine.window() && !replaying && !cl.gallery)
+        startFlightRecording(input, recordedStart, config.saveDir, err);
     input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
     input.onAdEvent([&ads](const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Reward) {
@@ -287,19 +311,15 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
     });
     if (!cl.record.empty()) {
-        InputScript header;
-        header.seed = engine.random().seed();
-        header.visible = engine.director().getVisibleSize();
-        for (const auto& entry : startingProgress) header.saved.push_back(entry);
         std::string why;
-        if (!input.record(cl.record, header, why)) {
+        if (!input.record(cl.record, recordedStart, why)) {
             std::fprintf(err, "tessavil: %s\n", why.c_str());
             return 1;
         }
-        // A replay then finds the ads as they were, whatever its own --ads.
-        if (ads.availability() != AdAvailability::On)
-            input.setAds(ads.availability());
     }
+    // A replay then finds the ads as they were, whatever its own --ads.
+    if (input.recording() && ads.availability() != AdAvailability::On)
+        input.setAds(ads.availability());
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
     const BotStrategy strategy =
@@ -367,6 +387,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "tessavil: the recording %s could not be written: %s\n",
                      cl.record.c_str(), std::strerror(error));
         written = false;
+    }
+    if (const int error = input.flightRecordingError()) {
+        // The player's run itself went well: said, but not a failure of the run.
+        std::fprintf(err, "tessavil: this run's recording in %s could not be written: %s\n",
+                     FlightRecorder::folderIn(config.saveDir).c_str(), std::strerror(error));
     }
     if (std::string why; !stats.close(why)) {
         std::fprintf(err, "tessavil: %s\n", why.c_str());
