@@ -205,7 +205,8 @@ eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay,
 
 // Writes the screenshot and the dump the command line asked for; false when one failed.
 bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
-                  const std::vector<std::string>& sounds, std::FILE* out, std::FILE* err) {
+                  const std::vector<std::string>& sounds,
+                  const std::vector<SavedWrite>& savedWrites, std::FILE* out, std::FILE* err) {
     bool ok = true;
     if (!cl.screenshot.empty()) {
         if (engine.screenshot(cl.screenshot)) {
@@ -218,7 +219,7 @@ bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
     }
     if (!cl.dump.empty()) {
         std::ofstream dump(cl.dump, std::ios::binary);
-        dump << StateDump::write(engine, sounds);
+        dump << StateDump::write(engine, sounds, savedWrites);
         if (!dump) {
             std::fprintf(err, "tessavil: could not write the dump %s\n", cl.dump.c_str());
             ok = false;
@@ -264,6 +265,18 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     // The start-of-run progress, for the recording's header.
     const auto startingProgress = engine.store().entries();
+    std::vector<SavedWrite> savedWrites;
+    if (!cl.dump.empty()) {
+        engine.store().setWriteObserver(
+            [&savedWrites, &engine](const std::string& key, const eng::KeyValueStore::Value& v) {
+                savedWrites.push_back({key, v, engine.frames()});
+            });
+    }
+    // The list goes before the engine: no write may reach it after that.
+    struct ObserverGuard {
+        eng::KeyValueStore& store;
+        ~ObserverGuard() { store.setWriteObserver({}); }
+    } observerGuard{engine.store()};
 
     // Declared after the engine, so its overlay is gone before the engine is.
     AdService ads(engine, cl.ads);
@@ -405,5 +418,5 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      bot.failure().c_str());
     }
 
-    return writeOutputs(cl, engine, sounds, out, err) && written && !botGaveUp ? 0 : 1;
+    return writeOutputs(cl, engine, sounds, savedWrites, out, err) && written && !botGaveUp ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Enough sounds to tell what the last seconds of play asked for, bounded for a run of hours.
 constexpr size_t kSoundsKept = 1024;
+// The same for the saved values: the game saves a few a game.
+constexpr size_t kWritesKept = 1024;
 
 }  // namespace
 
@@ -36,6 +39,12 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
             sounds_.erase(sounds_.begin(), sounds_.begin() + kSoundsKept / 2);
         sounds_.push_back(music ? "music:" + name : name);
     });
+    engine_->store().setWriteObserver(
+        [this](const std::string& key, const eng::KeyValueStore::Value& value) {
+            if (savedWrites_.size() >= kWritesKept)
+                savedWrites_.erase(savedWrites_.begin(), savedWrites_.begin() + kWritesKept / 2);
+            savedWrites_.push_back({key, value, engine_ ? engine_->frames() : 0});
+        });
     if (java)
         engine_->java().setBackend(std::move(java));
     appFreshStart();
@@ -83,7 +92,7 @@ void GameHost::enterForeground() {
 }
 
 std::string GameHost::stateJson() const {
-    return StateDump::write(*engine_, sounds_);
+    return StateDump::write(*engine_, sounds_, savedWrites_);
 }
 
 bool GameHost::onMainThread() const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/StateDump.h"
 #include "engine/base/Geometry.h"
 #include "game/services/RewardQueue.h"
 
@@ -72,5 +73,7 @@ class GameHost {
     std::unique_ptr<eng::Engine> engine_;
     // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
     std::vector<std::string> sounds_;
+    // The same for the saved values, with the frame each was set in.
+    std::vector<SavedWrite> savedWrites_;
     std::string error_;
 };

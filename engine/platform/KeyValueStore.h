@@ -23,6 +23,7 @@
 // kept as it is and never written over. All calls belong to the main thread.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,9 @@ class KeyValueStore {
     bool has(const std::string& key) const;
     /// Every key and value, sorted by key (for debug dumps).
     std::vector<std::pair<std::string, Value>> entries() const;
+    /// Called on the setting thread with each value set under a valid key (for debug dumps).
+    using WriteObserver = std::function<void(const std::string& key, const Value& value)>;
+    void setWriteObserver(WriteObserver observer) { writeObserver_ = std::move(observer); }
 
     /// True when the last write that finished did not reach the disk, or when saving is off
     /// because a damaged or unreadable file must be kept; false again once a write succeeds.
@@ -109,6 +113,7 @@ class KeyValueStore {
 
     std::string dir_;
     std::string path_;
+    WriteObserver writeObserver_;
     std::string keptDamaged_;
     struct Shared;
     // The values and what the writer took of them; shared with the writer's thread.
