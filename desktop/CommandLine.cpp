@@ -40,7 +40,7 @@ const char* CommandLine::usage() {
            "                      N more frames (0 by default) and exit\n"
            "  --dump FILE         write the state of the run as JSON when it ends\n"
            "  --ads=on|none       show stand-in ads when the game asks (on, the default) or\n"
-           "                      answer that no ad is available (give it again to --replay)\n"
+           "                      answer that no ad is available (a recording keeps it)\n"
            "  --gallery           show the engine's gallery of sprites, labels and widgets\n"
            "  --help              show this text\n"
            "\n"
@@ -50,7 +50,8 @@ const char* CommandLine::usage() {
            "\n"
            "Progress is saved in progress.kv in the per-user data folder\n"
            "($XDG_DATA_HOME/Tessavil/Tessavil/, by default ~/.local/share/Tessavil/Tessavil/),\n"
-           "or in the --save-dir folder.\n";
+           "or in the --save-dir folder. The last 10 runs in a window keep their input in its\n"
+           "recordings/ folder: --replay plays one again (attach it to a bug report).\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {
