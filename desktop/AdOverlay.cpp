@@ -79,9 +79,14 @@ void AdOverlay::onEnter() {
         scheduleUpdate();
 }
 
+void AdOverlay::neverEnd() {
+    framesLeft_ = -1;
+    showCountdown();
+}
+
 void AdOverlay::update(float) {
     // Counted in frames, not seconds, so the countdown ends on the same frame in a replay.
-    if (framesLeft_ == 0)
+    if (framesLeft_ <= 0)
         return;
     --framesLeft_;
     showCountdown();
@@ -90,7 +95,9 @@ void AdOverlay::update(float) {
 }
 
 void AdOverlay::showCountdown() {
-    if (!rewarded_) {
+    if (framesLeft_ < 0) {
+        status_->setString("Loading... (the ad network does not answer)");
+    } else if (!rewarded_) {
         status_->setString("Close it to go back to the game");
     } else if (framesLeft_ > 0) {
         const int seconds = (framesLeft_ + 59) / 60;

@@ -32,8 +32,10 @@ class AdOverlay : public eng::Node {
     bool rewarded() const { return rewarded_; }
     /// True once a rewarded ad has been watched for its countdown (always false otherwise).
     bool watched() const { return rewarded_ && framesLeft_ == 0; }
-    /// Frames left until the reward is earned.
+    /// Frames left until the reward is earned (-1 for an ad that never ends).
     int framesLeft() const { return framesLeft_; }
+    /// Makes this ad one that never ends: no countdown, nothing ever earned.
+    void neverEnd();
 
     void update(float dt) override;
     void onEnter() override;

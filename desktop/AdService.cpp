@@ -2,27 +2,13 @@
 
 #include "desktop/AdOverlay.h"
 #include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Engine.h"
 #include "game/services/AdBridge.h"
-#include "game/services/RewardResult.h"
 
-namespace {
-
-// Reports a closed ad's result once: the first of the frame and the next input to come.
-void report(std::optional<std::pair<int, int>>& closed) {
-    if (!closed)
-        return;
-    const auto [kind, result] = *closed;
-    closed.reset();
-    jniRewardResult(kind, result);
-}
-
-}  // namespace
-
-AdService::AdService(eng::Engine& engine, bool enabled) : engine_(engine), enabled_(enabled) {
+AdService::AdService(eng::Engine& engine, bool enabled)
+    : engine_(engine), availability_(enabled ? AdAvailability::On : AdAvailability::None) {
     eng::JavaBridge& java = engine_.java();
     java.registerVoid(AdBridge::className, "requestInterstitial", "()V",
                       [this] { requestInterstitial(); });
@@ -53,13 +39,16 @@ void AdService::requestInterstitial() {
 }
 
 bool AdService::show(bool rewarded, int kind) {
-    if (!enabled_ || engine_.overlay())
+    if (availability_ == AdAvailability::None || engine_.overlay())
         return false;
     AdOverlay* overlay = AdOverlay::create(rewarded, AdOverlay::kRewardFrames, [this] { close(); });
     if (!overlay) {
         eng::Log::error("ads: the advertisement could not be shown");
         return false;
     }
+    silent_ = availability_ == AdAvailability::NeverEnds;
+    if (silent_)
+        overlay->neverEnd();
     overlay_ = overlay;
     kind_ = kind;
     engine_.showOverlay(overlay, [overlay](eng::EventTouch::Phase phase, eng::Vec2 point) {
@@ -77,17 +66,14 @@ void AdService::close() {
     const int kind = kind_;
     overlay_ = nullptr;
     engine_.hideOverlay();
-    if (!rewarded)
+    if (!rewarded || silent_)
         return;
     // The game pops scenes and dispatches events in the result: it must not run inside the touch
     // that closed the ad, but in the next frame or before the next input, whichever comes first.
-    closed_ = std::make_shared<std::optional<std::pair<int, int>>>(std::pair(kind, result));
-    engine_.director().getScheduler()->performFunctionInMainThread(
-        [closed = closed_] { report(*closed); });
+    rewards_.post(kind, result);
 }
 
 void AdService::reportClosedAd() {
-    // In the background the frame's queued report waits for the game to run again.
-    if (closed_ && engine_.director().isAnimating())
-        report(*closed_);
+    // In the background the result waits for the game to run again.
+    rewards_.deliverIfRunning();
 }

@@ -5,12 +5,12 @@
 // full-screen ad it sends the game to the background, frozen under it, until closed. Closing a
 // rewarded ad reports jniRewardResult on the next frame, on the main thread: result 1 when it
 // was watched to the end of its countdown, 0 when it was closed early; an input that comes
-// sooner gets it first, as a phone's reward comes with the close. Turned off, every request
-// answers "no ad available".
+// sooner gets it first, as a phone's reward comes with the close (through the same RewardQueue
+// as a result the app's Java side reports). Turned off, every request answers "no ad
+// available"; set to never end, an ad shows and reports nothing.
 
-#include <memory>
-#include <optional>
-#include <utility>
+#include "desktop/AdAvailability.h"
+#include "game/services/RewardQueue.h"
 
 namespace eng {
 class Engine;
@@ -38,16 +38,22 @@ class AdService {
     /// Reports the result of an ad closed since the last frame now, while the game runs: called
     /// before each later input, so a press in the frame of the close cannot cover the game first.
     void reportClosedAd();
+    /// What the requests from now on get; an ad already shown keeps its own way.
+    void setAvailability(AdAvailability availability) { availability_ = availability; }
+    AdAvailability availability() const { return availability_; }
+    /// The results on their way to the game, the closed ads' and any the app's Java side
+    /// reports.
+    RewardQueue& rewards() { return rewards_; }
 
   private:
     bool show(bool rewarded, int kind);
     void close();
 
     eng::Engine& engine_;
-    bool enabled_;
+    AdAvailability availability_;
     AdOverlay* overlay_ = nullptr;
     int kind_ = 0;
-    // The result of the last closed rewarded ad until it is reported; shared with the frame's
-    // queued report, which finds it taken when an input came first.
-    std::shared_ptr<std::optional<std::pair<int, int>>> closed_;
+    // The shown ad reports nothing when closed.
+    bool silent_ = false;
+    RewardQueue rewards_;
 };

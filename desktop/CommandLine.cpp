@@ -41,7 +41,7 @@ const char* CommandLine::usage() {
            "                      N more frames (0 by default) and exit\n"
            "  --dump FILE         write the state of the run as JSON when it ends\n"
            "  --ads=on|none       show stand-in ads when the game asks (on, the default) or\n"
-           "                      answer that no ad is available (give it again to --replay)\n"
+           "                      answer that no ad is available (a recording keeps it)\n"
            "  --renderer NAME     draw the window with SDL's software, opengl or opengles2\n"
            "                      renderer (by default its first accelerated one, on Linux\n"
            "                      opengl); the run prints which one it got\n"
@@ -55,7 +55,8 @@ const char* CommandLine::usage() {
            "\n"
            "Progress is saved in progress.kv in the per-user data folder\n"
            "($XDG_DATA_HOME/Tessavil/Tessavil/, by default ~/.local/share/Tessavil/Tessavil/),\n"
-           "or in the --save-dir folder.\n";
+           "or in the --save-dir folder. The last 10 runs in a window keep their input in its\n"
+           "recordings/ folder: --replay plays one again (attach it to a bug report).\n";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv) {
@@ -149,9 +150,13 @@ CommandLine CommandLine::parse(int argc, char** argv) {
             }
             if (arg == "--seed") {
                 uint32_t seed = 0;
-                ok = parseNumber(v, seed);
-                if (ok)
-                    cl.seed = seed;
+                if (!parseNumber(v, seed)) {
+                    cl.error = "--seed: '" + std::string(v) +
+                               "' is not a seed (a whole number from 0 to 4294967295)";
+                    return cl;
+                }
+                cl.seed = seed;
+                ok = true;
             }
             if (!ok) {
                 cl.error = std::string(arg) + ": '" + v + "' is not a valid number";

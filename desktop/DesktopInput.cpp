@@ -64,6 +64,17 @@ bool DesktopInput::pump() {
         // A replay's focus changes are the file's: the window's own would make it differ.
         if (!playerInput_)
             continue;
+        // The app in the background hears no input, as a phone's does not. A window still gets
+        // clicks without its focus (under X with no window manager nothing gives it back): they
+        // used to reach the frozen game, so a tap on CONTINUE asked for an ad that no frame drew
+        // and the next taps went into it unseen. A press there brings the app back instead, as
+        // a click that focuses a window does, and acts on nothing.
+        if (background_ && (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_FINGERDOWN)) {
+            setBackground(false);
+            continue;
+        }
+        if (background_ && event.type == SDL_KEYDOWN)
+            continue;
         switch (event.type) {
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT &&

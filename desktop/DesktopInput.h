@@ -1,8 +1,9 @@
 #pragma once
 // Turns the window's events into the game's input: mouse and fingers become touches, Escape
 // presses the game's pause, focus and minimising become the application's background and
-// foreground hooks; F11 switches the window to the whole screen and back. All of it goes through
-// the input sink, so a recording holds it too.
+// foreground hooks; F11 switches the window to the whole screen and back. In the background no
+// touch or key reaches the game: a press in the window brings it back first. All of it goes
+// through the input sink, so a recording holds it too.
 
 namespace eng {
 class Engine;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "engine/base/NumberText.h"
@@ -170,10 +173,29 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                 return fail("'cancel' with no finger down");
             if (event.kind != InputEvent::Kind::Move)
                 fingerDown = event.kind == InputEvent::Kind::Down;
+        } else if (kind == "reward") {
+            event.kind = InputEvent::Kind::Reward;
+            if (w.size() != 4 || !number(w[2], event.rewardKind) ||
+                !number(w[3], event.rewardResult)) {
+                return fail("expected 'reward KIND RESULT' with two whole numbers from " +
+                            std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+                            std::to_string(std::numeric_limits<int32_t>::max()));
+            }
+        } else if (kind == "ads") {
+            event.kind = InputEvent::Kind::Ads;
+            const AdAvailability all[] = {AdAvailability::On, AdAvailability::None,
+                                          AdAvailability::NeverEnds};
+            const auto* found =
+                w.size() == 3 ? std::find_if(std::begin(all), std::end(all),
+                                             [&](AdAvailability a) { return w[2] == adsWord(a); })
+                              : std::end(all);
+            if (found == std::end(all))
+                return fail("expected 'ads on', 'ads none' or 'ads never-ends'");
+            event.ads = *found;
         } else {
-            return fail(
-                "unknown event kind '" + kind +
-                "' (down, move, up, cancel, key, background, foreground, contextlost or end)");
+            return fail("unknown event kind '" + kind +
+                        "' (down, move, up, cancel, key, background, foreground, contextlost, "
+                        "reward, ads or end)");
         }
         out.events.push_back(event);
     }
@@ -189,6 +211,18 @@ bool InputScript::parse(const std::string& text, InputScript& out, std::string& 
                                               : out.events.back().frame + 1;
     }
     return true;
+}
+
+const char* InputScript::adsWord(AdAvailability ads) {
+    switch (ads) {
+        case AdAvailability::None:
+            return "none";
+        case AdAvailability::NeverEnds:
+            return "never-ends";
+        case AdAvailability::On:
+            break;
+    }
+    return "on";
 }
 
 std::string InputScript::endLine(long frame) {
@@ -235,6 +269,11 @@ std::string InputScript::line(const InputEvent& event) {
             return out + "foreground\n";
         case InputEvent::Kind::ContextLost:
             return out + "contextlost\n";
+        case InputEvent::Kind::Reward:
+            return out + "reward " + std::to_string(event.rewardKind) + " " +
+                   std::to_string(event.rewardResult) + "\n";
+        case InputEvent::Kind::Ads:
+            return out + "ads " + adsWord(event.ads) + "\n";
     }
     return out + " " + formatFloat(event.point.x) + " " + formatFloat(event.point.y) + "\n";
 }

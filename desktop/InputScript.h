@@ -17,6 +17,11 @@
 //     420 foreground            and got it back
 //     500 contextlost           the app's GL context was lost (as a phone's may be in the
 //                               background): every texture is thrown away and made again
+//     430 reward 3 1            what the app's Java side does with jniRewardResult(3, 1): any
+//                               two whole numbers (32-bit), queued as a result from the
+//                               app's own thread is
+//     440 ads none              ad availability for the requests that follow: on, none or
+//                               never-ends (the ad shows and never reports)
 //     900 end                   optional, last: the recorded run stopped before this frame
 //
 // Frames count from 0 (the first frame the program runs), never go down and go no higher than
@@ -32,15 +37,32 @@
 #include <variant>
 #include <vector>
 
+#include "desktop/AdAvailability.h"
 #include "engine/base/Geometry.h"
 
 struct InputEvent {
-    enum class Kind { Down, Move, Up, Cancel, Key, Background, Foreground, ContextLost };
+    enum class Kind {
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Key,
+        Background,
+        Foreground,
+        ContextLost,
+        Reward,
+        Ads
+    };
     long frame = 0;
     Kind kind = Kind::Down;
     eng::Vec2 point;
     /// The key's name for Kind::Key ("escape").
     std::string key;
+    /// For Kind::Reward: the arguments of jniRewardResult.
+    int32_t rewardKind = 0;
+    int32_t rewardResult = 0;
+    /// For Kind::Ads: what the requests that follow get.
+    AdAvailability ads = AdAvailability::On;
 };
 
 struct InputScript {
@@ -68,6 +90,8 @@ struct InputScript {
     std::string header() const;
     /// One event line (with a trailing newline).
     static std::string line(const InputEvent& event);
+    /// The word of an ads line ("on", "none", "never-ends").
+    static const char* adsWord(AdAvailability ads);
     /// The closing line of a run that stopped before `frame`.
     static std::string endLine(long frame);
 };

@@ -1,40 +1,30 @@
 #include "desktop/InputSink.h"
 
-#include <cerrno>
-#include <cstring>
-
 #include "desktop/PauseKey.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/runtime/Engine.h"
 
-InputSink::~InputSink() {
-    if (file_)
-        std::fclose(file_);
-}
+InputSink::~InputSink() = default;
 
 bool InputSink::record(const std::string& path, const InputScript& header, std::string& error) {
-    file_ = std::fopen(path.c_str(), "w");
-    if (!file_) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    write(header.header());
-    return true;
+    return record_.open(path, header.header(), RecordingFile::kUnlimited, error);
 }
 
-void InputSink::write(const std::string& text) {
-    // A full disk fails quietly otherwise, leaving a recording that cannot be replayed.
-    if ((std::fputs(text.c_str(), file_) == EOF || std::fflush(file_) == EOF) && writeError_ == 0)
-        writeError_ = errno;
+bool InputSink::keepFlightRecording(const std::string& path, const InputScript& header,
+                                    long maxBytes, std::string& error) {
+    return flight_.open(path, header.header(), maxBytes, error);
 }
 
 void InputSink::finishRecording() {
-    if (!file_)
-        return;
-    write(InputScript::endLine(engine_.frames()));
-    if (std::fclose(file_) != 0 && writeError_ == 0)
-        writeError_ = errno;
-    file_ = nullptr;
+    record_.finish(engine_.frames());
+    flight_.finish(engine_.frames());
+}
+
+void InputSink::setAds(AdAvailability ads) {
+    InputEvent event;
+    event.kind = InputEvent::Kind::Ads;
+    event.ads = ads;
+    feed(event);
 }
 
 void InputSink::cancelTouch() {
@@ -69,14 +59,19 @@ void InputSink::feed(const InputEvent& in) {
         case InputEvent::Kind::Key:
         case InputEvent::Kind::Foreground:
         case InputEvent::Kind::ContextLost:
+        case InputEvent::Kind::Reward:
+        case InputEvent::Kind::Ads:
             break;
     }
     const bool touch = event.kind == InputEvent::Kind::Down ||
                        event.kind == InputEvent::Kind::Move || event.kind == InputEvent::Kind::Up;
     if (touch)
         last_ = event.point;
-    if (file_)
-        write(InputScript::line(event));
+    if (recording()) {
+        const std::string line = InputScript::line(event);
+        record_.write(event.frame, line);
+        flight_.write(event.frame, line);
+    }
     switch (event.kind) {
         case InputEvent::Kind::Down:
             engine_.touchDown(0, event.point);
@@ -103,6 +98,11 @@ void InputSink::feed(const InputEvent& in) {
             break;
         case InputEvent::Kind::ContextLost:
             engine_.device().loseTextures();
+            break;
+        case InputEvent::Kind::Reward:
+        case InputEvent::Kind::Ads:
+            if (adEvent_)
+                adEvent_(event);
             break;
     }
 }

@@ -4,11 +4,11 @@
 // played with one finger: a second touch while one is down is ignored, so a recording always
 // reproduces what the game saw.
 
-#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "desktop/InputScript.h"
+#include "desktop/RecordingFile.h"
 
 namespace eng {
 class Engine;
@@ -22,7 +22,11 @@ class InputSink {
     /// Starts writing every event to `path` under the given header; false (with `error`) when
     /// the file cannot be created.
     bool record(const std::string& path, const InputScript& header, std::string& error);
-    /// Ends the recording: the run stops before the engine's current frame.
+    /// Also writes every event to the flight recording `path`, which ends itself once it holds
+    /// `maxBytes`; false (with `error`) when the file cannot be created.
+    bool keepFlightRecording(const std::string& path, const InputScript& header, long maxBytes,
+                             std::string& error);
+    /// Ends both recordings: the run stops before the engine's current frame.
     void finishRecording();
     /// Runs `hook` before each event reaches the game.
     void beforeEachEvent(std::function<void()> hook) { beforeEvent_ = std::move(hook); }
@@ -39,21 +43,29 @@ class InputSink {
     /// the application's background and foreground hooks.
     void enterBackground() { feed({0, InputEvent::Kind::Background, {}, {}}); }
     void enterForeground() { feed({0, InputEvent::Kind::Foreground, {}, {}}); }
+    /// Runs `handler` with each reward and ads event, after it is recorded: the program hands
+    /// them to its ad service.
+    void onAdEvent(std::function<void(const InputEvent&)> handler) {
+        adEvent_ = std::move(handler);
+    }
+    /// What the requests from now on get from the ad network.
+    void setAds(AdAvailability ads);
     /// The error (an errno value) of the first write of the recording that failed, 0 while
     /// every line reached the file.
-    int recordingError() const { return writeError_; }
-    /// True between record() and finishRecording().
-    bool recording() const { return file_ != nullptr; }
+    int recordingError() const { return record_.error(); }
+    /// The same for the flight recording.
+    int flightRecordingError() const { return flight_.error(); }
+    /// True while either recording is being written.
+    bool recording() const { return record_.isOpen() || flight_.isOpen(); }
     /// True while a finger is down.
     bool touching() const { return down_; }
 
   private:
-    void write(const std::string& text);
-
     eng::Engine& engine_;
     std::function<void()> beforeEvent_;
-    std::FILE* file_ = nullptr;
-    int writeError_ = 0;
+    std::function<void(const InputEvent&)> adEvent_;
+    RecordingFile record_;
+    RecordingFile flight_;
     bool down_ = false;
     eng::Vec2 last_;
 };

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +18,7 @@
 #include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
+#include "desktop/FlightRecorder.h"
 #include "desktop/FramePacer.h"
 #include "desktop/GalleryScene.h"
 #include "desktop/GameStats.h"
@@ -159,6 +164,39 @@ bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
     return true;
 }
 
+// Makes the --save-dir folder if needed; false, naming it and why, when progress could not be
+// saved there.
+bool saveDirUsable(const std::string& dir, std::FILE* err) {
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        why = "is not a folder";
+    } else if (std::filesystem::create_directories(dir, ec); ec) {
+        why = "cannot be created: " + ec.message();
+    } else if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = std::string("cannot be written: ") + std::strerror(errno);
+    }
+    if (why.empty())
+        return true;
+    std::fprintf(err, "tessavil: the save folder %s %s\n", dir.c_str(), why.c_str());
+    return false;
+}
+
+// Starts the run's flight recording in the data folder's recordings; a folder that cannot be
+// written costs the recording only, said in one line.
+void startFlightRecording(InputSink& input, const InputScript& start, const std::string& dataDir,
+                          std::FILE* err) {
+    if (dataDir.empty())
+        return;
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    std::string why;
+    const std::string path = FlightRecorder::nextRecording(dataDir, now, why);
+    if (path.empty() || !input.keepFlightRecording(path, start, FlightRecorder::kMaxBytes, why))
+        std::fprintf(err, "tessavil: this run is not recorded: %s\n", why.c_str());
+}
+
 // How the engine is set up for `cl`; a replay's seed and screen size come from its file.
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     // A replay's screen is the recorded one.
@@ -188,7 +226,8 @@ eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay,
 
 // Writes the screenshot and the dump the command line asked for; false when one failed.
 bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
-                  const std::vector<std::string>& sounds, std::FILE* out, std::FILE* err) {
+                  const std::vector<std::string>& sounds,
+                  const std::vector<SavedWrite>& savedWrites, std::FILE* out, std::FILE* err) {
     bool ok = true;
     if (!cl.screenshot.empty()) {
         if (engine.screenshot(cl.screenshot)) {
@@ -201,7 +240,7 @@ bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
     }
     if (!cl.dump.empty()) {
         std::ofstream dump(cl.dump, std::ios::binary);
-        dump << StateDump::write(engine, sounds);
+        dump << StateDump::write(engine, sounds, savedWrites);
         if (!dump) {
             std::fprintf(err, "tessavil: could not write the dump %s\n", cl.dump.c_str());
             ok = false;
@@ -216,6 +255,9 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     InputScript replay;
     const bool replaying = !cl.replay.empty();
     if (replaying && !loadReplay(cl.replay, replay, err))
+        return 2;
+    // A replay never touches the save folder; any other run must be able to save there.
+    if (!replaying && !cl.saveDir.empty() && !saveDirUsable(cl.saveDir, err))
         return 2;
 
     const eng::EngineConfig config = engineConfig(cl, replaying ? &replay : nullptr, err);
@@ -250,6 +292,18 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     // The start-of-run progress, for the recording's header.
     const auto startingProgress = engine.store().entries();
+    std::vector<SavedWrite> savedWrites;
+    if (!cl.dump.empty()) {
+        engine.store().setWriteObserver(
+            [&savedWrites, &engine](const std::string& key, const eng::KeyValueStore::Value& v) {
+                savedWrites.push_back({key, v, engine.frames()});
+            });
+    }
+    // The list goes before the engine: no write may reach it after that.
+    struct ObserverGuard {
+        eng::KeyValueStore& store;
+        ~ObserverGuard() { store.setWriteObserver({}); }
+    } observerGuard{engine.store()};
 
     // Declared after the engine, so its overlay is gone before the engine is.
     AdService ads(engine, cl.ads);
@@ -280,18 +334,32 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
 
     InputSink input(engine);
+    InputScript recordedStart;
+    recordedStart.seed = engine.random().seed();
+    recordedStart.visible = engine.director().getVisibleSize();
+    for (const auto& entry : startingProgress) recordedStart.saved.push_back(entry);
+    // Every game played in a window keeps its input, so whatever the player saw replays.
+    if (engine.window() && !replaying && !cl.gallery)
+        startFlightRecording(input, recordedStart, config.saveDir, err);
     input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
+    input.onAdEvent([&ads](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Reward) {
+            // As the app's Java side reports it: from its own thread, so through the queue.
+            ads.rewards().post(event.rewardKind, event.rewardResult);
+        } else {
+            ads.setAvailability(event.ads);
+        }
+    });
     if (!cl.record.empty()) {
-        InputScript header;
-        header.seed = engine.random().seed();
-        header.visible = engine.director().getVisibleSize();
-        for (const auto& entry : startingProgress) header.saved.push_back(entry);
         std::string why;
-        if (!input.record(cl.record, header, why)) {
+        if (!input.record(cl.record, recordedStart, why)) {
             std::fprintf(err, "tessavil: %s\n", why.c_str());
             return 1;
         }
     }
+    // A replay then finds the ads as they were, whatever its own --ads.
+    if (input.recording() && ads.availability() != AdAvailability::On)
+        input.setAds(ads.availability());
 
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
     const BotStrategy strategy =
@@ -360,6 +428,11 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      cl.record.c_str(), std::strerror(error));
         written = false;
     }
+    if (const int error = input.flightRecordingError()) {
+        // The player's run itself went well: said, but not a failure of the run.
+        std::fprintf(err, "tessavil: this run's recording in %s could not be written: %s\n",
+                     FlightRecorder::folderIn(config.saveDir).c_str(), std::strerror(error));
+    }
     if (std::string why; !stats.close(why)) {
         std::fprintf(err, "tessavil: %s\n", why.c_str());
         written = false;
@@ -372,5 +445,5 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                      bot.failure().c_str());
     }
 
-    return writeOutputs(cl, engine, sounds, out, err) && written && !botGaveUp ? 0 : 1;
+    return writeOutputs(cl, engine, sounds, savedWrites, out, err) && written && !botGaveUp ? 0 : 1;
 }

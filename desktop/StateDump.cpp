@@ -12,6 +12,9 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsShape.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
@@ -53,6 +56,89 @@ void writeDots(JsonWriter& json, const eng::DrawNode& dots) {
     json.endArray();
 }
 
+void writeSaved(JsonWriter& json, const std::variant<int32_t, bool>& value) {
+    if (const auto* number = std::get_if<int32_t>(&value)) {
+        json.value(int(*number));
+    } else {
+        json.value(std::get<bool>(value));
+    }
+}
+
+const char* alignmentName(eng::TextHAlignment h) {
+    return h == eng::TextHAlignment::LEFT     ? "left"
+           : h == eng::TextHAlignment::CENTER ? "center"
+                                              : "right";
+}
+
+const char* alignmentName(eng::TextVAlignment v) {
+    return v == eng::TextVAlignment::TOP      ? "top"
+           : v == eng::TextVAlignment::CENTER ? "center"
+                                              : "bottom";
+}
+
+void writeLabelLayout(JsonWriter& json, const eng::Label& label) {
+    json.key("alignment");
+    json.beginArray();
+    json.value(alignmentName(label.getHorizontalAlignment()));
+    json.value(alignmentName(label.getVerticalAlignment()));
+    json.endArray();
+    const eng::Size box = label.getDimensions();
+    json.key("dimensions");
+    numbers(json, {box.width, box.height});
+    json.key("wrapWidth");
+    json.value(double(label.getMaxLineWidth()));
+}
+
+void writeShape(JsonWriter& json, const eng::PhysicsShape& shape) {
+    json.beginObject();
+    json.key("shape");
+    switch (shape.getType()) {
+        case eng::PhysicsShape::Type::Circle:
+            json.value("circle");
+            json.key("radius");
+            json.value(double(shape.getRadius()));
+            break;
+        case eng::PhysicsShape::Type::Box:
+        case eng::PhysicsShape::Type::EdgeBox: {
+            const bool edges = shape.getType() == eng::PhysicsShape::Type::EdgeBox;
+            json.value(edges ? "edgeBox" : "box");
+            json.key("size");
+            numbers(json, {shape.getSize().width, shape.getSize().height});
+            if (edges) {
+                json.key("border");
+                json.value(double(shape.getBorder()));
+            }
+            break;
+        }
+    }
+    json.key("offset");
+    numbers(json, {shape.getOffset().x, shape.getOffset().y});
+    json.endObject();
+}
+
+void writeBody(JsonWriter& json, const eng::PhysicsBody& body) {
+    json.key("body");
+    json.beginObject();
+    json.key("type");
+    json.value(body.isDynamic() ? "dynamic" : "static");
+    json.key("shapes");
+    json.beginArray();
+    for (const auto& shape : body.getShapes()) writeShape(json, *shape);
+    json.endArray();
+    json.key("category");
+    json.value(static_cast<long long>(body.getCategoryBitmask()));
+    json.key("collision");
+    json.value(static_cast<long long>(body.getCollisionBitmask()));
+    json.key("contact");
+    json.value(static_cast<long long>(body.getContactTestBitmask()));
+    json.key("group");
+    json.value(body.getGroup());
+    const eng::Vec2 velocity = body.getVelocity();
+    json.key("velocity");
+    numbers(json, {velocity.x, velocity.y});
+    json.endObject();
+}
+
 void writeAudio(JsonWriter& json, const eng::AudioEngine& audio) {
     const bool playing = audio.isBackgroundMusicPlaying();
     const bool paused = audio.isBackgroundMusicPaused();
@@ -64,6 +150,10 @@ void writeAudio(JsonWriter& json, const eng::AudioEngine& audio) {
     json.value(playing || paused ? audio.getBackgroundMusic() : std::string());
     json.key("effectsVolume");
     json.value(double(audio.getEffectsVolume()));
+    json.key("effectsPaused");
+    json.value(audio.areEffectsPaused());
+    json.key("musicPosition");
+    json.value(playing || paused ? audio.getBackgroundMusicPosition() : 0.0);
     json.endObject();
 }
 
@@ -123,6 +213,7 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
         const eng::Color4B text = label->getTextColor();
         json.key("textColor");
         color(json, {text.r, text.g, text.b, text.a});
+        writeLabelLayout(json, *label);
     }
     if (auto* item = dynamic_cast<eng::MenuItem*>(node)) {
         json.key("enabled");
@@ -134,6 +225,15 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
     }
     if (auto* dots = dynamic_cast<eng::DrawNode*>(node))
         writeDots(json, *dots);
+    if (auto* body = dynamic_cast<const eng::PhysicsBody*>(node->getPhysicsBody()))
+        writeBody(json, *body);
+    // A node on a clock of its own (the danger line's pulse) says how fast that clock runs.
+    const eng::Director* director = eng::Director::getInstance();
+    if (const eng::Scheduler* own = node->getScheduler();
+        own && director && own != director->getScheduler()) {
+        json.key("timeScale");
+        json.value(double(own->getTimeScale()));
+    }
     json.key("children");
     json.beginArray();
     for (eng::Node* child : node->getChildren()) writeNode(json, child);
@@ -141,7 +241,8 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
     json.endObject();
 }
 
-std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>& sounds) {
+std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>& sounds,
+                             const std::vector<SavedWrite>& writes) {
     JsonWriter json;
     json.beginObject();
     json.key("frames");
@@ -214,17 +315,27 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
     json.beginObject();
     for (const auto& [key, value] : engine.store().entries()) {
         json.key(key);
-        if (const auto* number = std::get_if<int32_t>(&value)) {
-            json.value(int(*number));
-        } else {
-            json.value(std::get<bool>(value));
-        }
+        writeSaved(json, value);
     }
     json.endObject();
 
     json.key("sounds");
     json.beginArray();
     for (const std::string& sound : sounds) json.value(sound);
+    json.endArray();
+
+    json.key("savedWrites");
+    json.beginArray();
+    for (const SavedWrite& write : writes) {
+        json.beginObject();
+        json.key("key");
+        json.value(write.key);
+        json.key("value");
+        writeSaved(json, write.value);
+        json.key("frame");
+        json.value(static_cast<long long>(write.frame));
+        json.endObject();
+    }
     json.endArray();
     json.endObject();
     return json.text();

@@ -11,7 +11,8 @@ namespace {
 
 bool sameEvent(const InputEvent& a, const InputEvent& b) {
     return a.frame == b.frame && a.kind == b.kind && a.point.x == b.point.x &&
-           a.point.y == b.point.y && a.key == b.key;
+           a.point.y == b.point.y && a.key == b.key && a.rewardKind == b.rewardKind &&
+           a.rewardResult == b.rewardResult && a.ads == b.ads;
 }
 
 }  // namespace

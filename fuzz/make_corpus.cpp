@@ -144,6 +144,8 @@ bool inputScripts(const fs::path& out) {
         {501, InputEvent::Kind::ContextLost, {}, ""},
     };
     for (const InputEvent& event : events) text += InputScript::line(event);
+    // The app's Java side: a result, and the ads going away and coming back.
+    text += "600 reward 3 1\n600 reward -1 0\n610 ads never-ends\n620 ads none\n630 ads on\n";
     return put(out, "volley.txt", text) &&
            put(out, "ended.txt", text + InputScript::endLine(900)) &&
            put(out, "header.txt", script.header());

@@ -11,6 +11,7 @@
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/JavaBackend.h"
 #include "engine/platform/JavaBridge.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
@@ -20,6 +21,8 @@ namespace {
 
 // Enough sounds to tell what the last seconds of play asked for, bounded for a run of hours.
 constexpr size_t kSoundsKept = 1024;
+// The same for the saved values: the game saves a few a game.
+constexpr size_t kWritesKept = 1024;
 
 }  // namespace
 
@@ -43,6 +46,12 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
             sounds_.erase(sounds_.begin(), sounds_.begin() + kSoundsKept / 2);
         sounds_.push_back(music ? "music:" + name : name);
     });
+    engine_->store().setWriteObserver(
+        [this](const std::string& key, const eng::KeyValueStore::Value& value) {
+            if (savedWrites_.size() >= kWritesKept)
+                savedWrites_.erase(savedWrites_.begin(), savedWrites_.begin() + kWritesKept / 2);
+            savedWrites_.push_back({key, value, engine_ ? engine_->frames() : 0});
+        });
     if (java)
         engine_->java().setBackend(std::move(java));
     appFreshStart();
@@ -78,17 +87,17 @@ void GameHost::interrupt() {
 }
 
 void GameHost::touchDown(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchDown(0, point);
 }
 
 void GameHost::touchMove(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchMove(0, point);
 }
 
 void GameHost::touchUp(eng::Vec2 point) {
-    deliverRewards();
+    rewards_.deliverIfRunning();
     engine_->touchUp(0, point);
 }
 
@@ -168,7 +177,7 @@ std::string GameHost::rendererName() const {
 }
 
 std::string GameHost::stateJson() const {
-    return StateDump::write(*engine_, sounds_);
+    return StateDump::write(*engine_, sounds_, savedWrites_);
 }
 
 bool GameHost::onMainThread() const {
@@ -178,30 +187,9 @@ bool GameHost::onMainThread() const {
 void GameHost::reportReward(int kind, int result) {
     if (onMainThread()) {
         // Any result still waiting came first.
-        deliver(*rewards_);
+        rewards_.deliver();
         jniRewardResult(kind, result);
         return;
     }
-    {
-        std::lock_guard<std::mutex> guard(rewards_->lock);
-        rewards_->waiting.emplace_back(kind, result);
-    }
-    // The scheduler's main-thread queue takes work from any thread; it runs at the next frame.
-    engine_->director().getScheduler()->performFunctionInMainThread(
-        [rewards = rewards_] { deliver(*rewards); });
-}
-
-void GameHost::deliverRewards() {
-    // In the background the frame's queued delivery waits for the game to run again.
-    if (engine_->director().isAnimating())
-        deliver(*rewards_);
-}
-
-void GameHost::deliver(Rewards& rewards) {
-    std::vector<std::pair<int, int>> taken;
-    {
-        std::lock_guard<std::mutex> guard(rewards.lock);
-        taken.swap(rewards.waiting);
-    }
-    for (const auto& [kind, result] : taken) jniRewardResult(kind, result);
+    rewards_.post(kind, result);
 }

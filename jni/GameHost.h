@@ -8,12 +8,12 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "desktop/StateDump.h"
 #include "engine/base/Geometry.h"
+#include "game/services/RewardQueue.h"
 
 namespace eng {
 class Engine;
@@ -89,20 +89,13 @@ class GameHost {
     void reportReward(int kind, int result);
 
   private:
-    // Results reported from other threads, oldest first. Shared with the frame's queued
-    // delivery, which finds them taken when a touch came first.
-    struct Rewards {
-        std::mutex lock;
-        std::vector<std::pair<int, int>> waiting;
-    };
-    // Applies every waiting result, oldest first, while the game runs (on the host's thread).
-    void deliverRewards();
-    static void deliver(Rewards& rewards);
-
-    std::shared_ptr<Rewards> rewards_ = std::make_shared<Rewards>();
+    // Results reported from other threads, waiting for the game's next frame or touch.
+    RewardQueue rewards_;
     std::unique_ptr<eng::Engine> engine_;
     // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
     std::vector<std::string> sounds_;
+    // The same for the saved values, with the frame each was set in.
+    std::vector<SavedWrite> savedWrites_;
     std::string error_;
     // The mouse button is down: finger 0 is on the screen.
     bool mouseDown_ = false;

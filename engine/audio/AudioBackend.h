@@ -39,6 +39,8 @@ class AudioBackend {
     virtual void stopMusic(bool release) = 0;
     /// True while music plays and is not paused.
     virtual bool isMusicPlaying() const = 0;
+    /// Seconds into the current track (playing or paused); 0 when none or when unknown.
+    virtual double musicPosition() const = 0;
     /// Music volume 0..1.
     virtual void setMusicVolume(float volume) = 0;
 

@@ -138,6 +138,10 @@ bool AudioEngine::isBackgroundMusicPlaying() const {
     return available_ && backend_->isMusicPlaying();
 }
 
+double AudioEngine::getBackgroundMusicPosition() const {
+    return available_ ? backend_->musicPosition() : 0.0;
+}
+
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampUnit(volume);
     if (available_)
@@ -169,16 +173,19 @@ void AudioEngine::stopEffect(unsigned id) {
 }
 
 void AudioEngine::pauseAllEffects() {
+    effectsPaused_ = true;
     if (available_)
         backend_->pauseAllEffects();
 }
 
 void AudioEngine::resumeAllEffects() {
+    effectsPaused_ = false;
     if (available_)
         backend_->resumeAllEffects();
 }
 
 void AudioEngine::stopAllEffects() {
+    effectsPaused_ = false;
     if (available_)
         backend_->stopAllEffects();
 }

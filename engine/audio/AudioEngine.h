@@ -39,6 +39,8 @@ class AudioEngine {
     bool isBackgroundMusicPlaying() const;
     /// True while music is paused (and not stopped since).
     bool isBackgroundMusicPaused() const { return musicPaused_; }
+    /// Seconds into the music playing or paused; 0 when none or without a device.
+    double getBackgroundMusicPosition() const;
     /// The track last started (playing, paused or ended); empty after a stop.
     const std::string& getBackgroundMusic() const { return currentMusic_; }
     /// Music volume, clamped to 0..1.
@@ -57,6 +59,8 @@ class AudioEngine {
     /// Stops one effect by the id playEffect returned.
     void stopEffect(unsigned id);
     void pauseAllEffects();
+    /// True from pauseAllEffects until resumeAllEffects or stopAllEffects.
+    bool areEffectsPaused() const { return effectsPaused_; }
     void resumeAllEffects();
     void stopAllEffects();
     /// Effects volume, clamped to 0..1; also applies to effects already playing.
@@ -87,6 +91,7 @@ class AudioEngine {
     float musicVolume_ = 1.f;
     std::string currentMusic_;
     bool musicPaused_ = false;
+    bool effectsPaused_ = false;
     PlayObserver observer_;
     std::set<std::string> loadedMusic_;
     std::set<std::string> loadedEffects_;

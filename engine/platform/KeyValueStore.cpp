@@ -249,6 +249,8 @@ bool KeyValueStore::set(const std::string& key, Value value) {
         shared_->values[key] = value;
         ++shared_->version;
     }
+    if (writeObserver_)
+        writeObserver_(key, value);
     if (path_.empty())
         return true;
     if (!writesBlocked_)

@@ -32,6 +32,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,6 +78,9 @@ class KeyValueStore {
     bool has(const std::string& key) const;
     /// Every key and value, sorted by key (for debug dumps).
     std::vector<std::pair<std::string, Value>> entries() const;
+    /// Called on the setting thread with each value set under a valid key (for debug dumps).
+    using WriteObserver = std::function<void(const std::string& key, const Value& value)>;
+    void setWriteObserver(WriteObserver observer) { writeObserver_ = std::move(observer); }
 
     /// True when the last write that finished did not reach the disk, or when saving is off
     /// because a damaged or unreadable file must be kept; false again once a write succeeds.
@@ -142,6 +146,7 @@ class KeyValueStore {
     std::string fileDir_;
     // When the exit's wait ends; unset until the first wait of exit.
     std::optional<std::chrono::steady_clock::time_point> exitDeadline_;
+    WriteObserver writeObserver_;
     std::string keptDamaged_;
     struct Shared;
     // The values and what the writer took of them; shared with the writer's thread.

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
+#include "engine/audio/sdl/QuietStderr.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Services.h"
@@ -79,7 +80,13 @@ Engine::Engine(EngineConfig config)
         return;
     }
     if (!config_.headless) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        // Drivers that find no display print their own lines (Wayland's about XDG_RUNTIME_DIR);
+        // the outcome is told below, in one line of ours.
+        const bool videoStarted = [] {
+            QuietStderr quiet;
+            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        }();
+        if (!videoStarted) {
             error_ = std::string("no display could be opened (") + SDL_GetError() +
                      "); run with --headless to play without a window";
             services().log = nullptr;

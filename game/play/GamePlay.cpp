@@ -211,6 +211,7 @@ bool GamePlay::init() {
     lineClock->scheduleUpdate(lineActions, 0, false,
                               [lineActions](float dt) { lineActions->update(dt); });
     redLine->setActionManager(lineActions);
+    redLine->setScheduler(lineClock);
     redLine->runAction(eng::RepeatForever::create(eng::Sequence::create({
         eng::Spawn::create({eng::FadeOut::create(2.f), eng::ScaleTo::create(2.f, 1.f, 0.2f)}),
         eng::DelayTime::create(0.5f),

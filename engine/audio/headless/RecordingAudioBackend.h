@@ -99,7 +99,7 @@ class RecordingAudioBackend : public AudioBackend {
     /// Name of the current (playing or paused) music; empty when stopped.
     const std::string& musicName() const { return musicName_; }
     /// Seconds of music played since it last started.
-    double musicPosition() const { return musicPosition_; }
+    double musicPosition() const override { return musicPosition_; }
     /// Lets `seconds` of time pass for the music (only while it plays).
     void advance(double seconds);
     /// Files loaded so far (music and effects), by name, for checking what was decoded.

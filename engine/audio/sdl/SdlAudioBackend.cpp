@@ -133,6 +133,14 @@ bool SdlAudioBackend::isMusicPlaying() const {
     return opened_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
+double SdlAudioBackend::musicPosition() const {
+    if (!opened_ || Mix_PlayingMusic() == 0)
+        return 0.0;
+    // Null asks about the track playing; -1 where its decoder cannot tell.
+    const double seconds = Mix_GetMusicPosition(nullptr);
+    return seconds > 0 ? seconds : 0.0;
+}
+
 void SdlAudioBackend::setMusicVolume(float volume) {
     if (opened_)
         Mix_VolumeMusic(mixerVolume(volume));

@@ -35,6 +35,7 @@ class SdlAudioBackend : public AudioBackend {
     void resumeMusic() override;
     void stopMusic(bool release) override;
     bool isMusicPlaying() const override;
+    double musicPosition() const override;
     void setMusicVolume(float volume) override;
 
     bool loadEffect(const std::string& name, std::vector<uint8_t> bytes, std::string& why) override;

@@ -9,16 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "desktop/AdOverlay.h"
+#include "desktop/AdService.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/InputSink.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/platform/FolderAssetSource.h"
+#include "engine/render/Label.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
@@ -177,6 +181,53 @@ TEST_F(DesktopInputTest, TheWindowTakesTheGamesIconAndRefusesAPictureThatDoesNot
     std::vector<uint8_t> truncated(icon->begin(), icon->begin() + icon->size() / 3);
     EXPECT_FALSE(window->setIcon(truncated));
     EXPECT_FALSE(window->setIcon({}));
+}
+
+// The game-over screen's offer as it reads ("CONTINUE (7s)"), or "" without one.
+std::string continueText(eng::Scene* scene) {
+    GameOver* screen = layerOf<GameOver>(scene);
+    if (!screen)
+        return "";
+    for (eng::Node* child : screen->getChildren()) {
+        auto* label = dynamic_cast<eng::Label*>(child);
+        if (label && label->getString().rfind("CONTINUE", 0) == 0)
+            return label->getString();
+    }
+    return "";
+}
+
+// A window still gets clicks without its focus. They must not reach a game the player sees
+// frozen: a tap on CONTINUE there asked for an ad that no frame drew, and the next taps went into
+// it unseen, while the offer's countdown stood still behind it.
+TEST_F(DesktopInputTest, InTheBackgroundAClickBringsTheGameBackAndPressesNothing) {
+    AdService ads(*engine, true);
+    click({160, 235});
+    frames(90);
+    ASSERT_NE(layerOf<GamePlay>(running()), nullptr);
+    Macros::getInstance()->lastScore = 3;
+    engine->director().pushScene(GameOver::createScene());
+    frames(2);
+    ASSERT_NE(ads.shown(), nullptr) << "the game-over interstitial";
+    const eng::Rect close = ads.shown()->closeButton();
+    click({close.midX(), close.midY()});
+    frames(3 * 60);
+    ASSERT_EQ(ads.shown(), nullptr);
+    ASSERT_EQ(continueText(running()), "CONTINUE (7s)");
+
+    const eng::Vec2 continueButton(160, 264.5f);
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    frames(30);
+    click(continueButton);
+    frames(1);
+    EXPECT_EQ(ads.shown(), nullptr);
+    EXPECT_TRUE(engine->director().isAnimating());
+    EXPECT_EQ(continueText(running()), "CONTINUE (7s)");
+    // Back in the foreground, the next tap is the player's request.
+    click(continueButton);
+    frames(1);
+    ASSERT_NE(ads.shown(), nullptr);
+    EXPECT_TRUE(ads.shown()->rewarded());
+    EXPECT_FALSE(engine->director().isAnimating());
 }
 
 }  // namespace

@@ -99,21 +99,22 @@ TEST(DumpTest, AudioShowsTheMusicItsTrackAndTheEffectsVolume) {
         const char* audio;
     };
     const Step steps[] = {
-        {[] {}, R"("audio":{"music":"stopped","track":"","effectsVolume":1})"},
+        {[] {},
+         R"("audio":{"music":"stopped","track":"","effectsVolume":1,"effectsPaused":false,"musicPosition":0})"},
         {[&] { audio.playBackgroundMusic("audio/game_bgm.mp3", true); },
-         R"("audio":{"music":"playing","track":"audio/game_bgm.mp3","effectsVolume":1})"},
+         R"("audio":{"music":"playing","track":"audio/game_bgm.mp3","effectsVolume":1,"effectsPaused":false,"musicPosition":0})"},
         {[&] {
              audio.pauseBackgroundMusic();
              audio.setEffectsVolume(0);
          },
-         R"("audio":{"music":"paused","track":"audio/game_bgm.mp3","effectsVolume":0})"},
+         R"("audio":{"music":"paused","track":"audio/game_bgm.mp3","effectsVolume":0,"effectsPaused":false,"musicPosition":0})"},
         {[&] { audio.resumeBackgroundMusic(); },
-         R"("audio":{"music":"playing","track":"audio/game_bgm.mp3","effectsVolume":0})"},
+         R"("audio":{"music":"playing","track":"audio/game_bgm.mp3","effectsVolume":0,"effectsPaused":false,"musicPosition":0})"},
         {[&] {
              audio.pauseBackgroundMusic();
              audio.stopBackgroundMusic();
          },
-         R"("audio":{"music":"stopped","track":"","effectsVolume":0})"},
+         R"("audio":{"music":"stopped","track":"","effectsVolume":0,"effectsPaused":false,"musicPosition":0})"},
     };
     for (const Step& step : steps) {
         step.act();

@@ -31,8 +31,9 @@ TEST(HelpTextTest, EveryOptionItNamesIsOneTheProgramKnows) {
 
 TEST(HelpTextTest, ItTellsTheControlsAndWhereProgressIsSaved) {
     const std::string help = CommandLine::usage();
-    for (const char* part : {"drag", "release to fire", "Escape", "pauses", "losing focus",
-                             "progress.kv", "~/.local/share/Tessavil/Tessavil/", "--save-dir"}) {
+    for (const char* part :
+         {"drag", "release to fire", "Escape", "pauses", "losing focus", "progress.kv",
+          "~/.local/share/Tessavil/Tessavil/", "--save-dir", "recordings/"}) {
         EXPECT_NE(help.find(part), std::string::npos) << "no \"" << part << "\" in --help";
     }
 }

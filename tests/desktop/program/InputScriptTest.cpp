@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 
 #include "desktop/InputScript.h"
@@ -50,15 +51,29 @@ TEST(InputScriptTest, WrittenLinesReadBackExactly) {
         {9, InputEvent::Kind::Key, {}, "escape"},
         {12, InputEvent::Kind::Background, {}, {}},
         {12, InputEvent::Kind::Foreground, {}, {}},
-        {13, InputEvent::Kind::ContextLost, {}, {}},
     };
     for (const InputEvent& e : events) text += InputScript::line(e);
+    // The Java side's lines: any two 32-bit numbers, and each way the ads can go.
+    text +=
+        "12 reward -2147483648 2147483647\n13 reward 3 1\n13 ads never-ends\n"
+        "13 ads none\n14 ads on\n";
+    text += InputScript::line({14, InputEvent::Kind::ContextLost, {}, {}});
     InputScript back;
     std::string error;
     ASSERT_TRUE(InputScript::parse(text, back, error)) << error;
     EXPECT_EQ(back.seed, script.seed);
     EXPECT_EQ(back.saved, script.saved);
-    ASSERT_EQ(back.events.size(), std::size(events));
+    ASSERT_EQ(back.events.size(), std::size(events) + 6);
+    EXPECT_EQ(back.events.back().kind, InputEvent::Kind::ContextLost);
+    EXPECT_EQ(back.events[8].kind, InputEvent::Kind::Reward);
+    EXPECT_EQ(back.events[8].rewardKind, INT32_MIN);
+    EXPECT_EQ(back.events[8].rewardResult, INT32_MAX);
+    EXPECT_EQ(back.events[10].ads, AdAvailability::NeverEnds);
+    EXPECT_EQ(back.events[11].ads, AdAvailability::None);
+    EXPECT_EQ(back.events[12].ads, AdAvailability::On);
+    std::string again = script.header();
+    for (const InputEvent& e : back.events) again += InputScript::line(e);
+    EXPECT_EQ(again, text);
     for (size_t i = 0; i < std::size(events); ++i) {
         EXPECT_EQ(back.events[i].frame, events[i].frame);
         EXPECT_EQ(back.events[i].kind, events[i].kind);
@@ -143,6 +158,14 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "10 foreground\n", "line 4: 'foreground' without a 'background'"},
         {h + "10 background now\n", "line 4: expected 'F background'"},
         {h + "10 contextlost 1 1\n", "line 4: expected 'F contextlost'"},
+        {h + "10 reward 3\n", "line 4: expected 'reward KIND RESULT' with two whole numbers"},
+        {h + "10 reward 3 1.5\n", "line 4: expected 'reward KIND RESULT'"},
+        {h + "10 reward three 1\n", "line 4: expected 'reward KIND RESULT'"},
+        {h + "10 reward 2147483648 1\n", "line 4: expected 'reward KIND RESULT'"},
+        {h + "10 reward 1 -2147483649\n", "line 4: expected 'reward KIND RESULT'"},
+        {h + "10 ads off\n", "line 4: expected 'ads on', 'ads none' or 'ads never-ends'"},
+        {h + "10 ads\n", "line 4: expected 'ads on'"},
+        {h + "10 ads on now\n", "line 4: expected 'ads on'"},
     };
     for (const Case& c : cases) {
         InputScript script;

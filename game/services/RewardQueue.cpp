@@ -1,0 +1,42 @@
+#include "game/services/RewardQueue.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
+#include "game/services/RewardResult.h"
+
+void RewardQueue::post(int kind, int result) {
+    {
+        std::lock_guard<std::mutex> guard(waiting_->lock);
+        waiting_->results.emplace_back(kind, result);
+    }
+    // The scheduler's main-thread queue takes work from any thread and runs only while the game
+    // runs its frames.
+    if (eng::Director* director = eng::Director::getInstance()) {
+        director->getScheduler()->performFunctionInMainThread(
+            [waiting = waiting_] { deliver(*waiting); });
+    }
+}
+
+void RewardQueue::deliver() {
+    deliver(*waiting_);
+}
+
+void RewardQueue::deliverIfRunning() {
+    eng::Director* director = eng::Director::getInstance();
+    if (director && director->isAnimating())
+        deliver(*waiting_);
+}
+
+bool RewardQueue::waiting() const {
+    std::lock_guard<std::mutex> guard(waiting_->lock);
+    return !waiting_->results.empty();
+}
+
+void RewardQueue::deliver(Waiting& waiting) {
+    std::vector<std::pair<int, int>> taken;
+    {
+        std::lock_guard<std::mutex> guard(waiting.lock);
+        taken.swap(waiting.results);
+    }
+    for (const auto& [kind, result] : taken) jniRewardResult(kind, result);
+}
