@@ -308,6 +308,7 @@ void GamePlay::update(float dt) {
     if (physicsWorld != nullptr) {
         for (int i = 0; i < kStepsPerFrame; ++i) physicsWorld->step(kStepTime);
     }
+    freeStalledBalls();
     dropBlock(dt);
 }
 

@@ -46,7 +46,8 @@ bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
     const int groupA = bodyA->getGroup();
     const int groupB = bodyB->getGroup();
 
-    if (!recalling) {
+    // A ball called back passes the board without wearing or collecting anything.
+    if (!recalling && !isCalledBack(*bodyA) && !isCalledBack(*bodyB)) {
         if (groupB != kGroupWall && groupA == kGroupCell) {
             if (auto* cell = dynamic_cast<BlockSprite*>(a))
                 hitBoardCell(cell);
@@ -66,6 +67,10 @@ bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
         ballTouchesWall(b);
     }
     return true;
+}
+
+bool GamePlay::isCalledBack(const eng::PhysicsBody& body) {
+    return body.getGroup() == kGroupBall && body.getCategoryBitmask() == kRecallCategory;
 }
 
 void GamePlay::hitBoardCell(BlockSprite* cell) {
