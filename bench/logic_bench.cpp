@@ -115,7 +115,7 @@ class RawClone : public b2ContactListener {
     void refill(int balls, bench::BusyPlay& play) {
         const GamePlay& layer = play.layer();
         for (const Template& cell : cellTemplates_) {
-            if (liveCells_.count(cell.info.key) != 0)
+            if (liveCells_.count(cell.info.key) != 0 || ballIn(cell))
                 continue;
             b2Body* grown = make(cell, cell.def);
             const BlockSprite* scene =
@@ -137,6 +137,13 @@ class RawClone : public b2ContactListener {
     bool hasBallTemplate() const { return ballTemplate_.fixtures.size() == 1; }
 
   private:
+    template <typename F>
+    struct Query : b2QueryCallback {
+        explicit Query(F& f) : f(f) {}
+        bool ReportFixture(b2Fixture* fixture) override { return f(fixture); }
+        F& f;
+    };
+
     struct Template {
         b2BodyDef def;
         std::vector<b2FixtureDef> fixtures;
@@ -145,6 +152,24 @@ class RawClone : public b2ContactListener {
         RawBody info;
         size_t index = SIZE_MAX;  // of a board cell, in the scene's grid
     };
+
+    // True when a ball overlaps where `cell` would grow: grown over a ball it would wedge it.
+    bool ballIn(const Template& cell) {
+        b2AABB box;
+        b2Transform at(cell.def.position, b2Rot(cell.def.angle));
+        cell.shapes.front()->ComputeAABB(&box, at, 0);
+        bool hit = false;
+        auto query = [&](b2Fixture* f) {
+            if (f->GetBody()->GetType() == b2_dynamicBody &&
+                b2TestOverlap(f->GetShape(), 0, cell.shapes.front().get(), 0,
+                              f->GetBody()->GetTransform(), at))
+                hit = true;
+            return !hit;
+        };
+        Query<decltype(query)> callback{query};
+        world_.QueryAABB(&callback, box);
+        return hit;
+    }
 
     static RawBody* info(b2Body* body) {
         return reinterpret_cast<RawBody*>(body->GetUserData().pointer);
