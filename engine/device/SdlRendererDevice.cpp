@@ -100,6 +100,8 @@ bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) 
         Log::print(Log::Level::Error, "device", "fillTexture: not this device's texture or size");
         return false;
     }
+    // Baked copies of the old pixels would be drawn in place of the new ones.
+    tints_.forget(sdl->sdlTexture());
     // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
     // and, once freed, tends to stay in the process's heap. pixelFormat() is ARGB8888, the
     // words rgbaToArgb writes.
@@ -136,6 +138,13 @@ Vec2 SdlRendererDevice::toPixels(Vec2 p) const {
     return viewportSet_ ? letterbox_.toPixels(p) : Letterbox{outputPixels(), 1.f, {}}.toPixels(p);
 }
 
+SDL_Rect SdlRendererDevice::letterboxPixels() const {
+    const Letterbox& box = letterbox_;
+    return {static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
+            static_cast<int>(box.design.width * box.scale + 0.5f),
+            static_cast<int>(box.design.height * box.scale + 0.5f)};
+}
+
 bool SdlRendererDevice::ensureFrameTarget() {
     if (!offscreen_)
         return true;
@@ -170,10 +179,7 @@ void SdlRendererDevice::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
     if (viewportSet_) {
         // Letterboxing: nothing is drawn outside the design area.
-        const Letterbox& box = letterbox_;
-        SDL_Rect clip{static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
-                      static_cast<int>(box.design.width * box.scale + 0.5f),
-                      static_cast<int>(box.design.height * box.scale + 0.5f)};
+        const SDL_Rect clip = letterboxPixels();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
 }
@@ -235,6 +241,12 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const int texW = texture ? texture->pixelWidth() : 0;
     const int texH = texture ? texture->pixelHeight() : 0;
+    // What a copy may touch: the letterbox within the output.
+    SDL_Rect clip{0, 0, outW, outH};
+    if (viewportSet_) {
+        const SDL_Rect box = letterboxPixels();
+        SDL_IntersectRect(&box, &clip, &clip);
+    }
     pendingScratch_.clear();
     bool drew = false;
     int t = 0;
@@ -250,9 +262,8 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    SDL_Texture* tinted = TintCache::worthCaching(sdlTex, copy, outW, outH)
-                                              ? tints_.region(renderer_, pixelFormat(), sdlTex,
-                                                              copy.src, copy.packedColor())
+                    SDL_Texture* tinted = TintCache::worthCaching(sdlTex, copy, clip)
+                                              ? tints_.baked(renderer_, pixelFormat(), sdlTex, copy)
                                               : nullptr;
                     drew |= copy.draw(renderer_, sdlTex, tinted);
                 }

@@ -6,7 +6,8 @@
 // rasteriser. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
-// (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
+// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame) and
+// TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
 #include <unordered_set>
@@ -15,6 +16,7 @@
 #include "engine/device/RenderDevice.h"
 #include "engine/device/TintCache.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -65,6 +67,8 @@ class SdlRendererDevice : public RenderDevice {
 
   private:
     bool ensureFrameTarget();
+    // The letterbox (design area) in output pixels, as the frame is clipped to it.
+    SDL_Rect letterboxPixels() const;
     // Software renderer only: splits the triangles into rectangle copies and runs of geometry,
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
