@@ -142,9 +142,12 @@ class BusyPlay {
     double frame(bool draw) {
         return timeUs([&] { runFrame(draw); });
     }
-    /// The same, as processor time of this thread.
-    double frameCpu(bool draw) {
-        return threadCpuUs([&] { runFrame(draw); });
+    /// `frames` frames in a row without drawing, nothing topped up between them, as processor
+    /// time of this thread in microseconds.
+    double framesCpu(int frames) {
+        return threadCpuUs([&] {
+            for (int i = 0; i < frames; ++i) runFrame(false);
+        });
     }
 
     int inFlight() const { return static_cast<int>(layer_->balls.size()); }

@@ -7,12 +7,16 @@
 // of the two alternate, which goes first alternating too, so both see the same machine state;
 // each is timed as processor time of the thread, which a busy machine disturbs far less.
 //
+// A sample is a batch of frames (framesPerSample), so that reading the clock stays out of both
+// sides' figures; the figures are per frame.
+//
 // Also the real-time factor of the no-draw frame with 50 balls: how many frames of 1/60 s fit
 // into one second of this machine's time.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,6 +55,13 @@ constexpr double kFrameUs = 1e6 / 60.0;
 // A destroyed block keeps its body while its closing bump (three steps of 0.02 s) plays: it goes
 // in the action update at the start of the fourth frame after the hit, before that frame's steps.
 constexpr int kClosingFrames = 4;
+
+// Frames timed together in one sample: reading the thread's clock costs about a microsecond,
+// a fifth of a 1-ball frame, and would weigh on both sides alike; from 200 balls it is lost in
+// the frame. Balls and cells are topped up between samples only.
+int framesPerSample(int balls) {
+    return std::clamp(256 / (balls + 7), 1, 32);
+}
 
 enum class Kind { Wall, Ball, Number, Pickup };
 
@@ -369,21 +380,28 @@ void BM_LogicVsRaw(benchmark::State& state) {
         return;
     }
     std::vector<double> ours, plain, inFlight;
-    int frames = 0;
+    const int batch = framesPerSample(balls);
+    int samples = 0;
     for (auto _ : state) {
         play.refill();
-        if (++frames % kFramesPerClone == 0)
+        if (++samples % std::max(1, kFramesPerClone / batch) == 0)
             raw = cloneOf(play, balls);
         raw->refill(balls, play);
         inFlight.push_back(play.inFlight());
+        auto rawFrames = [&] {
+            return bench::threadCpuUs([&] {
+                for (int i = 0; i < batch; ++i) raw->frame();
+            });
+        };
         double us = 0.0;
-        if (frames % 2 == 0) {
-            us = play.frameCpu(false);
-            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
+        if (samples % 2 == 0) {
+            us = play.framesCpu(batch);
+            plain.push_back(rawFrames() / batch);
         } else {
-            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
-            us = play.frameCpu(false);
+            plain.push_back(rawFrames() / batch);
+            us = play.framesCpu(batch);
         }
+        us /= batch;
         ours.push_back(us);
         state.SetIterationTime(us / 1e6);
     }
