@@ -526,10 +526,14 @@ int main(int argc, char** argv) {
     }
     for (const auto& [output, rows] : g_rows) {
         for (const auto& [balls, row] : rows) {
-            // A strong program that drew another picture would prove nothing.
-            if (output == "frame" && row.strongRatio > 0 &&
-                row.difference <= kSamePictureTolerance && row.difference >= 0)
-                std::printf("ratio frame-vs-strong-sdl %d %.2f\n", balls, row.strongRatio);
+            // A strong program that drew another picture would prove nothing. A window's picture
+            // cannot be read back once shown; the same copies were checked on the canvas.
+            const bool samePicture =
+                output == "window" ||
+                (row.difference <= kSamePictureTolerance && row.difference >= 0);
+            if (row.strongRatio > 0 && samePicture)
+                std::printf("ratio %s-vs-strong-sdl %d %.2f\n", output.c_str(), balls,
+                            row.strongRatio);
         }
     }
     return 0;
