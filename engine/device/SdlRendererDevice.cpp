@@ -262,10 +262,7 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    SDL_Texture* tinted = TintCache::worthCaching(sdlTex, copy, clip)
-                                              ? tints_.baked(renderer_, pixelFormat(), sdlTex, copy)
-                                              : nullptr;
-                    drew |= copy.draw(renderer_, sdlTex, tinted);
+                    drew |= drawCopy(sdlTex, copy, clip);
                 }
                 t += 6;
                 continue;
@@ -284,6 +281,30 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                              static_cast<int>(pendingScratch_.size()));
     }
     return drew;
+}
+
+bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, const RectangleCopy& copy,
+                                 const SDL_Rect& clip) {
+    if (!TintCache::worthCaching(sdlTex, copy, clip))
+        return copy.draw(renderer_, sdlTex, nullptr);
+    if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), sdlTex, copy))
+        return copy.draw(renderer_, sdlTex, baked);
+    // A colour or opacity that changes from frame to frame (particles) is never baked, but the
+    // stretch usually comes back: baked alone, the copy is then only tinted 1:1, which gives the
+    // very pixels SDL's stretch-then-tint would.
+    RectangleCopy stretchOnly = copy;
+    stretchOnly.color = {255, 255, 255, 255};
+    if (copy.packedColor() == 0xffffffffu || !TintCache::worthCaching(sdlTex, stretchOnly, clip))
+        return copy.draw(renderer_, sdlTex, nullptr);
+    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), sdlTex, stretchOnly);
+    if (!stretched)
+        return copy.draw(renderer_, sdlTex, nullptr);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    SDL_SetTextureBlendMode(stretched, blend);
+    RectangleCopy oneToOne = copy;
+    oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
+    return oneToOne.draw(renderer_, stretched, nullptr);
 }
 
 bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture,

@@ -24,6 +24,7 @@ struct SDL_Vertex;
 namespace eng {
 
 class SdlTexture;
+struct RectangleCopy;
 
 class SdlRendererDevice : public RenderDevice {
   public:
@@ -73,6 +74,8 @@ class SdlRendererDevice : public RenderDevice {
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                              int indexCount);
+    // One rectangle copy, from a baked copy where there is one.
+    bool drawCopy(SDL_Texture* sdlTex, const RectangleCopy& copy, const SDL_Rect& clip);
     bool drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                       int indexCount);
     SDL_Renderer* renderer_;

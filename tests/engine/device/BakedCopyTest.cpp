@@ -154,5 +154,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, BakedCopies, ::testing::ValuesIn(kChanges), [](c
     return name;
 });
 
+// A particle's colour and opacity change every frame while its size on screen stays: the stretch
+// alone is baked and tinted as it is drawn, which must show exactly what stretching and tinting
+// at once shows.
+TEST(BakedStretch, TintedAnewEveryFrameShowsWhatAFirstSightShows) {
+    RenderEnv env;
+    Scene scene;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const Look look{10,
+                        5,
+                        42,
+                        21,
+                        {255, static_cast<uint8_t>(250 - frame * 20), 200,
+                         static_cast<uint8_t>(240 - frame * 15)}};
+        EXPECT_EQ(largestDifference(scene.draw(look), firstSight(look, 0)), 0);
+    }
+}
+
 }  // namespace
 }  // namespace eng::test
