@@ -12,6 +12,8 @@
 #include "bench/BenchSupport.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Sprite.h"
+#include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/rules/LaunchRules.h"
 #include "game/screens/GameLoading.h"
@@ -90,12 +92,30 @@ class BusyPlay {
 
     bool ok() const { return layer_ != nullptr && playLayer(game_) == layer_; }
 
-    /// Tops the balls in flight up to N and regrows the destroyed cells; not timed.
+    /// True when a ball in flight overlaps where a block of (row, col) would stand: a block
+    /// grown over a ball would wedge it, which the game then has to call back.
+    bool ballIn(int row, int col) const {
+        const eng::Vec2 cell = layer_->positionOfItem(row, col);
+        const float halfW = (BlockSprite::getContentWidth() - 4) / 2;
+        const float halfH = (BlockSprite::getContentHeight() + 4) / 2;
+        for (const eng::Sprite* ball : layer_->balls) {
+            const float radius = ball->getContentSize().width * ball->getScaleX() / 2 + 1;
+            const eng::Vec2 p = ball->getPosition();
+            if (std::fabs(p.x - cell.x) < halfW + radius &&
+                std::fabs(p.y - cell.y) < halfH + radius)
+                return true;
+        }
+        return false;
+    }
+
+    /// Tops the balls in flight up to N and regrows the destroyed cells where no ball is in the
+    /// way; not timed.
     void refill() {
         for (int row = 1; row < layer_->rows; ++row) {
             for (int col = 0; col < layer_->columns; ++col) {
                 if (layer_->blockMatrix[static_cast<size_t>(row * layer_->columns + col)] ==
-                    nullptr)
+                        nullptr &&
+                    !ballIn(row, col))
                     layer_->generateBlock(row, col);
             }
         }
@@ -127,9 +147,12 @@ class BusyPlay {
     double frame(bool draw) {
         return timeUs([&] { runFrame(draw); });
     }
-    /// The same, as processor time of this thread.
-    double frameCpu(bool draw) {
-        return threadCpuUs([&] { runFrame(draw); });
+    /// `frames` frames in a row without drawing, nothing topped up between them, as processor
+    /// time of this thread in microseconds.
+    double framesCpu(int frames) {
+        return threadCpuUs([&] {
+            for (int i = 0; i < frames; ++i) runFrame(false);
+        });
     }
 
     int inFlight() const { return static_cast<int>(layer_->balls.size()); }

@@ -6,6 +6,11 @@
 // draws the frame once through a device that notes its calls, which gives the bare program its
 // list; then the game's frame and the bare one are drawn, which goes first alternating.
 //
+// A second, strong bare program draws the same list as a skilled SDL programmer would: each
+// upright copy baked once at its size on screen with its colour and opacity, then drawn 1:1
+// with plain blending (ratio frame-vs-strong-sdl). Its picture is compared with ours once per
+// case and its figure printed only when they agree within kSamePictureTolerance.
+//
 // Headless (SDL's software renderer on the game's canvas, timed as processor time of the
 // thread, which a busy machine disturbs far less), and in a window when a display is
 // there (SDL picks the renderer, as the program lets it); without one the window cases are
@@ -18,9 +23,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -103,6 +111,7 @@ struct Copy {
     int flip = SDL_FLIP_NONE;
     SDL_Color color{};
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    bool baked = false;  // the strong frame's: colour and size are in the texture
 };
 
 // The bare program's picture: the game's quads turned into copies.
@@ -156,6 +165,8 @@ class BareFrame {
     }
 
     size_t size() const { return copies_.size(); }
+    const std::vector<Copy>& copies() const { return copies_; }
+    const SDL_Rect& clip() const { return clip_; }
 
   private:
     // Corners bottom-left, bottom-right, top-right, top-left, as the game builds its quads.
@@ -198,10 +209,160 @@ class BareFrame {
     SDL_Rect clip_{};
 };
 
+// The same picture as a skilled SDL programmer draws it: every upright copy baked once into a
+// texture at its size on screen with its colour and opacity applied, then drawn 1:1 with plain
+// blending, so SDL blits without its modulating blitters or its stretcher. Turned or mirrored
+// copies and filled rectangles are drawn as the bare frame draws them. Baking is not timed; the
+// bakes are kept across frames (dropped all at once past a bound).
+class StrongFrame {
+  public:
+    explicit StrongFrame(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~StrongFrame() { dropBakes(); }
+    StrongFrame(const StrongFrame&) = delete;
+    StrongFrame& operator=(const StrongFrame&) = delete;
+
+    /// Turns `bare`'s copies into baked ones, baking those not seen before; not timed.
+    void build(const BareFrame& bare) {
+        if (bakes_.size() > kMaxBakes)
+            dropBakes();
+        clip_ = bare.clip();
+        copies_.clear();
+        for (Copy c : bare.copies()) {
+            if (c.degrees == 0.0) {
+                // Whole pixels: those whose centres the copy covers, as the game's drawing does.
+                auto edge = [](float at) { return std::ceil(at - 0.5f); };
+                const float x0 = edge(c.dst.x), x1 = edge(c.dst.x + c.dst.w);
+                const float y0 = edge(c.dst.y), y1 = edge(c.dst.y + c.dst.h);
+                c.dst = {x0, y0, x1 - x0, y1 - y0};
+            }
+            const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+            if (c.texture && c.degrees == 0.0 && c.flip == SDL_FLIP_NONE && w > 0 && h > 0) {
+                if (SDL_Texture* baked = bake(c, w, h)) {
+                    c.texture = baked;
+                    c.src = {0, 0, w, h};
+                    c.dst.w = static_cast<float>(w);
+                    c.dst.h = static_cast<float>(h);
+                    c.color = {255, 255, 255, 255};
+                    c.baked = true;
+                }
+            }
+            copies_.push_back(c);
+        }
+    }
+
+    void draw() const {
+        SDL_Renderer* renderer = renderer_;
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderSetClipRect(renderer, &clip_);
+        for (const Copy& c : copies_) {
+            if (!c.texture) {
+                SDL_SetRenderDrawBlendMode(renderer, c.blend);
+                SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(renderer, &c.dst);
+            } else if (c.baked) {
+                SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
+            } else {
+                SDL_SetTextureBlendMode(c.texture, c.blend);
+                SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(c.texture, c.color.a);
+                SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.degrees, nullptr,
+                                  static_cast<SDL_RendererFlip>(c.flip));
+            }
+        }
+    }
+
+    size_t baked() const { return bakes_.size(); }
+
+  private:
+    static constexpr size_t kMaxBakes = 4096;
+
+    struct Key {
+        SDL_Texture* texture;
+        int x, y, sw, sh, w, h;
+        uint32_t color;
+        int blend;
+        bool operator<(const Key& o) const {
+            return std::tie(texture, x, y, sw, sh, w, h, color, blend) <
+                   std::tie(o.texture, o.x, o.y, o.sw, o.sh, o.w, o.h, o.color, o.blend);
+        }
+    };
+
+    SDL_Texture* bake(const Copy& c, int w, int h) {
+        const Key key{c.texture,
+                      c.src.x,
+                      c.src.y,
+                      c.src.w,
+                      c.src.h,
+                      w,
+                      h,
+                      (uint32_t{c.color.r} << 24) | (uint32_t{c.color.g} << 16) |
+                          (uint32_t{c.color.b} << 8) | c.color.a,
+                      static_cast<int>(c.blend)};
+        if (auto it = bakes_.find(key); it != bakes_.end())
+            return it->second;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        SDL_QueryTexture(c.texture, &format, nullptr, nullptr, nullptr);
+        SDL_Texture* baked = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!baked)
+            return nullptr;
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, baked);
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_RenderCopy(renderer_, c.texture, &c.src, nullptr);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_SetTextureBlendMode(baked, c.blend);
+        bakes_[key] = baked;
+        return baked;
+    }
+
+    void dropBakes() {
+        for (auto& [key, texture] : bakes_) SDL_DestroyTexture(texture);
+        bakes_.clear();
+    }
+
+    SDL_Renderer* renderer_;
+    std::map<Key, SDL_Texture*> bakes_;
+    std::vector<Copy> copies_;
+    SDL_Rect clip_{};
+};
+
+// The renderer's whole output as RGBA bytes.
+std::vector<uint8_t> readOutput(SDL_Renderer* renderer) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (w <= 0 || h <= 0 ||
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0)
+        pixels.clear();
+    return pixels;
+}
+
+// Mean absolute difference per channel (colour only), 0..255; -1 when the sizes differ.
+double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty())
+        return -1.0;
+    double sum = 0.0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        for (size_t k = 0; k < 3; ++k) sum += std::abs(int{a[i + k]} - int{b[i + k]});
+    }
+    return sum / (static_cast<double>(a.size()) / 4 * 3);
+}
+
+// The strong program must draw our picture: at most this mean difference per channel.
+constexpr double kSamePictureTolerance = 0.5;
+
 struct Row {
     double ratio = 0.0;
     double oursUs = 0.0, bareUs = 0.0;
     double copies = 0.0;
+    double strongRatio = 0.0, strongUs = 0.0;
+    double difference = -1.0;  // of the strong program's picture from ours, per channel
 };
 // By output and ball count; the benchmark library may run a case more than once, the last run
 // counts.
@@ -246,8 +407,10 @@ void measure(benchmark::State& state, bool window) {
             engine.render(tap);
     }
     BareFrame bare;
-    std::vector<double> ours, plain, copies;
-    bool oursFirst = true;
+    StrongFrame strong(renderer);
+    std::vector<double> ours, plain, strongUs, copies;
+    double difference = -1.0;
+    int turn = 0;
     bool allQuads = true;
     for (auto _ : state) {
         play.refill();
@@ -256,7 +419,17 @@ void measure(benchmark::State& state, bool window) {
         engine.render(tap);
         tap.recording = false;
         allQuads &= bare.build(tap);
+        strong.build(bare);
         copies.push_back(static_cast<double>(bare.size()));
+        if (difference < 0 && !window) {
+            // Once, untimed: the strong program's picture against ours.
+            engine.render(tap);
+            SDL_RenderFlush(renderer);
+            const std::vector<uint8_t> mine = readOutput(renderer);
+            strong.draw();
+            SDL_RenderFlush(renderer);
+            difference = meanDifference(mine, readOutput(renderer));
+        }
         // SDL's software renderer works on this thread alone; a window's may not.
         auto timed = [window](auto&& f) {
             return window ? bench::timeUs(f) : bench::threadCpuUs(f);
@@ -275,20 +448,31 @@ void measure(benchmark::State& state, bool window) {
                 SDL_RenderFlush(renderer);
             }));
         };
-        if (oursFirst) {
-            drawOurs();
-            drawBare();
-        } else {
-            drawBare();
-            drawOurs();
-        }
-        oursFirst = !oursFirst;
+        auto drawStrong = [&] {
+            strongUs.push_back(timed([&] {
+                strong.draw();
+                if (window)
+                    SDL_RenderPresent(renderer);
+                SDL_RenderFlush(renderer);
+            }));
+        };
+        // Each goes first, second and third in turn.
+        const std::array<std::function<void()>, 3> draws{drawOurs, drawBare, drawStrong};
+        for (int k = 0; k < 3; ++k) draws[static_cast<size_t>((turn + k) % 3)]();
+        turn = (turn + 1) % 3;
         state.SetIterationTime(ours.back() / 1e6);
     }
     if (!allQuads)
         state.SetLabel("some draws were not quads; the bare frame leaves them out");
-    Row row{bench::pairedRatio(ours, plain), bench::median(ours), bench::median(plain),
-            bench::mean(copies)};
+    Row row{bench::pairedRatio(ours, plain),
+            bench::median(ours),
+            bench::median(plain),
+            bench::mean(copies),
+            bench::pairedRatio(ours, strongUs),
+            bench::median(strongUs),
+            difference};
+    state.counters["strong_us"] = row.strongUs;
+    state.counters["strong_ratio"] = row.strongRatio;
     state.counters["ours_us"] = row.oursUs;
     state.counters["bare_us"] = row.bareUs;
     state.counters["ratio"] = row.ratio;
@@ -305,7 +489,7 @@ void BM_WindowVsBare(benchmark::State& state) {
 
 // The ball counts of the play scene, each for a fixed number of frames.
 void ballCounts(benchmark::internal::Benchmark* b) {
-    for (int balls : {1, 50, 200, 300}) b->Arg(balls);
+    for (int balls : {1, 50, 200, 300, 1000}) b->Arg(balls);
     b->Iterations(60)->UseManualTime()->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_FrameVsBare)->Apply(ballCounts);
@@ -321,16 +505,35 @@ int main(int argc, char** argv) {
             "\n%s: the game's drawn frame vs bare SDL copies of the same picture,"
             " median per frame; the ratio is the median of back-to-back pairs\n",
             output == "window" ? "window" : "headless");
-        std::printf("%6s %8s %12s %12s %8s\n", "balls", "copies", "bare SDL", "ours", "ratio");
+        std::printf("%6s %8s %12s %12s %12s %8s %8s %10s\n", "balls", "copies", "bare SDL",
+                    "strong SDL", "ours", "ratio", "strong", "differs");
         for (const auto& [balls, row] : rows) {
-            std::printf("%6d %8.0f %9.1f us %9.1f us %7.3fx\n", balls, row.copies, row.bareUs,
-                        row.oursUs, row.ratio);
+            std::printf("%6d %8.0f %9.1f us %9.1f us %9.1f us %7.3fx %7.3fx %10.3f\n", balls,
+                        row.copies, row.bareUs, row.strongUs, row.oursUs, row.ratio,
+                        row.strongRatio, row.difference);
         }
+        std::printf(
+            "strong SDL: each upright copy baked once at its size on screen with its colour and"
+            " opacity, drawn 1:1 with plain blending; 'differs' is the mean difference of its"
+            " picture from ours per colour channel (of 255; at most %.1f), headless only\n",
+            kSamePictureTolerance);
     }
     for (const auto& [output, rows] : g_rows) {
         for (const auto& [balls, row] : rows) {
             if (row.ratio > 0)
                 std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls, row.ratio);
+        }
+    }
+    for (const auto& [output, rows] : g_rows) {
+        for (const auto& [balls, row] : rows) {
+            // A strong program that drew another picture would prove nothing. A window's picture
+            // cannot be read back once shown; the same copies were checked on the canvas.
+            const bool samePicture =
+                output == "window" ||
+                (row.difference <= kSamePictureTolerance && row.difference >= 0);
+            if (row.strongRatio > 0 && samePicture)
+                std::printf("ratio %s-vs-strong-sdl %d %.2f\n", output.c_str(), balls,
+                            row.strongRatio);
         }
     }
     return 0;

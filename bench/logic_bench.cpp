@@ -7,12 +7,16 @@
 // of the two alternate, which goes first alternating too, so both see the same machine state;
 // each is timed as processor time of the thread, which a busy machine disturbs far less.
 //
+// A sample is a batch of frames (framesPerSample), so that reading the clock stays out of both
+// sides' figures; the figures are per frame.
+//
 // Also the real-time factor of the no-draw frame with 50 balls: how many frames of 1/60 s fit
 // into one second of this machine's time.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +57,13 @@ constexpr double kFrameUs = 1e6 / 60.0;
 // A destroyed block keeps its body while its closing bump (three steps of 0.02 s) plays: it goes
 // in the action update at the start of the fourth frame after the hit, before that frame's steps.
 constexpr int kClosingFrames = 4;
+
+// Frames timed together in one sample: reading the thread's clock costs about a microsecond,
+// a fifth of a 1-ball frame, and would weigh on both sides alike; from 200 balls it is lost in
+// the frame. Balls and cells are topped up between samples only.
+int framesPerSample(int balls) {
+    return std::clamp(256 / (balls + 7), 1, 32);
+}
 
 enum class Kind { Wall, Ball, Number, Pickup };
 
@@ -117,7 +128,7 @@ class RawClone : public b2ContactListener {
     void refill(int balls, bench::BusyPlay& play) {
         const GamePlay& layer = play.layer();
         for (const Template& cell : cellTemplates_) {
-            if (liveCells_.count(cell.info.key) != 0)
+            if (liveCells_.count(cell.info.key) != 0 || ballIn(cell))
                 continue;
             b2Body* grown = make(cell, cell.def);
             const BlockSprite* scene =
@@ -139,6 +150,13 @@ class RawClone : public b2ContactListener {
     bool hasBallTemplate() const { return ballTemplate_.fixtures.size() == 1; }
 
   private:
+    template <typename F>
+    struct Query : b2QueryCallback {
+        explicit Query(F& f) : f(f) {}
+        bool ReportFixture(b2Fixture* fixture) override { return f(fixture); }
+        F& f;
+    };
+
     struct Template {
         b2BodyDef def;
         std::vector<b2FixtureDef> fixtures;
@@ -147,6 +165,24 @@ class RawClone : public b2ContactListener {
         RawBody info;
         size_t index = SIZE_MAX;  // of a board cell, in the scene's grid
     };
+
+    // True when a ball overlaps where `cell` would grow: grown over a ball it would wedge it.
+    bool ballIn(const Template& cell) {
+        b2AABB box;
+        b2Transform at(cell.def.position, b2Rot(cell.def.angle));
+        cell.shapes.front()->ComputeAABB(&box, at, 0);
+        bool hit = false;
+        auto query = [&](b2Fixture* f) {
+            if (f->GetBody()->GetType() == b2_dynamicBody &&
+                b2TestOverlap(f->GetShape(), 0, cell.shapes.front().get(), 0,
+                              f->GetBody()->GetTransform(), at))
+                hit = true;
+            return !hit;
+        };
+        Query<decltype(query)> callback{query};
+        world_.QueryAABB(&callback, box);
+        return hit;
+    }
 
     static RawBody* info(b2Body* body) {
         return reinterpret_cast<RawBody*>(body->GetUserData().pointer);
@@ -342,21 +378,28 @@ void BM_LogicVsRaw(benchmark::State& state) {
         return;
     }
     std::vector<double> ours, plain, inFlight;
-    int frames = 0;
+    const int batch = framesPerSample(balls);
+    int samples = 0;
     for (auto _ : state) {
         play.refill();
-        if (++frames % kFramesPerClone == 0)
+        if (++samples % std::max(1, kFramesPerClone / batch) == 0)
             raw = cloneOf(play, balls);
         raw->refill(balls, play);
         inFlight.push_back(play.inFlight());
+        auto rawFrames = [&] {
+            return bench::threadCpuUs([&] {
+                for (int i = 0; i < batch; ++i) raw->frame();
+            });
+        };
         double us = 0.0;
-        if (frames % 2 == 0) {
-            us = play.frameCpu(false);
-            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
+        if (samples % 2 == 0) {
+            us = play.framesCpu(batch);
+            plain.push_back(rawFrames() / batch);
         } else {
-            plain.push_back(bench::threadCpuUs([&] { raw->frame(); }));
-            us = play.frameCpu(false);
+            plain.push_back(rawFrames() / batch);
+            us = play.framesCpu(batch);
         }
+        us /= batch;
         ours.push_back(us);
         state.SetIterationTime(us / 1e6);
     }

@@ -212,9 +212,10 @@ void Node::setContentSize(Size size) {
 }
 
 void Node::setScale(float scaleX, float scaleY) {
+    // A node's own scale moves its children, never its own place in its parent: a body, which
+    // keeps the shapes it was made with, has nothing to follow.
     scaleX_ = scaleX;
     scaleY_ = scaleY;
-    transformChanged();
 }
 
 void Node::setRotation(float degrees) {
@@ -225,8 +226,11 @@ void Node::setRotation(float degrees) {
 void Node::setRotation3D(Vec3 degrees) {
     rotationX_ = degrees.x;
     rotationY_ = degrees.y;
+    // Turns about the x and y axes only foreshorten the picture; a body follows the z turn.
+    const bool turned = rotation_ != degrees.z;
     rotation_ = degrees.z;
-    transformChanged();
+    if (turned)
+        transformChanged();
 }
 
 void Node::transformChanged() {

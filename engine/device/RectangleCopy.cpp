@@ -142,6 +142,9 @@ bool RectangleCopy::draw(SDL_Renderer* renderer, SDL_Texture* texture, SDL_Textu
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
         SDL_GetTextureBlendMode(texture, &blend);
         SDL_SetTextureBlendMode(tinted, blend);
+        // A bake of the stretch alone is tinted when drawn for copies of another colour.
+        SDL_SetTextureColorMod(tinted, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tinted, 255);
         return SDL_RenderCopyF(renderer, tinted, nullptr, &c.dst) == 0;
     }
     SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);

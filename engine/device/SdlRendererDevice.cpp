@@ -57,7 +57,7 @@ void SdlRendererDevice::shutdown() {
 void SdlRendererDevice::forgetTexture(SdlTexture* texture) {
     textures_.erase(texture);
     // A later texture may get the same address.
-    tints_.forget(texture);
+    tints_.forget(static_cast<DeviceTexture*>(texture));
 }
 
 DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
@@ -108,6 +108,8 @@ bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) 
         Log::print(Log::Level::Error, "device", "fillTexture: not this device's texture or size");
         return false;
     }
+    // Baked copies of the old pixels would be drawn in place of the new ones.
+    tints_.forget(static_cast<DeviceTexture*>(sdl));
     return upload(sdl->sdlTexture(), image);
 }
 
@@ -148,6 +150,13 @@ Vec2 SdlRendererDevice::toPixels(Vec2 p) const {
     return viewportSet_ ? letterbox_.toPixels(p) : Letterbox{outputPixels(), 1.f, {}}.toPixels(p);
 }
 
+SDL_Rect SdlRendererDevice::letterboxPixels() const {
+    const Letterbox& box = letterbox_;
+    return {static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
+            static_cast<int>(box.design.width * box.scale + 0.5f),
+            static_cast<int>(box.design.height * box.scale + 0.5f)};
+}
+
 bool SdlRendererDevice::ensureFrameTarget() {
     if (!offscreen_)
         return true;
@@ -182,10 +191,7 @@ void SdlRendererDevice::beginFrame(Color4B clear) {
     SDL_RenderClear(renderer_);
     if (viewportSet_) {
         // Letterboxing: nothing is drawn outside the design area.
-        const Letterbox& box = letterbox_;
-        SDL_Rect clip{static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
-                      static_cast<int>(box.design.width * box.scale + 0.5f),
-                      static_cast<int>(box.design.height * box.scale + 0.5f)};
+        const SDL_Rect clip = letterboxPixels();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
 }
@@ -250,6 +256,12 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const int texW = texture ? texture->pixelWidth() : 0;
     const int texH = texture ? texture->pixelHeight() : 0;
+    // What a copy may touch: the letterbox within the output.
+    SDL_Rect clip{0, 0, outW, outH};
+    if (viewportSet_) {
+        const SDL_Rect box = letterboxPixels();
+        SDL_IntersectRect(&box, &clip, &clip);
+    }
     pendingScratch_.clear();
     bool drew = false;
     int t = 0;
@@ -265,13 +277,7 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                                              static_cast<int>(pendingScratch_.size()));
                         pendingScratch_.clear();
                     }
-                    // A GL renderer tints for nothing; only SDL's blitters gain from copies.
-                    SDL_Texture* tinted =
-                        software_ && TintCache::worthCaching(sdlTex, copy, outW, outH)
-                            ? tints_.region(renderer_, pixelFormat(), texture, sdlTex, copy.src,
-                                            copy.packedColor())
-                            : nullptr;
-                    drew |= copy.draw(renderer_, sdlTex, tinted);
+                    drew |= drawCopy(sdlTex, texture, copy, clip);
                 }
                 t += 6;
                 continue;
@@ -290,6 +296,31 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
                              static_cast<int>(pendingScratch_.size()));
     }
     return drew;
+}
+
+bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
+                                 const RectangleCopy& copy, const SDL_Rect& clip) {
+    // A GL renderer tints and stretches for nothing; only SDL's blitters gain from copies.
+    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip))
+        return copy.draw(renderer_, sdlTex, nullptr);
+    if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy))
+        return copy.draw(renderer_, sdlTex, baked);
+    // A colour or opacity that changes from frame to frame (particles) is never baked, but the
+    // stretch usually comes back: baked alone, the copy is then only tinted 1:1, which gives the
+    // very pixels SDL's stretch-then-tint would.
+    RectangleCopy stretchOnly = copy;
+    stretchOnly.color = {255, 255, 255, 255};
+    if (copy.packedColor() == 0xffffffffu || !TintCache::worthCaching(sdlTex, stretchOnly, clip))
+        return copy.draw(renderer_, sdlTex, nullptr);
+    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly);
+    if (!stretched)
+        return copy.draw(renderer_, sdlTex, nullptr);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    SDL_SetTextureBlendMode(stretched, blend);
+    RectangleCopy oneToOne = copy;
+    oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
+    return oneToOne.draw(renderer_, stretched, nullptr);
 }
 
 bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture,

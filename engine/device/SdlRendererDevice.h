@@ -7,7 +7,8 @@
 // draw the same picture. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
-// (tinted copies of large pictures) and TriangleFixes (the software rasteriser's work-arounds).
+// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame) and
+// TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/device/RenderDevice.h"
 #include "engine/device/TintCache.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -24,6 +26,7 @@ struct SDL_Vertex;
 namespace eng {
 
 class SdlTexture;
+struct RectangleCopy;
 
 class SdlRendererDevice : public RenderDevice {
   public:
@@ -83,10 +86,15 @@ class SdlRendererDevice : public RenderDevice {
     // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
     // empty).
     void dropTextures();
+    // The letterbox (design area) in output pixels, as the frame is clipped to it.
+    SDL_Rect letterboxPixels() const;
     // Splits the triangles into rectangle copies and runs of geometry,
     // drawn in their order. False when nothing reached the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                              int indexCount);
+    // One rectangle copy, from a baked copy where there is one.
+    bool drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture, const RectangleCopy& copy,
+                  const SDL_Rect& clip);
     bool drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                       int indexCount);
     SDL_Renderer* renderer_;

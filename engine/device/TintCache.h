@@ -1,13 +1,16 @@
 #pragma once
-// SDL blits plain translucent pixels several times faster than it tints or fades them, so a large
-// picture drawn the same tinted or faded way frame after frame keeps a tinted copy of its region.
-// A region becomes a copy the second frame running it is asked for (an opacity being animated
-// never comes back the same); a region not asked for in the last frame is let go. Regions are
-// kept by the texture they come from (its device texture), whose SDL texture may be made anew
-// after a lost device.
+// SDL blits plain translucent pixels 1:1 several times faster than it tints, fades or stretches
+// them, so a picture drawn the same way frame after frame (the same region at the same size on
+// screen, with the same tint and opacity) keeps a baked copy with all of that applied, drawn 1:1
+// with plain blending. A way of drawing becomes a copy once asked for in a few frames running
+// (an opacity or a scale being animated never comes back the same, and a change of either is a
+// new way); one not asked for in the last frame is let go. Copies are bounded in number, in
+// pixels and in how many are made per frame. Copies are kept by the texture they come from (its
+// device texture), whose SDL texture may be made anew after a lost device.
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <unordered_map>
 
 struct SDL_Rect;
 struct SDL_Renderer;
@@ -25,42 +28,55 @@ class TintCache {
     /// Lets go of every copy; call clear() first while the renderer still exists.
     ~TintCache() { clear(); }
 
-    /// Whether `copy` of `texture` onto an output of `outW` x `outH` pixels is tinted or faded,
-    /// unstretched and large enough on screen to be worth a copy.
-    static bool worthCaching(SDL_Texture* texture, const RectangleCopy& copy, int outW, int outH);
+    /// Whether `copy` of `texture` is tinted, faded or stretched and unmirrored, and when
+    /// stretched lies wholly inside `clip` (the output's pixels the frame may touch): there a
+    /// baked copy drawn 1:1 covers the very pixels, with the very values, the copy would.
+    static bool worthCaching(SDL_Texture* texture, const RectangleCopy& copy, const SDL_Rect& clip);
 
-    /// The region `src` of `source` (the SDL texture of `owner` now) with `color`
-    /// (RectangleCopy::packedColor) applied, made by `renderer` in `pixelFormat` once it has been
-    /// asked for in two frames running; null until then, when the cache is full or when SDL
-    /// refuses. The renderer's target and clip are kept.
-    SDL_Texture* region(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
-                        SDL_Texture* source, const SDL_Rect& src, uint32_t color);
-    /// Starts a new frame: regions not asked for in the last one are let go.
+    /// `copy`'s region of `source` (the SDL texture of `owner` now) at its size on screen with
+    /// its colour applied, made by `renderer` in `pixelFormat` once it has been asked for in a few
+    /// frames running; null until then, when the cache is full or when SDL refuses. The
+    /// renderer's target and clip are kept.
+    SDL_Texture* baked(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
+                       SDL_Texture* source, const RectangleCopy& copy);
+    /// Starts a new frame: ways not asked for in the last one are let go.
     void beginFrame();
-    /// Lets go of every region of `owner`, which is being destroyed.
+    /// Lets go of every copy of `owner`, which is being destroyed or refilled.
     void forget(const void* owner);
     /// Frees every copy, as a device losing its render targets does (call it while the renderer
-    /// still exists); a region that had one gets it again as soon as it is next asked for, so
-    /// the frame after the loss is drawn as the frame before it.
+    /// still exists); a way that had one gets it again as soon as it is next asked for, so the
+    /// frame after the loss is drawn as the frame before it.
     void lose();
-    /// Lets go of every region.
+    /// Lets go of every copy.
     void clear();
+    /// Pixels held in baked copies.
+    long bakedPixels() const { return bakedPixels_; }
 
   private:
-    struct Entry {
+    struct Key {
         const void* owner = nullptr;
-        int x = 0, y = 0, w = 0, h = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // the region, in texels
+        int outW = 0, outH = 0;          // its size on screen
         uint32_t color = 0;
-        SDL_Texture* tinted = nullptr;  // null while only a candidate
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    struct Entry {
+        SDL_Texture* baked = nullptr;  // null while only a candidate
         int lastFrame = 0;
-        bool remake = false;  // had a copy before a loss: made again when next asked for
+        int framesRunning = 0;  // frames in a row it was asked for, up to lastFrame
+        bool remake = false;    // had a copy before a loss: made again when next asked for
     };
     // The one way entries go: those `expired` holds for are removed with their copies.
     template <class Expired>
     void drop(Expired expired);
 
-    std::vector<Entry> entries_;
+    std::unordered_map<Key, Entry, KeyHash> entries_;
     int frame_ = 0;
+    int bakesThisFrame_ = 0;
+    long bakedPixels_ = 0;
 };
 
 }  // namespace eng

@@ -314,6 +314,7 @@ void GamePlay::update(float dt) {
         for (int i = 0; i < PhysicsRules::kStepsPerFrame; ++i)
             physicsWorld->step(PhysicsRules::kStepTime);
     }
+    freeStalledBalls();
     dropBlock(dt);
 }
 

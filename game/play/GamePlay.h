@@ -29,6 +29,7 @@ class Event;
 class EventListenerCustom;
 class EventListenerTouchOneByOne;
 class Label;
+class PhysicsBody;
 class PhysicsContact;
 class PhysicsWorld;
 class Scene;
@@ -173,6 +174,12 @@ class GamePlay : public eng::Layer {
     void upgradeSpeed();
     /// Recall button (and the automatic recall): drops every ball straight home.
     void retriveAllBall();
+    /// Per frame after the physics steps: a ball that has stopped (slower than half the launch
+    /// speed outside a recall) or whose centre lies inside a numbered block, where it can only
+    /// rattle, is called back alone, straight down through the blocks.
+    void freeStalledBalls();
+    /// True when `body` is a ball being called back: it passes blocks and pickups untouched.
+    static bool isCalledBack(const eng::PhysicsBody& body);
 
     // --- Row-clearing skill (GamePlayButtons.cpp) ---
     /// Offers the skill with a 5 s countdown (restarts the countdown when already offered).

@@ -1,6 +1,8 @@
 // The in-play buttons: pause and shop, the rewarded-ad bonuses and the continue after a loss,
 // the speed-up and recall of a long volley, and the row-clearing skill.
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/base/Services.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
+#include "game/rules/BoardRules.h"
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
@@ -65,6 +68,43 @@ eng::Vec2 ballVelocity(eng::Sprite* ball, eng::PhysicsBody** bodyOut) {
     auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
     *bodyOut = body;
     return body != nullptr ? body->getVelocity() : eng::Vec2();
+}
+
+// Sends a ball straight down at `speed` on the masks that pass blocks and pickups.
+void callBack(eng::PhysicsBody& body, float speed) {
+    body.setVelocity(eng::Vec2(0, -speed));
+    body.setCategoryBitmask(PhysicsRules::kRecalledBall.category);
+    body.setCollisionBitmask(PhysicsRules::kRecalledBall.collision);
+}
+
+// A ball flying free touches a block's box only as deep as one physics step carries it; one
+// pressed deeper into a numbered block (its centre inside, or wedged in the slit between two
+// columns) has had a block grown or slid over it. Cells may be sliding after an advance, so
+// the neighbours of the cell `ball` falls in are looked at by where they stand now.
+constexpr float kWedgedDepth = 3.f;
+
+bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
+    const eng::Vec2 p = ball.getPosition();
+    const float radius = ball.getContentSize().width * ball.getScaleX() / 2;
+    const float w = BlockSprite::getContentWidth();
+    const float halfW = (w - PhysicsRules::kCellBodyTrim) / 2;
+    const float halfH = (BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim) / 2;
+    const float pitch = w + BoardRules::kCellGap;
+    const int col = static_cast<int>(std::floor((p.x - play.boardOrigin.x) / pitch));
+    const int row = static_cast<int>(std::floor((p.y - play.boardOrigin.y) / pitch));
+    for (int r = std::max(0, row - 1); r <= std::min(play.rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, col - 1); c <= std::min(play.columns - 1, col + 1); ++c) {
+            const BlockSprite* cell = play.blockMatrix[static_cast<size_t>(r * play.columns + c)];
+            if (cell == nullptr || cell->kind != BlockKind::Number)
+                continue;
+            const eng::Vec2 centre = cell->getPosition();
+            const float dx = std::max(std::fabs(p.x - centre.x) - halfW, 0.f);
+            const float dy = std::max(std::fabs(p.y - centre.y) - halfH, 0.f);
+            if (dx * dx + dy * dy < (radius - kWedgedDepth) * (radius - kWedgedDepth))
+                return true;
+        }
+    }
+    return false;
 }
 
 // The bonus sprite near the launcher that shrinks a little and fades out.
@@ -238,16 +278,29 @@ void GamePlay::retriveAllBall() {
         for (eng::Sprite* ball : balls) {
             eng::PhysicsBody* body = nullptr;
             ballVelocity(ball, &body);
-            if (body == nullptr)
-                continue;
-            body->setVelocity(eng::Vec2(0, -LaunchRules::kRecallSpeed));
-            body->setCategoryBitmask(PhysicsRules::kRecalledBall.category);
-            body->setCollisionBitmask(PhysicsRules::kRecalledBall.collision);
+            if (body != nullptr)
+                callBack(*body, LaunchRules::kRecallSpeed);
         }
         if (physicsWorld != nullptr)
             physicsWorld->setGravity(eng::Vec2(0, -LaunchRules::kRecallSpeed));
     }
     removeChildIfPresent(*this, kRecallMenu);
+}
+
+void GamePlay::freeStalledBalls() {
+    if (recalling || blockMatrix.size() != static_cast<size_t>(rows * columns))
+        return;
+    // Flight keeps its speed between bounces, so only a ball wedged between opposite faces
+    // slows down; left alone, a stopped or wedged ball would hold the volley open for good.
+    const float slowSq = static_cast<float>(ballSpeed) * static_cast<float>(ballSpeed) / 4.f;
+    for (eng::Sprite* ball : balls) {
+        eng::PhysicsBody* body = nullptr;
+        const eng::Vec2 v = ballVelocity(ball, &body);
+        if (body == nullptr || isCalledBack(*body))
+            continue;
+        if (v.x * v.x + v.y * v.y < slowSq || pressedIntoANumber(*this, *ball))
+            callBack(*body, static_cast<float>(ballSpeed));
+    }
 }
 
 void GamePlay::showSkillButton() {

@@ -53,7 +53,8 @@ bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
     constexpr int kGroupWall = PhysicsRules::kGroupWall;
     constexpr int kGroupCell = PhysicsRules::kGroupCell;
     constexpr int kGroupBall = PhysicsRules::kGroupBall;
-    if (!recalling) {
+    // A ball called back passes the board without wearing or collecting anything.
+    if (!recalling && !isCalledBack(*bodyA) && !isCalledBack(*bodyB)) {
         if (groupB != kGroupWall && groupA == kGroupCell) {
             if (auto* cell = dynamic_cast<BlockSprite*>(a))
                 hitBoardCell(cell);
@@ -73,6 +74,11 @@ bool GamePlay::onContactBegin(eng::PhysicsContact& contact) {
         ballTouchesWall(b);
     }
     return true;
+}
+
+bool GamePlay::isCalledBack(const eng::PhysicsBody& body) {
+    return body.getGroup() == PhysicsRules::kGroupBall &&
+           body.getCategoryBitmask() == PhysicsRules::kRecalledBall.category;
 }
 
 void GamePlay::hitBoardCell(BlockSprite* cell) {

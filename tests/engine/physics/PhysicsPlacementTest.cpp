@@ -33,6 +33,26 @@ TEST_F(PhysicsFixture, StaticBodyFollowsItsNodesMoveAction) {
     EXPECT_LT(bodyOf(ball)->getVelocity().y, 0.f);
 }
 
+// Pulsing and spinning about the y axis leave a node where it is: its body stays put, and a
+// move afterwards still takes it along.
+TEST_F(PhysicsFixture, StaticBodyStaysPutWhileItsNodePulsesAndSpinsAndFollowsALaterMove) {
+    Node* block = addCell({100, 300}, kBlock, {41, 41});
+    block->runAction(eng::RepeatForever::create(eng::Sequence::create(
+        {eng::ScaleTo::create(0.2f, 1.5f), eng::ScaleTo::create(0.2f, 1.f)})));
+    block->runAction(eng::RepeatForever::create(eng::RotateBy::create(1.f, eng::Vec3(0, 360, 0))));
+    for (int frame = 0; frame < 30; ++frame) {
+        director_.tick(1.f / 60.f);
+        ASSERT_EQ(bodyOf(block)->getPosition(), Vec2(100, 300)) << "frame " << frame;
+    }
+    block->setPosition(150, 320);
+    EXPECT_EQ(bodyOf(block)->getPosition(), Vec2(150, 320));
+
+    // A ball sent at it meets it where it went.
+    Node* ball = addBall({150, 100}, {0, 1000});
+    step(60);
+    EXPECT_EQ(beginsBetween(ball, block), 1);
+}
+
 TEST_F(PhysicsFixture, DynamicNodeFollowsItsBodyUnderAnOffsetParent) {
     Node* group = Node::create();
     group->setPosition(-30, 50);

@@ -139,7 +139,8 @@ TEST_F(ContactTest, WhileRecallingBallsNeitherDamageNorCollect) {
 TEST_F(ContactTest, BlockHitAgainWhileClosingScoresAgainAndGoesOnce) {
     eng::RefPtr<BlockSprite> block(placeNumber(4, 2, 1));
     eng::RefPtr<eng::Label> label(block->numberLabel);
-    eng::Sprite* ball = addBall(clearSpot());
+    // Flying away from the block between the two reported contacts: a ball at rest is called back.
+    eng::Sprite* ball = addBall(clearSpot(), {0, -500});
 
     contact(ball, block.get());
     game.step(2);

@@ -1,0 +1,176 @@
+// A picture drawn tinted, faded or stretched the same way frame after frame is drawn from a
+// baked copy after a few frames. Every frame must show what a device seeing the picture for the
+// first time shows (byte for byte when only stretched), also right after the colour, opacity or
+// size changes, after the texture gets new pixels, and when the letterbox cuts the picture.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/device/HeadlessDevice.h"
+#include "tests/engine/render/RenderTestEnv.h"
+
+namespace eng::test {
+namespace {
+
+constexpr int kCanvasW = 64;
+constexpr int kCanvasH = 48;
+constexpr int kTexW = 16;
+constexpr int kTexH = 8;
+constexpr int kSpriteIndices[6] = {0, 1, 2, 0, 2, 3};
+
+// Translucent texels that tell where they are, and a second picture to refill with.
+Image codedImage(int salt) {
+    Image img = solidImage(kTexW, kTexH, {});
+    for (int y = 0; y < kTexH; ++y) {
+        for (int x = 0; x < kTexW; ++x) {
+            setPixel(img, x, y,
+                     {static_cast<uint8_t>(x * 16 + salt), static_cast<uint8_t>(y * 30 + 10),
+                      static_cast<uint8_t>(200 - salt), static_cast<uint8_t>(60 + x * 12)});
+        }
+    }
+    return img;
+}
+
+// How the picture is drawn in one frame: where (pixels from the top-left) and in what colour.
+struct Look {
+    float left, top, right, bottom;
+    Color4B color;
+};
+
+// A device with the coded texture, drawing on a letterboxed canvas (one design point per pixel,
+// the design area 4 pixels in from the left).
+struct Scene {
+    Scene() : device(HeadlessDevice::create(kCanvasW, kCanvasH)) {
+        device->setViewport({{kCanvasW - 4, kCanvasH}, 1, {4, 0}});
+        texture = RefPtr<DeviceTexture>(device->createTexture(codedImage(0)));
+        texture->release();
+    }
+
+    Image draw(const Look& l) {
+        auto at = [](float x, float y) { return Vec2{x - 4, kCanvasH - y}; };
+        const Vertex quad[4] = {{at(l.left, l.bottom), l.color, 0, 1},
+                                {at(l.right, l.bottom), l.color, 1, 1},
+                                {at(l.right, l.top), l.color, 1, 0},
+                                {at(l.left, l.top), l.color, 0, 0}};
+        device->beginFrame({20, 40, 60, 255});
+        device->drawTriangles(texture.get(), quad, 4, kSpriteIndices, 6, BlendMode::Alpha);
+        device->endFrame();
+        return device->readPixels();
+    }
+
+    std::unique_ptr<HeadlessDevice> device;
+    RefPtr<DeviceTexture> texture;
+};
+
+// What a device that has never drawn the picture shows for `look` with texture pixels `salt`.
+Image firstSight(const Look& look, int salt) {
+    Scene fresh;
+    if (salt != 0)
+        fresh.device->fillTexture(*fresh.texture, codedImage(salt));
+    return fresh.draw(look);
+}
+
+int largestDifference(const Image& a, const Image& b) {
+    if (a.rgba.size() != b.rgba.size())
+        return 256;
+    int most = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        most = std::max(most, std::abs(a.rgba[i] - b.rgba[i]));
+    return most;
+}
+
+// A stretch is baked exactly. A tint or fade baked first and blended after rounds twice where
+// SDL's modulating blitter rounds once: a level or two apart, never more.
+int tolerance(const Look& look) {
+    return look.color == Color4B{255, 255, 255, 255} ? 0 : 2;
+}
+
+struct ChangeCase {
+    std::string name;
+    Look before, after;
+    bool refill;  // new pixels in the texture at the change
+};
+
+std::ostream& operator<<(std::ostream& out, const ChangeCase& c) {
+    return out << c.name;
+}
+
+constexpr Color4B kTint{200, 120, 255, 255};
+constexpr Look kStretched{10, 5, 42, 21, {255, 255, 255, 255}};
+constexpr Look kTinted{10, 5, 26, 13, kTint};
+
+const ChangeCase kChanges[] = {
+    {"stretched, then tinted", kStretched, {10, 5, 42, 21, kTint}, false},
+    {"tinted, then faded", kTinted, {10, 5, 26, 13, {200, 120, 255, 90}}, false},
+    {"stretched, then larger", kStretched, {10, 5, 50, 29, {255, 255, 255, 255}}, false},
+    {"stretched and faded, then plain",
+     {8, 4, 40, 36, {255, 255, 255, 128}},
+     {8, 4, 24, 12, {255, 255, 255, 255}},
+     false},
+    {"stretched, then refilled", kStretched, kStretched, true},
+    {"tinted, then refilled", kTinted, kTinted, true},
+    {"stretched across the letterbox, then tinted",
+     {0, 5, 32, 21, {255, 255, 255, 255}},
+     {0, 5, 32, 21, kTint},
+     false},
+    {"tinted across the letterbox", {-4, 5, 12, 13, kTint}, {-4, 5, 12, 13, kTint}, false},
+};
+
+class BakedCopies : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(BakedCopies, ShowWhatAFirstSightShowsBeforeAndAfterAChange) {
+    const ChangeCase& c = GetParam();
+    RenderEnv env;
+    const Image before = firstSight(c.before, 0);
+    const Image after = firstSight(c.after, c.refill ? 7 : 0);
+    ASSERT_FALSE(before.rgba.empty());
+    Scene scene;
+    // Long enough for the copy to be baked and used.
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame) + " before the change");
+        EXPECT_LE(largestDifference(scene.draw(c.before), before), tolerance(c.before));
+    }
+    if (c.refill) {
+        ASSERT_TRUE(scene.device->fillTexture(*scene.texture, codedImage(7)));
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame) + " after the change");
+        EXPECT_LE(largestDifference(scene.draw(c.after), after), tolerance(c.after));
+    }
+    if (!c.refill && !(c.before.color == c.after.color && c.before.right == c.after.right)) {
+        EXPECT_NE(before.rgba, after.rgba);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BakedCopies, ::testing::ValuesIn(kChanges), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
+
+// A particle's colour and opacity change every frame while its size on screen stays: the stretch
+// alone is baked and tinted as it is drawn, which must show exactly what stretching and tinting
+// at once shows.
+TEST(BakedStretch, TintedAnewEveryFrameShowsWhatAFirstSightShows) {
+    RenderEnv env;
+    Scene scene;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const Look look{10,
+                        5,
+                        42,
+                        21,
+                        {255, static_cast<uint8_t>(250 - frame * 20), 200,
+                         static_cast<uint8_t>(240 - frame * 15)}};
+        EXPECT_EQ(largestDifference(scene.draw(look), firstSight(look, 0)), 0);
+    }
+}
+
+}  // namespace
+}  // namespace eng::test
