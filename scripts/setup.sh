@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Tessavil needs on a Debian machine; does nothing when it is all there.
-# `setup.sh display` also installs a virtual X display, which the window benchmarks run under.
+# `setup.sh display` also installs a virtual X display, which the window benchmarks run under;
+# `setup.sh web` the tools that pack the browser build's assets (web/pack-assets.py).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -15,7 +16,8 @@ packages=(
 for group in "$@"; do
     case "$group" in
         display) packages+=(xvfb xauth) ;;
-        *) echo "setup: unknown group '$group' (known: display)" >&2; exit 2 ;;
+        web) packages+=(python3 fonttools zopfli) ;;
+        *) echo "setup: unknown group '$group' (known: display, web)" >&2; exit 2 ;;
     esac
 done
 # Node.js may come from outside Debian (its npm then conflicts with Debian's package).
