@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // The browser build in headless Chromium, driven with real mouse events: the menu comes up, a tap
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
-// survives a page reload, a touch works as the mouse does, and the menu looks like the desktop's
-// headless one. Every wait is bounded.
+// survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
+// headless one, a hidden page puts the game in the background, and a coin collected just before
+// the page closes is there when it opens again. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -102,8 +103,12 @@ async function main() {
     page.setDefaultTimeout(30000);
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
+    // Warnings too: the game's own log speaks at its own level. Chromium's note on the
+    // ScriptProcessorNode SDL's audio uses is the one no library option avoids.
+    const warnings = [];
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
+      if (m.type() === 'warn' && !/ScriptProcessorNode is deprecated/.test(m.text())) warnings.push(m.text());
       consoleLines.push(m.text());
     });
     await page.setViewport({ width: 405, height: 720, hasTouch: true });
@@ -111,6 +116,7 @@ async function main() {
 
     // 1. The menu, and how it looks next to the desktop's.
     const first = await menu(page);
+    if (warnings.length) fail(`warnings while loading: ${warnings.join('; ')}`);
     figures.menuMs = Math.round(first.ms);
     const canvas = await page.$('#canvas');
     const webMenu = await canvas.screenshot({ type: 'png' });
@@ -134,6 +140,29 @@ async function main() {
       () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
     const state = await page.evaluate(() => tessavil.state());
     if (!state.sceneStack.some((s) => s.screen === 'GamePlay')) fail('no GamePlay scene in the dump: ' + JSON.stringify(state.sceneStack));
+
+    // 2b. A hidden page is the app in the background: the music pauses and no frame counts;
+    // shown again, both go on. The page's visibility is set as the browser would set it.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, { configurable: true, get: () => value });
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await until(page, 'the music to play', 10000,
+      () => tessavil.state().audio.music === 'playing');
+    await setHidden(true);
+    const away = await page.evaluate(() => tessavil.state());
+    await new Promise((r) => setTimeout(r, 500));
+    const stillAway = await page.evaluate(() => tessavil.state());
+    if (away.audio.music !== 'paused') fail(`hidden, the music is ${away.audio.music}`);
+    if (stillAway.frames !== away.frames) fail(`hidden, frames went on: ${away.frames} -> ${stillAway.frames}`);
+    await setHidden(false);
+    await until(page, 'the music and the frames to go on again', 10000, (n) => {
+      const s = tessavil.state();
+      return s.audio.music === 'playing' && s.frames > n;
+    }, stillAway.frames);
+    figures.hiddenMusic = away.audio.music;
 
     // 3. A swipe fires: balls fly, and hits score.
     await fire(page, 60);
@@ -181,6 +210,28 @@ async function main() {
     await page.touchscreen.tap(tx, ty);
     await until(page, 'a game started by a touch', 30000, () => tessavil.view('').screen === 'play');
     if (errors.length) fail(`the page reported errors: ${errors.join('; ')}`);
+    await page.close();
+
+    // 7. A coin the bot collects is saved at once: the page closed the moment it has it opens
+    // with it.
+    const bot = await browser.newPage();
+    bot.on('console', (m) => consoleLines.push(m.text()));
+    await bot.goto(`${url}?arg=--autoplay&arg=--seed&arg=2`, { waitUntil: 'load' });
+    await until(bot, 'the bot to start a game', 60000,
+      () => window.tessavil && tessavil.ready() && tessavil.view('').screen === 'play');
+    const coinsBefore = await bot.evaluate(() => tessavil.state().saved.currentCoin || 0);
+    await bot.evaluate(() => tessavil.burst(20));
+    const coins = await until(bot, 'the bot to collect a coin', 120000, (n) => {
+      const c = tessavil.state().saved.currentCoin || 0;
+      return c > n ? c : null;
+    }, coinsBefore);
+    await bot.close();
+    const reopened = await browser.newPage();
+    await reopened.goto(url, { waitUntil: 'load' });
+    await menu(reopened);
+    const kept = await reopened.evaluate(() => tessavil.state().saved.currentCoin || 0);
+    if (kept < coins) fail(`the page closed with ${coins} coins saved opens with ${kept}`);
+    figures.coinsKept = kept;
   } finally {
     await close();
   }
