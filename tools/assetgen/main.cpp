@@ -1,12 +1,14 @@
 // assetgen: draws, packs and encodes every picture, particle file, sound and font the game
 // loads, into one output folder. Usage: assetgen --out DIR [--fonts NPM_FONT_DIR]
-// [--contact FILE.png] [--tiers FILE.png]. The same inputs always give the same bytes.
+// [--contact FILE.png] [--tiers FILE.png], or assetgen --icons DIR for the program's icons
+// alone. The same inputs always give the same bytes.
 
 #include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AppIcon.h"
 #include "Encoding.h"
 #include "Families.h"
 #include "Fonts.h"
@@ -22,21 +24,27 @@ int main(int argc, char** argv) {
     std::string fontDir;
     std::string contact;
     std::string tiers;
+    std::string iconDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--out" || arg == "--fonts" || arg == "--contact" || arg == "--tiers") &&
+        if ((arg == "--out" || arg == "--fonts" || arg == "--contact" || arg == "--tiers" ||
+             arg == "--icons") &&
             i + 1 < argc) {
             (arg == "--out"       ? outDir
              : arg == "--fonts"   ? fontDir
              : arg == "--contact" ? contact
+             : arg == "--icons"   ? iconDir
                                   : tiers) = argv[++i];
         } else {
             std::fprintf(stderr,
                          "usage: assetgen --out DIR [--fonts NPM_FONT_DIR] [--contact "
-                         "FILE.png] [--tiers FILE.png]\n");
+                         "FILE.png] [--tiers FILE.png] | assetgen --icons DIR\n");
             return 2;
         }
     }
+    // The icons need no fonts and nothing else the game loads.
+    if (!iconDir.empty() && outDir.empty())
+        return writeAppIcons(iconDir) ? 0 : 1;
     if (outDir.empty()) {
         std::fprintf(stderr, "assetgen: --out DIR is required\n");
         return 2;
@@ -82,5 +90,7 @@ int main(int argc, char** argv) {
     }
     if (!tiers.empty())
         ok = writeTierSheet(tiers, fonts) && ok;
+    if (!iconDir.empty())
+        ok = writeAppIcons(iconDir) && ok;
     return ok ? 0 : 1;
 }
