@@ -16,12 +16,14 @@ Module['preRun'].push(function () {
   });
 });
 
-var tessSync = { running: false, again: false, flushing: 0, done: 0 };
+var tessSync = { running: false, again: false, flushing: 0, done: 0, failed: false };
 // Copies the save folder to IndexedDB, then calls `after`. The folder's own file system is asked
 // directly: FS.syncfs would warn about a second copy under way, which a flush may start.
 function tessCopy(after) {
   IDBFS.syncfs(FS.lookupPath('/save').node.mount, false, function (err) {
-    if (err) console.error('tessavil: the progress could not be saved: ' + err);
+    // Said once: a storage the browser blocks fails every copy, and the game plays on.
+    if (err && !tessSync.failed) console.error('tessavil: the progress could not be saved: ' + err);
+    tessSync.failed = tessSync.failed || !!err;
     tessSync.done++;
     after();
   });

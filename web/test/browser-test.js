@@ -3,7 +3,8 @@
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
 // survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
 // headless one, a hidden page puts the game in the background, and a coin collected just before
-// the page closes is there when it opens again. Every wait is bounded.
+// the page closes is there when it opens again, and the installed app loads and plays with the
+// server gone and the network off. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -95,8 +96,42 @@ async function compare(page, pngA, pngB) {
 // The page's console, shown when the test fails.
 const consoleLines = [];
 
+// 9. Bad input: a page whose data file is gone says so instead of staying blank, and with
+// IndexedDB blocked the game still plays, saying once that it cannot keep the progress.
+async function badInput(figures) {
+  const broken = path.join(outDir, 'without-data');
+  fs.rmSync(broken, { recursive: true, force: true });
+  fs.cpSync(webDir, broken, { recursive: true });
+  fs.rmSync(path.join(broken, 'tessavil.data'));
+  const { browser, url, close } = await openPage(broken);
+  try {
+    const page = await browser.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    figures.withoutData = await until(page, 'a message for the missing data file', 30000, () => {
+      const s = document.getElementById('status');
+      return !s.hidden && /could not start/.test(s.textContent) ? s.textContent : null;
+    });
+
+    const blocked = await browser.newPage();
+    const errors = [];
+    blocked.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await blocked.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); };
+    });
+    fs.copyFileSync(path.join(webDir, 'tessavil.data'), path.join(broken, 'tessavil.data'));
+    await blocked.goto(`${url}?arg=--autoplay`, { waitUntil: 'load' });
+    await until(blocked, 'a game without IndexedDB', 60000,
+      () => window.tessavil && tessavil.ready() && tessavil.view('').inFlight > 0);
+    const saving = errors.filter((e) => /progress could not be saved/.test(e));
+    const other = errors.filter((e) => !/progress could not be (loaded|saved)/.test(e));
+    if (saving.length > 1 || other.length) fail(`without IndexedDB the page said ${JSON.stringify(errors)}`);
+  } finally {
+    await close();
+  }
+}
+
 async function main() {
-  const { browser, url, close } = await openPage(webDir);
+  const { browser, url, close, stopServer } = await openPage(webDir);
   const figures = {};
   try {
     const page = await browser.newPage();
@@ -232,9 +267,49 @@ async function main() {
     const kept = await reopened.evaluate(() => tessavil.state().saved.currentCoin || 0);
     if (kept < coins) fail(`the page closed with ${coins} coins saved opens with ${kept}`);
     figures.coinsKept = kept;
+    await reopened.close();
+
+    // 8. An installable app that plays offline: the manifest parses with its icons, the service
+    // worker takes the page over, and with the server gone and the network off a reload still
+    // brings the menu up and a volley fires.
+    const app = await browser.newPage();
+    app.on('console', (m) => consoleLines.push(m.text()));
+    await app.goto(url, { waitUntil: 'load' });
+    const cdp = await app.target().createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    if (manifest.errors.length) fail(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    const parsed = JSON.parse(manifest.data);
+    if (parsed.display !== 'standalone' || parsed.orientation !== 'portrait-primary') {
+      fail(`the manifest asks for ${parsed.display}, ${parsed.orientation}`);
+    }
+    const icons = await app.evaluate(async (list) => Promise.all(list.map((icon) => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight} ${icon.purpose || 'any'}`);
+      img.onerror = () => resolve(`${icon.src} does not load`);
+      img.src = icon.src;
+    }))), parsed.icons);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) {
+      if (!icons.includes(want)) fail(`no ${want} icon among ${icons.join(', ')}`);
+    }
+    await until(app, 'the service worker to take the page over', 30000,
+      () => !!navigator.serviceWorker.controller);
+    await app.reload({ waitUntil: 'load' });
+    await menu(app);
+    if (!(await app.evaluate(() => !!navigator.serviceWorker.controller))) fail('the reloaded page has no service worker');
+    await stopServer();
+    await app.setOfflineMode(true);
+    await app.reload({ waitUntil: 'load' });
+    const offline = await menu(app);
+    await tap(app, offline.play);
+    await until(app, 'the offline game to take aim', 30000,
+      () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
+    await fire(app, 60);
+    await until(app, 'an offline volley in flight', 10000, () => tessavil.view('').inFlight > 0);
+    figures.offline = 'played';
   } finally {
     await close();
   }
+  await badInput(figures);
   console.log('browser test passed: ' + JSON.stringify(figures));
 }
 
