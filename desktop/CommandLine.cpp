@@ -27,6 +27,8 @@ const char* CommandLine::usage() {
            "  --seed N            seed the game's random generator (a run then repeats exactly)\n"
            "  --save-dir DIR      keep the saved progress in DIR instead of the user data folder\n"
            "  --assets DIR        read the game's assets from DIR\n"
+           "  --visible-height N  a screen N design points tall across the game's 320 (480 to\n"
+           "                      800; 569, the phone's 9:16, by default)\n"
            "  --autoplay[=BOT]    let a bot aim and fire (and replay after each loss); BOT is\n"
            "                      planner (the default: tries angles before each volley) or\n"
            "                      random\n"
@@ -96,6 +98,17 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 return cl;
             }
             cl.ads = mode == "on";
+        } else if (arg == "--visible-height") {
+            const char* v = value("a number");
+            if (!v)
+                return cl;
+            if (!parseNumber(std::string_view(v), cl.visibleHeight) ||
+                cl.visibleHeight < kMinVisibleHeight || cl.visibleHeight > kMaxVisibleHeight) {
+                cl.error = "--visible-height: '" + std::string(v) + "' is not a number from " +
+                           std::to_string(kMinVisibleHeight) + " to " +
+                           std::to_string(kMaxVisibleHeight);
+                return cl;
+            }
         } else if (arg == "--volley-limit") {
             const char* v = value("a number");
             if (!v)

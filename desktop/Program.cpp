@@ -143,8 +143,9 @@ bool loadReplay(const std::string& path, InputScript& script, std::FILE* err) {
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     // A replay's screen is the recorded one.
     eng::EngineConfig config =
-        replay ? AppEntry::engineConfig(static_cast<int>(replay->visible.height))
-               : AppEntry::engineConfig();
+        replay             ? AppEntry::engineConfig(static_cast<int>(replay->visible.height))
+        : cl.visibleHeight ? AppEntry::engineConfig(cl.visibleHeight)
+                           : AppEntry::engineConfig();
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
     config.audio = !cl.headless;

@@ -2,7 +2,7 @@
 // The browser build in headless Chromium, driven with real mouse events: the menu comes up, a tap
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
 // survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
-// headless one, a hidden page puts the game in the background, and a coin collected just before
+// headless one, a phone's screen is filled, a hidden page puts the game in the background, and a coin collected just before
 // the page closes is there when it opens again, and the installed app loads and plays with the
 // server gone and the network off. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
@@ -246,6 +246,33 @@ async function main() {
     await until(page, 'a game started by a touch', 30000, () => tessavil.view('').screen === 'play');
     if (errors.length) fail(`the page reported errors: ${errors.join('; ')}`);
     await page.close();
+
+    // 6b. A portrait phone's screen is filled, the game's visible height following its shape;
+    // a landscape window letterboxes the 9:16 screen. The F key asks for full screen and back.
+    for (const [width, height, shown] of [[390, 844, 692], [1280, 720, 569]]) {
+      const phone = await browser.newPage();
+      await phone.setViewport({ width, height, isMobile: width < height, hasTouch: true });
+      await phone.goto(url, { waitUntil: 'load' });
+      await menu(phone);
+      const fit = await phone.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { visible: tessavil.view('').visible, rect: [r.width, r.height] };
+      });
+      const wide = Math.min(width, (height * 405) / 720);
+      const want = width < height ? [width, height] : [wide, (wide * 720) / 405];
+      if (Math.abs(fit.visible[1] - shown) > 1 || Math.abs(fit.rect[0] - want[0]) > 1 ||
+          Math.abs(fit.rect[1] - want[1]) > 1) {
+        fail(`on ${width} x ${height} the game shows ${fit.visible} on ${fit.rect}, not ${shown} points on ${want}`);
+      }
+      figures[`visible${width}x${height}`] = fit.visible[1];
+      if (width < height) {
+        await phone.keyboard.press('f');
+        await until(phone, 'full screen', 5000, () => !!document.fullscreenElement);
+        await phone.keyboard.press('f');
+        await until(phone, 'full screen to end', 5000, () => !document.fullscreenElement);
+      }
+      await phone.close();
+    }
 
     // 7. A coin the bot collects is saved at once: the page closed the moment it has it opens
     // with it.
