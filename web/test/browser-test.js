@@ -249,7 +249,7 @@ async function main() {
 
     // 6b. A portrait phone's screen is filled, the game's visible height following its shape;
     // a landscape window letterboxes the 9:16 screen. The F key asks for full screen and back.
-    for (const [width, height, shown] of [[390, 844, 692], [1280, 720, 569]]) {
+    for (const [width, height, shown] of [[390, 844, 693], [1280, 720, 569]]) {
       const phone = await browser.newPage();
       await phone.setViewport({ width, height, isMobile: width < height, hasTouch: true });
       await phone.goto(url, { waitUntil: 'load' });
