@@ -1,7 +1,8 @@
 # Run after each link (cmake -P): writes DIR/sw.js from SOURCE, its cache named after the hashes
 # of the files it caches, so a new build is a new cache and an unchanged one keeps its own.
-set(files index.html tessavil.js tessavil.wasm tessavil.data manifest.webmanifest icon-192.png
-          icon-512.png icon-maskable-512.png apple-touch-icon.png favicon-32.png favicon.ico)
+# The app icons are left to the browser, which fetches them when the app is installed.
+set(files index.html tessavil.js tessavil.wasm tessavil.data manifest.webmanifest favicon-32.png
+          favicon.ico)
 set(hashes "")
 set(listed "'./'")
 foreach(f ${files})
