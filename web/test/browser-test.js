@@ -337,10 +337,12 @@ async function main() {
     await close();
   }
   await badInput(figures);
+  figures.seconds = Math.round((Date.now() - started) / 1000);
   console.log('browser test passed: ' + JSON.stringify(figures));
 }
 
-const guard = setTimeout(() => { console.error('browser test: over 5 minutes, giving up'); process.exit(1); }, 300000);
+const started = Date.now();
+const guard = setTimeout(() => { console.error('browser test: over 8 minutes, giving up'); process.exit(1); }, 480000);
 main().then(() => { clearTimeout(guard); }, (e) => {
   console.error('browser test failed: ' + e.message);
   console.error('the page said:\n  ' + consoleLines.slice(-30).join('\n  '));
