@@ -28,6 +28,8 @@ const char* CommandLine::usage() {
            "  --save-dir DIR      keep the saved progress in DIR instead of the user data folder\n"
            "  --assets PATH       read the game's assets from PATH: a folder, or a zip archive\n"
            "                      (a file ending in .zip), as a phone app reads its package\n"
+           "  --visible-height N  a screen N design points tall across the game's 320 (480 to\n"
+           "                      800; 569, the phone's 9:16, by default)\n"
            "  --autoplay[=BOT]    let a bot aim and fire (and replay after each loss); BOT is\n"
            "                      planner (the default: tries angles before each volley) or\n"
            "                      random\n"
@@ -115,6 +117,17 @@ CommandLine CommandLine::parse(int argc, char** argv) {
                 return cl;
             }
             cl.renderer = name;
+        } else if (arg == "--visible-height") {
+            const char* v = value("a number");
+            if (!v)
+                return cl;
+            if (!parseNumber(std::string_view(v), cl.visibleHeight) ||
+                cl.visibleHeight < kMinVisibleHeight || cl.visibleHeight > kMaxVisibleHeight) {
+                cl.error = "--visible-height: '" + std::string(v) + "' is not a number from " +
+                           std::to_string(kMinVisibleHeight) + " to " +
+                           std::to_string(kMaxVisibleHeight);
+                return cl;
+            }
         } else if (arg == "--volley-limit") {
             const char* v = value("a number");
             if (!v)

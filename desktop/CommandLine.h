@@ -24,6 +24,11 @@ struct CommandLine {
     /// --ads=on (the default) shows a stand-in ad when the game asks for one; --ads=none answers
     /// every request with "no ad available".
     bool ads = true;
+    /// The screen's height in design points across the game's 320 (its shape): from
+    /// kMinVisibleHeight to kMaxVisibleHeight; 0 (not given) is the phone's own 9:16.
+    int visibleHeight = 0;
+    static constexpr int kMinVisibleHeight = 480;
+    static constexpr int kMaxVisibleHeight = 800;
     /// Stop after this many frames (0: run until the window closes or the games are done); at
     /// most InputScript::kMaxFrame.
     long frames = 0;

@@ -201,8 +201,9 @@ void startFlightRecording(InputSink& input, const InputScript& start, const std:
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
     // A replay's screen is the recorded one.
     eng::EngineConfig config =
-        replay ? AppEntry::engineConfig(static_cast<int>(replay->visible.height))
-               : AppEntry::engineConfig();
+        replay             ? AppEntry::engineConfig(static_cast<int>(replay->visible.height))
+        : cl.visibleHeight ? AppEntry::engineConfig(cl.visibleHeight)
+                           : AppEntry::engineConfig();
     config.assetRoot = assetDir(cl);
     config.headless = cl.headless;
     config.renderer = cl.renderer;

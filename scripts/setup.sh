@@ -2,7 +2,8 @@
 # Installs what Tessavil needs on a Debian machine; does nothing when it is all there.
 # `setup.sh display` also installs a virtual X display with Mesa's GL and GLES (what the window
 # tests and benchmarks run under) and a Java runtime with AWT (the desktop launcher's windows);
-# `setup.sh package` what scripts/package checks the packages with.
+# `setup.sh package` what scripts/package checks the packages with; `setup.sh web` the tools that
+# pack the browser build's assets (web/pack-assets.py).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -18,7 +19,8 @@ for group in "$@"; do
     case "$group" in
         display) packages+=(xvfb xauth libgl1-mesa-dri libegl1 libgles2 default-jre) ;;
         package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
-        *) echo "setup: unknown group '$group' (known: display, package)" >&2; exit 2 ;;
+        web) packages+=(python3 fonttools zopfli) ;;
+        *) echo "setup: unknown group '$group' (known: display, package, web)" >&2; exit 2 ;;
     esac
 done
 # Node.js may come from outside Debian (its npm then conflicts with Debian's package).

@@ -143,6 +143,21 @@ EMSCRIPTEN_KEEPALIVE void tess_set_burst(int frames) {
         PageHooks::burst = frames;
 }
 
+/// The page was hidden (0) or shown again (1). Hidden, the game goes to the background as it
+/// does when a phone puts the app away (sound paused, progress saved, no frame counts); shown
+/// again it comes back, unless something else (the window losing focus) keeps it away.
+EMSCRIPTEN_KEEPALIVE void tess_page_visible(int visible) {
+    if (!attached)
+        return;
+    if (!visible && !attached->isWindowAway()) {
+        attached->enterBackground();
+        PageHooks::hiddenAway = true;
+    } else if (visible && PageHooks::hiddenAway) {
+        PageHooks::hiddenAway = false;
+        attached->enterForeground();
+    }
+}
+
 /// Mean milliseconds of the last frames run (input, game time and drawing; at most the last
 /// 120 frames), and resets the measurement; -1 when no frame ran since the last call.
 EMSCRIPTEN_KEEPALIVE double tess_frame_ms() {

@@ -26,4 +26,6 @@ class PageHooks {
     static inline double frameMsTotal = 0;
     /// When the running frame started; negative before the first.
     static inline double started = -1;
+    /// True while the page being hidden keeps the game in the background.
+    static inline bool hiddenAway = false;
 };

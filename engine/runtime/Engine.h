@@ -64,6 +64,8 @@ class Engine {
     void enterBackground();
     /// The window came back: forwards it to the application unless an overlay keeps it away.
     void enterForeground();
+    /// True between enterBackground and enterForeground.
+    bool isWindowAway() const { return windowAway_; }
 
     /// Runs one frame of kFrameTime game time; the game does not advance while the director's
     /// animation is stopped, and nothing at all while the window is in the background, but the

@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// The browser build's figures: the download (wasm, data, script and page, raw and gzipped), the
+// The browser build's figures: the download (what a first visit fetches, raw and gzipped), the
 // time from page load to the interactive menu in headless Chromium, and the cost of a frame with
 // N balls in flight (50 by default), reached by letting the autoplay bot play fast until it owns
 // N balls. Usage: figures.js WEB_DIR [BALLS]. Every wait is bounded.
@@ -18,18 +18,27 @@ if (!webDir) {
 const balls = Number(ballsArg || 50);
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// What a first visit downloads to play (the page, its program and data, the worker, the
+// manifest and favicons; goal: at most 2.5 MB gzipped), then what installing the app adds.
+const PLAY_FILES = ['tessavil.wasm', 'tessavil.data', 'tessavil.js', 'index.html', 'sw.js',
+  'manifest.webmanifest', 'favicon.ico', 'favicon-32.png'];
+const INSTALL_FILES = ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+
 function download() {
-  let raw = 0;
-  let gzipped = 0;
   const rows = [];
-  for (const name of ['tessavil.wasm', 'tessavil.data', 'tessavil.js', 'index.html']) {
-    const data = fs.readFileSync(path.join(webDir, name));
-    const gz = zlib.gzipSync(data, { level: 9 }).length;
-    raw += data.length;
-    gzipped += gz;
-    rows.push(`${name} ${data.length} bytes, ${gz} gzipped`);
+  for (const [what, names] of [['total', PLAY_FILES], ['installing adds', INSTALL_FILES]]) {
+    let raw = 0;
+    let gzipped = 0;
+    for (const name of names) {
+      const data = fs.readFileSync(path.join(webDir, name));
+      const gz = zlib.gzipSync(data, { level: 9 }).length;
+      raw += data.length;
+      gzipped += gz;
+      if (what === 'total') rows.push(`${name} ${data.length} bytes, ${gz} gzipped`);
+    }
+    const goal = what === 'total' ? ` (${(gzipped / 1e6).toFixed(2)} MB; goal at most 2.50 MB)` : '';
+    rows.push(`${what} ${raw} bytes, ${gzipped} gzipped${goal}`);
   }
-  rows.push(`total ${raw} bytes, ${gzipped} gzipped`);
   return rows;
 }
 

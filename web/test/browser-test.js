@@ -1,8 +1,10 @@
 #!/usr/bin/env node
 // The browser build in headless Chromium, driven with real mouse events: the menu comes up, a tap
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
-// survives a page reload, a touch works as the mouse does, and the menu looks like the desktop's
-// headless one. Every wait is bounded.
+// survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
+// headless one, a phone's screen is filled, a hidden page puts the game in the background, and a coin collected just before
+// the page closes is there when it opens again, and the installed app loads and plays with the
+// server gone and the network off. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
 const { spawnSync } = require('child_process');
@@ -94,16 +96,54 @@ async function compare(page, pngA, pngB) {
 // The page's console, shown when the test fails.
 const consoleLines = [];
 
+// 9. Bad input: a page whose data file is gone says so instead of staying blank, and with
+// IndexedDB blocked the game still plays, saying once that it cannot keep the progress.
+async function badInput(figures) {
+  const broken = path.join(outDir, 'without-data');
+  fs.rmSync(broken, { recursive: true, force: true });
+  fs.cpSync(webDir, broken, { recursive: true });
+  fs.rmSync(path.join(broken, 'tessavil.data'));
+  const { browser, url, close } = await openPage(broken);
+  try {
+    const page = await browser.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    figures.withoutData = await until(page, 'a message for the missing data file', 30000, () => {
+      const s = document.getElementById('status');
+      return !s.hidden && /could not start/.test(s.textContent) ? s.textContent : null;
+    });
+
+    const blocked = await browser.newPage();
+    const errors = [];
+    blocked.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+    await blocked.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('blocked', 'SecurityError'); };
+    });
+    fs.copyFileSync(path.join(webDir, 'tessavil.data'), path.join(broken, 'tessavil.data'));
+    await blocked.goto(`${url}?arg=--autoplay`, { waitUntil: 'load' });
+    await until(blocked, 'a game without IndexedDB', 60000,
+      () => window.tessavil && tessavil.ready() && tessavil.view('').inFlight > 0);
+    const saving = errors.filter((e) => /progress could not be saved/.test(e));
+    const other = errors.filter((e) => !/progress could not be (loaded|saved)/.test(e));
+    if (saving.length > 1 || other.length) fail(`without IndexedDB the page said ${JSON.stringify(errors)}`);
+  } finally {
+    await close();
+  }
+}
+
 async function main() {
-  const { browser, url, close } = await openPage(webDir);
+  const { browser, url, close, stopServer } = await openPage(webDir);
   const figures = {};
   try {
     const page = await browser.newPage();
     page.setDefaultTimeout(30000);
     const errors = [];
     page.on('pageerror', (e) => errors.push(String(e)));
+    // Warnings too: the game's own log speaks at its own level. Chromium's note on the
+    // ScriptProcessorNode SDL's audio uses is the one no library option avoids.
+    const warnings = [];
     page.on('console', (m) => {
       if (m.type() === 'error') errors.push(m.text());
+      if (m.type() === 'warn' && !/ScriptProcessorNode is deprecated/.test(m.text())) warnings.push(m.text());
       consoleLines.push(m.text());
     });
     await page.setViewport({ width: 405, height: 720, hasTouch: true });
@@ -111,6 +151,7 @@ async function main() {
 
     // 1. The menu, and how it looks next to the desktop's.
     const first = await menu(page);
+    if (warnings.length) fail(`warnings while loading: ${warnings.join('; ')}`);
     figures.menuMs = Math.round(first.ms);
     const canvas = await page.$('#canvas');
     const webMenu = await canvas.screenshot({ type: 'png' });
@@ -134,6 +175,29 @@ async function main() {
       () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
     const state = await page.evaluate(() => tessavil.state());
     if (!state.sceneStack.some((s) => s.screen === 'GamePlay')) fail('no GamePlay scene in the dump: ' + JSON.stringify(state.sceneStack));
+
+    // 2b. A hidden page is the app in the background: the music pauses and no frame counts;
+    // shown again, both go on. The page's visibility is set as the browser would set it.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      for (const [name, value] of [['hidden', h], ['visibilityState', h ? 'hidden' : 'visible']]) {
+        Object.defineProperty(document, name, { configurable: true, get: () => value });
+      }
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await until(page, 'the music to play', 10000,
+      () => tessavil.state().audio.music === 'playing');
+    await setHidden(true);
+    const away = await page.evaluate(() => tessavil.state());
+    await new Promise((r) => setTimeout(r, 500));
+    const stillAway = await page.evaluate(() => tessavil.state());
+    if (away.audio.music !== 'paused') fail(`hidden, the music is ${away.audio.music}`);
+    if (stillAway.frames !== away.frames) fail(`hidden, frames went on: ${away.frames} -> ${stillAway.frames}`);
+    await setHidden(false);
+    await until(page, 'the music and the frames to go on again', 10000, (n) => {
+      const s = tessavil.state();
+      return s.audio.music === 'playing' && s.frames > n;
+    }, stillAway.frames);
+    figures.hiddenMusic = away.audio.music;
 
     // 3. A swipe fires: balls fly, and hits score.
     await fire(page, 60);
@@ -181,13 +245,104 @@ async function main() {
     await page.touchscreen.tap(tx, ty);
     await until(page, 'a game started by a touch', 30000, () => tessavil.view('').screen === 'play');
     if (errors.length) fail(`the page reported errors: ${errors.join('; ')}`);
+    await page.close();
+
+    // 6b. A portrait phone's screen is filled, the game's visible height following its shape;
+    // a landscape window letterboxes the 9:16 screen. The F key asks for full screen and back.
+    for (const [width, height, shown] of [[390, 844, 693], [1280, 720, 569]]) {
+      const phone = await browser.newPage();
+      await phone.setViewport({ width, height, isMobile: width < height, hasTouch: true });
+      await phone.goto(url, { waitUntil: 'load' });
+      await menu(phone);
+      const fit = await phone.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return { visible: tessavil.view('').visible, rect: [r.width, r.height] };
+      });
+      const wide = Math.min(width, (height * 405) / 720);
+      const want = width < height ? [width, height] : [wide, (wide * 720) / 405];
+      if (Math.abs(fit.visible[1] - shown) > 1 || Math.abs(fit.rect[0] - want[0]) > 1 ||
+          Math.abs(fit.rect[1] - want[1]) > 1) {
+        fail(`on ${width} x ${height} the game shows ${fit.visible} on ${fit.rect}, not ${shown} points on ${want}`);
+      }
+      figures[`visible${width}x${height}`] = fit.visible[1];
+      if (width < height) {
+        await phone.keyboard.press('f');
+        await until(phone, 'full screen', 5000, () => !!document.fullscreenElement);
+        await phone.keyboard.press('f');
+        await until(phone, 'full screen to end', 5000, () => !document.fullscreenElement);
+      }
+      await phone.close();
+    }
+
+    // 7. A coin the bot collects is saved at once: the page closed the moment it has it opens
+    // with it.
+    const bot = await browser.newPage();
+    bot.on('console', (m) => consoleLines.push(m.text()));
+    await bot.goto(`${url}?arg=--autoplay&arg=--seed&arg=2`, { waitUntil: 'load' });
+    await until(bot, 'the bot to start a game', 60000,
+      () => window.tessavil && tessavil.ready() && tessavil.view('').screen === 'play');
+    const coinsBefore = await bot.evaluate(() => tessavil.state().saved.currentCoin || 0);
+    await bot.evaluate(() => tessavil.burst(20));
+    const coins = await until(bot, 'the bot to collect a coin', 120000, (n) => {
+      const c = tessavil.state().saved.currentCoin || 0;
+      return c > n ? c : null;
+    }, coinsBefore);
+    await bot.close();
+    const reopened = await browser.newPage();
+    await reopened.goto(url, { waitUntil: 'load' });
+    await menu(reopened);
+    const kept = await reopened.evaluate(() => tessavil.state().saved.currentCoin || 0);
+    if (kept < coins) fail(`the page closed with ${coins} coins saved opens with ${kept}`);
+    figures.coinsKept = kept;
+    await reopened.close();
+
+    // 8. An installable app that plays offline: the manifest parses with its icons, the service
+    // worker takes the page over, and with the server gone and the network off a reload still
+    // brings the menu up and a volley fires.
+    const app = await browser.newPage();
+    app.on('console', (m) => consoleLines.push(m.text()));
+    await app.goto(url, { waitUntil: 'load' });
+    const cdp = await app.target().createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    if (manifest.errors.length) fail(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    const parsed = JSON.parse(manifest.data);
+    if (parsed.display !== 'standalone' || parsed.orientation !== 'portrait-primary') {
+      fail(`the manifest asks for ${parsed.display}, ${parsed.orientation}`);
+    }
+    const icons = await app.evaluate(async (list) => Promise.all(list.map((icon) => new Promise((resolve) => {
+      const img = new Image();
+      img.onload = () => resolve(`${img.naturalWidth}x${img.naturalHeight} ${icon.purpose || 'any'}`);
+      img.onerror = () => resolve(`${icon.src} does not load`);
+      img.src = icon.src;
+    }))), parsed.icons);
+    for (const want of ['192x192 any', '512x512 any', '512x512 maskable']) {
+      if (!icons.includes(want)) fail(`no ${want} icon among ${icons.join(', ')}`);
+    }
+    await until(app, 'the service worker to take the page over', 30000,
+      () => !!navigator.serviceWorker.controller);
+    await app.reload({ waitUntil: 'load' });
+    await menu(app);
+    if (!(await app.evaluate(() => !!navigator.serviceWorker.controller))) fail('the reloaded page has no service worker');
+    await stopServer();
+    await app.setOfflineMode(true);
+    await app.reload({ waitUntil: 'load' });
+    const offline = await menu(app);
+    await tap(app, offline.play);
+    await until(app, 'the offline game to take aim', 30000,
+      () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
+    await fire(app, 60);
+    await until(app, 'an offline volley in flight', 10000, () => tessavil.view('').inFlight > 0);
+    figures.offline = 'played';
   } finally {
     await close();
   }
+  await badInput(figures);
+  figures.seconds = Math.round((Date.now() - started) / 1000);
   console.log('browser test passed: ' + JSON.stringify(figures));
 }
 
-const guard = setTimeout(() => { console.error('browser test: over 5 minutes, giving up'); process.exit(1); }, 300000);
+const started = Date.now();
+const guard = setTimeout(() => { console.error('browser test: over 8 minutes, giving up'); process.exit(1); }, 480000);
 main().then(() => { clearTimeout(guard); }, (e) => {
   console.error('browser test failed: ' + e.message);
   console.error('the page said:\n  ' + consoleLines.slice(-30).join('\n  '));

@@ -52,7 +52,8 @@ async function until(page, what, ms, probe, arg) {
   }
 }
 
-// Serves `webDir` and starts Chromium with a fresh profile; `close` ends both.
+// Serves `webDir` and starts Chromium with a fresh profile; `close` ends both, `stopServer` the
+// server alone.
 async function openPage(webDir) {
   const { server, url } = await serve(webDir);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-chromium-'));
@@ -72,12 +73,18 @@ async function openPage(webDir) {
     server.kill();
     throw e;
   }
+  // Ends the server alone: the page is then offline but for what the browser keeps.
+  const stopServer = () => new Promise((resolve) => {
+    if (server.exitCode !== null || server.signalCode !== null) return resolve();
+    server.once('exit', () => resolve());
+    server.kill();
+  });
   const close = async () => {
     await browser.close().catch(() => {});
-    server.kill();
+    await stopServer();
     fs.rmSync(profile, { recursive: true, force: true });
   };
-  return { browser, url, close };
+  return { browser, url, close, stopServer };
 }
 
 module.exports = { fail, openPage, until };
