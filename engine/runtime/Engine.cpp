@@ -63,67 +63,9 @@ Engine::Engine(EngineConfig config)
     log_ = std::make_unique<Log>();
     services().log = log_.get();
 
-    // The engine has no screen of its own: the program says how big it is.
-    const int width = config_.headless ? config_.canvasWidth : config_.windowWidth;
-    const int height = config_.headless ? config_.canvasHeight : config_.windowHeight;
-    if (width <= 0 || height <= 0) {
-        error_ = std::string(config_.headless ? "the headless canvas" : "the window") + " size " +
-                 std::to_string(width) + " x " + std::to_string(height) +
-                 " is not a size to draw in (both must be set and positive)";
+    if (!openScreen()) {
         services().log = nullptr;
         return;
-    }
-    // An archive is opened (and its directory checked) now; a folder is looked into as needed.
-    assets_ = AssetSource::open(config_.assetRoot, error_);
-    if (!assets_) {
-        services().log = nullptr;
-        return;
-    }
-    if (!config_.headless) {
-        // Drivers that find no display print their own lines (Wayland's about XDG_RUNTIME_DIR);
-        // the outcome is told below, in one line of ours.
-        const bool videoStarted = [] {
-            QuietStderr quiet;
-            return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-        }();
-        if (!videoStarted) {
-            error_ = std::string("no display could be opened (") + SDL_GetError() +
-                     "); run with --headless to play without a window";
-            services().log = nullptr;
-            return;
-        }
-        sdlVideo_ = true;
-        // With no display SDL falls back to drivers that draw nowhere; a window nobody can see
-        // is a failure unless someone asked for that driver on purpose.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-        if (driver && (!requested || !*requested) &&
-            (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
-            error_ = "no display could be opened; run with --headless to play without a window";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            sdlVideo_ = false;
-            services().log = nullptr;
-            return;
-        }
-        auto window = SdlWindowDevice::create(config_.title, config_.windowWidth,
-                                              config_.windowHeight, true, config_.renderer);
-        if (!window) {
-            error_ = std::string("no window could be opened (") + SDL_GetError() +
-                     "); run with --headless to play without a window";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            sdlVideo_ = false;
-            services().log = nullptr;
-            return;
-        }
-        window_ = window.get();
-        device_ = std::move(window);
-    } else {
-        device_ = HeadlessDevice::create(config_.canvasWidth, config_.canvasHeight);
-        if (!device_) {
-            error_ = "the headless canvas could not be created";
-            services().log = nullptr;
-            return;
-        }
     }
 
     if (window_)
@@ -170,6 +112,62 @@ Engine::Engine(EngineConfig config)
     s.assets = assets_.get();
     s.device = device_.get();
     ok_ = true;
+}
+
+bool Engine::openScreen() {
+    // The engine has no screen of its own: the program says how big it is.
+    const int width = config_.headless ? config_.canvasWidth : config_.windowWidth;
+    const int height = config_.headless ? config_.canvasHeight : config_.windowHeight;
+    if (width <= 0 || height <= 0) {
+        error_ = std::string(config_.headless ? "the headless canvas" : "the window") + " size " +
+                 std::to_string(width) + " x " + std::to_string(height) +
+                 " is not a size to draw in (both must be set and positive)";
+        return false;
+    }
+    // An archive is opened (and its directory checked) now; a folder is looked into as needed.
+    assets_ = AssetSource::open(config_.assetRoot, error_);
+    if (!assets_)
+        return false;
+    if (!config_.headless)
+        return openWindow();
+    device_ = HeadlessDevice::create(config_.canvasWidth, config_.canvasHeight);
+    if (!device_)
+        error_ = "the headless canvas could not be created";
+    return device_ != nullptr;
+}
+
+bool Engine::openWindow() {
+    // Drivers that find no display print their own lines (Wayland's about XDG_RUNTIME_DIR); the
+    // outcome is told in one line of ours.
+    const bool videoStarted = [] {
+        QuietStderr quiet;
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    if (!videoStarted) {
+        error_ = std::string("no display could be opened (") + SDL_GetError() +
+                 "); run with --headless to play without a window";
+        return false;
+    }
+    auto refuse = [this](std::string why) {
+        error_ = std::move(why) + "; run with --headless to play without a window";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    };
+    // With no display SDL falls back to drivers that draw nowhere; a window nobody can see is a
+    // failure unless someone asked for that driver on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!requested || !*requested) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0))
+        return refuse("no display could be opened");
+    auto window = SdlWindowDevice::create(config_.title, config_.windowWidth, config_.windowHeight,
+                                          true, config_.renderer);
+    if (!window)
+        return refuse(std::string("no window could be opened (") + SDL_GetError() + ")");
+    sdlVideo_ = true;
+    window_ = window.get();
+    device_ = std::move(window);
+    return true;
 }
 
 void Engine::dressWindow() {

@@ -130,6 +130,11 @@ class Engine {
     Letterbox letterbox() const;
     void applicationAway(bool away);
     void removeOverlay();
+    // Opens the asset source and the screen (a window or a headless canvas) the config asks
+    // for; false, with error_ set, when either cannot be had.
+    bool openScreen();
+    // Starts SDL's video and opens the window; false, with error_ set and the video stopped.
+    bool openWindow();
     // Gives the window its minimum size and icon from the config.
     void dressWindow();
     void dispatchTouch(int phase, int id, Vec2 designPoint);
