@@ -250,6 +250,53 @@ bool writeOutputs(const CommandLine& cl, eng::Engine& engine,
     return ok;
 }
 
+// Runs frames until the run is over: the window closed, the replay's input used up and
+// `extraFrames` more run (with no replay: `extraFrames` run, if set), the bot done, or no scene
+// left. `replay` feeds its events on their frames; `bot` (null when none plays) acts first.
+void playFrames(eng::Engine& engine, DesktopInput& window, InputSink& input,
+                const InputScript* replay, AutoPlayer* bot, long extraFrames, std::FILE* err) {
+    size_t nextEvent = 0;
+    FramePacer pacer;
+    const auto replayUsedUp = [&] { return replay && nextEvent == replay->events.size(); };
+    for (;;) {
+        if (engine.window() && !window.pump())
+            break;
+        if (replay) {
+            while (nextEvent < replay->events.size() &&
+                   replay->events[nextEvent].frame <= engine.frames()) {
+                input.feed(replay->events[nextEvent++]);
+            }
+            // A difference, not a sum: neither side can overflow whatever --frames holds.
+            if (replayUsedUp() && engine.frames() - replay->endFrame >= extraFrames)
+                break;
+        }
+        if (input.recording() && engine.frames() >= InputScript::kMaxFrame) {
+            // Later frames could not be read back; the run itself goes on.
+            input.finishRecording();
+            std::fprintf(err,
+                         "tessavil: the recording stops at frame %ld, the last a script "
+                         "may name\n",
+                         InputScript::kMaxFrame);
+        }
+        if (bot) {
+            bot->beforeFrame();
+            if (bot->finished())
+                break;
+        }
+        const long framesBefore = engine.frames();
+        engine.frame();
+        // No frame counts in the background: with the file used up, nothing can end it.
+        if (replayUsedUp() && engine.frames() == framesBefore)
+            break;
+        if (!replay && extraFrames > 0 && engine.frames() >= extraFrames)
+            break;
+        if (engine.director().getSceneStackSize() == 0)
+            break;
+        if (engine.window())
+            pacer.wait(engine);
+    }
+}
+
 }  // namespace
 
 int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
@@ -381,47 +428,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // A replay's input, focus changes included, is the file's alone; the window still closes.
     DesktopInput window(engine, input, !replaying);
     const bool botPlays = cl.autoplay && !cl.gallery;
-    size_t nextEvent = 0;
-    FramePacer pacer;
-    for (;;) {
-        if (engine.window() && !window.pump())
-            break;
-        if (replaying) {
-            while (nextEvent < replay.events.size() &&
-                   replay.events[nextEvent].frame <= engine.frames()) {
-                input.feed(replay.events[nextEvent++]);
-            }
-            // A difference, not a sum: neither side can overflow whatever --frames holds.
-            if (nextEvent == replay.events.size() &&
-                engine.frames() - replay.endFrame >= cl.frames) {
-                break;
-            }
-        }
-        if (input.recording() && engine.frames() >= InputScript::kMaxFrame) {
-            // Later frames could not be read back; the run itself goes on.
-            input.finishRecording();
-            std::fprintf(err,
-                         "tessavil: the recording stops at frame %ld, the last a script "
-                         "may name\n",
-                         InputScript::kMaxFrame);
-        }
-        if (botPlays) {
-            bot.beforeFrame();
-            if (bot.finished())
-                break;
-        }
-        const long framesBefore = engine.frames();
-        engine.frame();
-        // No frame counts in the background: with the file used up, nothing can end it.
-        if (replaying && nextEvent == replay.events.size() && engine.frames() == framesBefore)
-            break;
-        if (!replaying && cl.frames > 0 && engine.frames() >= cl.frames)
-            break;
-        if (engine.director().getSceneStackSize() == 0)
-            break;
-        if (engine.window())
-            pacer.wait(engine);
-    }
+    playFrames(engine, window, input, replaying ? &replay : nullptr, botPlays ? &bot : nullptr,
+               cl.frames, err);
     input.finishRecording();
     bool written = true;
     if (const int error = input.recordingError()) {
