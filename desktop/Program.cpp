@@ -182,6 +182,7 @@ bool saveDirUsable(const std::string& dir, std::FILE* err) {
     return false;
 }
 
+#ifndef __EMSCRIPTEN__
 // Starts the run's flight recording in the data folder's recordings; a folder that cannot be
 // written costs the recording only, said in one line.
 void startFlightRecording(InputSink& input, const InputScript& start, const std::string& dataDir,
@@ -196,6 +197,7 @@ void startFlightRecording(InputSink& input, const InputScript& start, const std:
     if (path.empty() || !input.keepFlightRecording(path, start, FlightRecorder::kMaxBytes, why))
         std::fprintf(err, "tessavil: this run is not recorded: %s\n", why.c_str());
 }
+#endif
 
 // How the engine is set up for `cl`; a replay's seed and screen size come from its file.
 eng::EngineConfig engineConfig(const CommandLine& cl, const InputScript* replay, std::FILE* err) {
@@ -386,9 +388,13 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     recordedStart.seed = engine.random().seed();
     recordedStart.visible = engine.director().getVisibleSize();
     for (const auto& entry : startingProgress) recordedStart.saved.push_back(entry);
-    // Every game played in a window keeps its input, so whatever the player saw replays.
+        // Every game played in a window keeps its input, so whatever the player saw replays. Not
+        // in a browser: its save folder lives in the page's storage, where nobody could attach a
+        // recording to a report, and each copy of it to IndexedDB would carry them all.
+#ifndef __EMSCRIPTEN__
     if (engine.window() && !replaying && !cl.gallery)
         startFlightRecording(input, recordedStart, config.saveDir, err);
+#endif
     input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
     input.onAdEvent([&ads](const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Reward) {

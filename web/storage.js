@@ -1,6 +1,6 @@
 // Runs inside the module before the program: the save folder is the page's IndexedDB, loaded
-// before main() starts and copied back after each save (one copy at a time; a save during a
-// copy queues one more).
+// before main() starts; each save is put back at once in one transaction (before the database is
+// open, by a copy of the folder: one at a time, a save during a copy queues one more).
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   // Asked once: without it the browser may clear the saved progress when disk space runs low.
@@ -29,6 +29,8 @@ function tessCopy(after) {
   });
 }
 Module['tessSyncStorage'] = function () {
+  // Once the database is open (it is from the first load on), each save is put there at once.
+  if (!tessSync.running && tessPutNow()) return;
   if (tessSync.running) {
     tessSync.again = true;
     return;
@@ -42,9 +44,52 @@ Module['tessSyncStorage'] = function () {
     }
   });
 };
-// The page is going away (hidden, closed, left): a copy waiting for the one under way starts
-// now, side by side with it, so the last save does not wait on a page that may be gone first.
+// Puts every file of the save folder into IndexedDB in one transaction, asked for before this
+// returns; false when the database is not open yet. A page being closed runs few callbacks
+// more: a copy, which first reads what IndexedDB holds, may never reach its writes, while
+// writes asked for at once are kept. A file removed since the last copy stays there until the
+// next one.
+function tessPutNow() {
+  var mount = FS.lookupPath('/save').node.mount;
+  var db = IDBFS.dbs[mount.mountpoint];
+  if (!db) return false;
+  try {
+    var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+    tessSync.flushing++;
+    transaction.oncomplete = function () {
+      tessSync.flushing--;
+      tessSync.done++;
+    };
+    transaction.onerror = transaction.onabort = function (e) {
+      tessSync.flushing--;
+      if (!tessSync.failed) console.error('tessavil: the progress could not be saved: ' + transaction.error);
+      tessSync.failed = true;
+      if (e && e.preventDefault) e.preventDefault();
+    };
+    // Both walk the page's own memory and call back before they return.
+    IDBFS.getLocalSet(mount, function (err, local) {
+      if (err) return;
+      Object.keys(local.entries).forEach(function (path) {
+        IDBFS.loadLocalEntry(path, function (err, entry) {
+          if (!err) store.put(entry, path);
+        });
+      });
+    });
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+// The page is going away (hidden, closed, left): what has not reached IndexedDB yet is put there
+// now, without waiting for a copy under way.
 Module['tessFlushStorage'] = function () {
+  if (!tessSync.again && !tessSync.running) return;
+  if (tessPutNow()) {
+    tessSync.again = false;
+    return;
+  }
+  // Not open yet: a copy side by side with the one under way, as good as it gets.
   if (!tessSync.again) return;
   tessSync.again = false;
   tessSync.flushing++;

@@ -207,8 +207,19 @@ async function main() {
     await new Promise((r) => setTimeout(r, 1000));
     fs.writeFileSync(path.join(outDir, 'web-volley.png'), await canvas.screenshot({ type: 'png' }));
     figures.frameMsInFlight = Number((await page.evaluate(() => tessavil.frameMs())).toFixed(2));
-    await until(page, 'the score to rise', 30000,
-      () => tessavil.view('').score > 0);
+    // The page is not seeded, so its board is not known: a shot may find an empty path, come
+    // home and score nothing. Another angle then, a few times at most.
+    const angles = [120, 90, 75, 105];
+    for (let shot = 0; ; ++shot) {
+      const scored = await until(page, 'the score to rise or the volley to come home', 30000, () => {
+        const v = tessavil.view('');
+        return v.score > 0 ? 'scored' : v.screen === 'play' && v.mayAim ? 'home' : null;
+      });
+      if (scored === 'scored') break;
+      if (shot === angles.length) fail(`${shot + 1} volleys came home without scoring`);
+      await fire(page, angles[shot]);
+      await until(page, 'another volley in flight', 10000, () => tessavil.view('').inFlight > 0);
+    }
 
     // 4. Lose the game: low shots along the bottom until the board comes down. Game time runs
     // fast between shots.
