@@ -388,10 +388,10 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     recordedStart.seed = engine.random().seed();
     recordedStart.visible = engine.director().getVisibleSize();
     for (const auto& entry : startingProgress) recordedStart.saved.push_back(entry);
-        // Every game played in a window keeps its input, so whatever the player saw replays. Not
-        // in a browser: its save folder lives in the page's storage, where nobody could attach a
-        // recording to a report, and each copy of it to IndexedDB would carry them all.
 #ifndef __EMSCRIPTEN__
+    // Every game played in a window keeps its input, so whatever the player saw replays. Not in
+    // a browser: its save folder lives in the page's storage, where nobody could attach a
+    // recording to a report, and each copy of it to IndexedDB would carry them all.
     if (engine.window() && !replaying && !cl.gallery)
         startFlightRecording(input, recordedStart, config.saveDir, err);
 #endif
