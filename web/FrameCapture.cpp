@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -13,6 +12,7 @@
 #include "engine/device/SdlTexture.h"
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/runtime/Engine.h"
+#include "web/bench/CapturedCopy.h"
 
 namespace {
 
@@ -50,16 +50,6 @@ class CopyTap : public eng::RenderDevice {
     void endFrame() override { inner_.endFrame(); }
     eng::Image readPixels() override { return inner_.readPixels(); }
 
-    struct Copy {
-        int texture = -1;
-        SDL_Rect src{};
-        SDL_FRect dst{};
-        double degrees = 0.0;
-        int flip = SDL_FLIP_NONE;
-        SDL_Color color{};
-        bool add = false;
-    };
-
     SDL_Rect clip() const {
         return {static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y),
                 static_cast<int>(box_.design.width * box_.scale + 0.5f),
@@ -67,7 +57,7 @@ class CopyTap : public eng::RenderDevice {
     }
 
     bool allQuads = true;
-    std::vector<Copy> copies;
+    std::vector<CapturedCopy> copies;
     std::vector<eng::SdlTexture*> textures;
 
   private:
@@ -85,7 +75,7 @@ class CopyTap : public eng::RenderDevice {
         const float w = std::hypot(p1.x - p0.x, p1.y - p0.y);
         const float h = std::hypot(p3.x - p0.x, p3.y - p0.y);
         const float cx = (p0.x + p2.x) / 2, cy = (p0.y + p2.y) / 2;
-        Copy c;
+        CapturedCopy c;
         c.dst = {cx - w / 2, cy - h / 2, w, h};
         c.degrees = std::atan2(p1.y - p0.y, p1.x - p0.x) * 180.0 / std::numbers::pi;
         if (std::fabs(c.degrees) < 1e-3)
@@ -164,6 +154,11 @@ bool FrameCapture::capture(eng::Engine& engine, std::string& why) {
     }
     const eng::Image picture = engine.device().readPixels();
     const eng::Size out = engine.device().outputPixels();
+    if (picture.rgba.size() !=
+        static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4) {
+        why = "the frame could not be read back";
+        return false;
+    }
     const SDL_Rect clip = tap.clip();
     char line[256];
     std::snprintf(line, sizeof line, "%d %d %d %d %d %d %zu %zu\n", static_cast<int>(out.width),
@@ -181,13 +176,7 @@ bool FrameCapture::capture(eng::Engine& engine, std::string& why) {
         std::snprintf(line, sizeof line, "%d %d\n", w, h);
         list_ += line;
     }
-    for (const CopyTap::Copy& c : tap.copies) {
-        std::snprintf(line, sizeof line,
-                      "%d %d %d %d %d %.3f %.3f %.3f %.3f %.4f %d %d %d %d %d %d\n", c.texture,
-                      c.src.x, c.src.y, c.src.w, c.src.h, c.dst.x, c.dst.y, c.dst.w, c.dst.h,
-                      c.degrees, c.flip, c.color.r, c.color.g, c.color.b, c.color.a, c.add ? 1 : 0);
-        list_ += line;
-    }
+    for (const CapturedCopy& c : tap.copies) list_ += c.line();
     pixels_.insert(pixels_.end(), picture.rgba.begin(), picture.rgba.end());
     return true;
 }

@@ -20,8 +20,7 @@ class FrameCapture {
     bool capture(eng::Engine& engine, std::string& why);
 
     /// "W H clipX clipY clipW clipH textures copies", a "w h" line per texture, then one line
-    /// per copy: "texture srcX srcY srcW srcH dstX dstY dstW dstH degrees flip r g b a add"
-    /// (texture -1: a filled rectangle).
+    /// per copy (web/bench/CapturedCopy.h).
     const std::string& list() const { return list_; }
     /// The textures' pixels in list order, then the game's picture.
     const std::vector<uint8_t>& pixels() const { return pixels_; }

@@ -14,24 +14,16 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "web/bench/CapturedCopy.h"
 
-struct Copy {
-    int texture = -1;
-    SDL_Rect src{};
-    SDL_FRect dst{};
-    double degrees = 0.0;
-    int flip = SDL_FLIP_NONE;
-    SDL_Color color{};
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-};
+namespace {
 
 // The program's picture and what it has measured; one, owned by main for the whole run.
 struct Bare {
     SDL_Renderer* renderer = nullptr;
     SDL_Rect clip{};
     std::vector<SDL_Texture*> textures;
-    std::vector<Copy> copies;
+    std::vector<CapturedCopy> copies;
     std::vector<Uint8> picture;
     double msTotal = 0;
     int frames = 0;
@@ -46,15 +38,15 @@ void draw(const Bare& b) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderSetClipRect(renderer, &b.clip);
-    for (const Copy& c : b.copies) {
+    for (const CapturedCopy& c : b.copies) {
         if (c.texture < 0) {
-            SDL_SetRenderDrawBlendMode(renderer, c.blend);
+            SDL_SetRenderDrawBlendMode(renderer, c.add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
             SDL_RenderFillRectF(renderer, &c.dst);
             continue;
         }
         SDL_Texture* texture = b.textures[static_cast<size_t>(c.texture)];
-        SDL_SetTextureBlendMode(texture, c.blend);
+        SDL_SetTextureBlendMode(texture, c.add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
         SDL_SetTextureAlphaMod(texture, c.color.a);
         if (c.degrees == 0.0 && c.flip == SDL_FLIP_NONE)
@@ -145,14 +137,9 @@ int main() {
         at += bytes;
     }
     for (size_t i = 0; i < copyCount; ++i) {
-        Copy c;
-        int r = 0, g = 0, bl = 0, a = 0, add = 0;
-        if (!(listFile >> c.texture >> c.src.x >> c.src.y >> c.src.w >> c.src.h >> c.dst.x >>
-              c.dst.y >> c.dst.w >> c.dst.h >> c.degrees >> c.flip >> r >> g >> bl >> a >> add) ||
-            c.texture >= static_cast<int>(b.textures.size()))
+        CapturedCopy c;
+        if (!c.read(listFile) || c.texture >= static_cast<int>(b.textures.size()))
             return fail("copy " + std::to_string(i + 1) + " is not a copy");
-        c.color = {Uint8(r), Uint8(g), Uint8(bl), Uint8(a)};
-        c.blend = add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         b.copies.push_back(c);
     }
     bare = &b;
