@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
 #include <string>
 
 #include "desktop/JsonWriter.h"
@@ -11,8 +12,12 @@
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/GameView.h"
+#include "web/FrameCapture.h"
 
 namespace {
+
+// The last frame captured for the browser benchmark.
+FrameCapture captured;
 
 // The page's only view of the program: set between frames, while the program waits for the
 // page's next animation frame.
@@ -167,5 +172,25 @@ EMSCRIPTEN_KEEPALIVE double tess_frame_ms() {
     PageHooks::frameMsTotal = 0;
     PageHooks::timedFrames = 0;
     return mean;
+}
+
+/// Draws the running frame once more and captures it as a bare SDL program's copies (see
+/// FrameCapture): the list as text, or "error: " and why. Valid until the next capture.
+EMSCRIPTEN_KEEPALIVE const char* tess_capture() {
+    static std::string text;
+    std::string why;
+    if (!attached)
+        text = "error: the game is not running";
+    else
+        text = captured.capture(*attached, why) ? captured.list() : "error: " + why;
+    return text.c_str();
+}
+
+/// The pixels of the last capture (its textures, then the game's picture) and their size.
+EMSCRIPTEN_KEEPALIVE const uint8_t* tess_capture_pixels() {
+    return captured.pixels().data();
+}
+EMSCRIPTEN_KEEPALIVE int tess_capture_bytes() {
+    return static_cast<int>(captured.pixels().size());
 }
 }
