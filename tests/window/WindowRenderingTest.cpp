@@ -6,10 +6,12 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include "tests/desktop/ProgramRunner.h"
 
@@ -83,10 +85,18 @@ class WindowRendering : public ::testing::Test {
         std::ofstream(file) << kHeader << script;
         const auto shot = dir.path() / (name + "-" + renderer + ".png");
         std::string out, err;
-        const int status =
-            runProgram({"--renderer", renderer, "--replay", file.string(), "--frames",
-                        std::to_string(framesAfter), "--screenshot", shot.string()},
-                       &out, &err);
+        int status = 0;
+        // On two loaded cores the virtual display now and then refuses a connection ("x11 not
+        // available") after several windows of this process came and went; the display, not
+        // the game, is at fault, so such a run is tried again, a few times at most.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            status = runProgram({"--renderer", renderer, "--replay", file.string(), "--frames",
+                                 std::to_string(framesAfter), "--screenshot", shot.string()},
+                                &out, &err);
+            if (status == 0 || err.find("no display could be opened") == std::string::npos)
+                break;
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
         EXPECT_EQ(status, 0) << err;
         EXPECT_NE(out.find("renderer: " + renderer + "\n"), std::string::npos) << out;
         return load(shot);
