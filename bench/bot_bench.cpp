@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "desktop/AimPlanner.h"
-#include "desktop/AutoPlayer.h"
 #include "desktop/CommandLine.h"
-#include "desktop/InputSink.h"
-#include "desktop/PlanBoard.h"
 #include "desktop/Program.h"
 #include "game/app/GameView.h"
+#include "host/AimPlanner.h"
+#include "host/AutoPlayer.h"
+#include "host/InputSink.h"
+#include "host/PlanBoard.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "desktop/AdService.h"
 
-#include "desktop/AdOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Engine.h"
 #include "game/services/AdBridge.h"
+#include "host/AdOverlay.h"
 
 AdService::AdService(eng::Engine& engine, bool enabled)
     : engine_(engine), availability_(enabled ? AdAvailability::On : AdAvailability::None) {

@@ -9,8 +9,8 @@
 // as a result the app's Java side reports). Turned off, every request answers "no ad
 // available"; set to never end, an ad shows and reports nothing.
 
-#include "desktop/AdAvailability.h"
 #include "game/services/RewardQueue.h"
+#include "host/AdAvailability.h"
 
 namespace eng {
 class Engine;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "desktop/InputScript.h"
 #include "engine/base/NumberText.h"
+#include "host/InputScript.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 
-#include "desktop/InputSink.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/runtime/Engine.h"
+#include "host/InputSink.h"
 
 namespace {
 

@@ -16,16 +16,8 @@
 #include <vector>
 
 #include "desktop/AdService.h"
-#include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
-#include "desktop/FlightRecorder.h"
-#include "desktop/FramePacer.h"
 #include "desktop/GalleryScene.h"
-#include "desktop/GameStats.h"
-#include "desktop/InputScript.h"
-#include "desktop/InputSink.h"
-#include "desktop/StartSheet.h"
-#include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
@@ -36,6 +28,14 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
+#include "host/AutoPlayer.h"
+#include "host/FlightRecorder.h"
+#include "host/FramePacer.h"
+#include "host/GameStats.h"
+#include "host/InputScript.h"
+#include "host/InputSink.h"
+#include "host/StartSheet.h"
+#include "host/StateDump.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/InputScript.h"
 #include "fuzz/FuzzSupport.h"
+#include "host/InputScript.h"
 
 namespace {
 

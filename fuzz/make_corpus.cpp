@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Encoding.h"
-#include "desktop/InputScript.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/ImageDecoder.h"
+#include "host/InputScript.h"
 
 namespace {
 

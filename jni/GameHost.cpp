@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 
-#include "desktop/PauseKey.h"
-#include "desktop/StartSheet.h"
-#include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
@@ -16,6 +13,9 @@
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
 #include "game/services/RewardResult.h"
+#include "host/PauseKey.h"
+#include "host/StartSheet.h"
+#include "host/StateDump.h"
 
 namespace {
 

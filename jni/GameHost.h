@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/StateDump.h"
 #include "engine/base/Geometry.h"
 #include "game/services/RewardQueue.h"
+#include "host/StateDump.h"
 
 namespace eng {
 class Engine;

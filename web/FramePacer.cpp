@@ -1,6 +1,6 @@
 // The browser's frame pacer: between two frames the program's stack is saved and control goes
 // back to the page until its next animation frame, so the desktop's own loop runs unchanged.
-#include "desktop/FramePacer.h"
+#include "host/FramePacer.h"
 
 #include <emscripten.h>
 

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "desktop/JsonWriter.h"
-#include "desktop/StateDump.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/GameView.h"
+#include "host/JsonWriter.h"
+#include "host/StateDump.h"
 #include "web/FrameCapture.h"
 
 namespace {

@@ -1,6 +1,7 @@
 # The browser build, included by the top CMakeLists.txt: the libraries under the prefix
 # scripts/web-deps prints (passed as CMAKE_PREFIX_PATH), given the target names the desktop
-# build's find_package calls define, then the engine, the game, the program's pieces and web/.
+# build's find_package calls define, then the engine, the game, what the hosts share, the
+# program's pieces and web/.
 set(TESS_WEB_PREFIX "${CMAKE_PREFIX_PATH}")
 
 function(tess_web_library target file)
@@ -33,5 +34,6 @@ set(TESS_ASSET_DIR "/assets")
 
 add_subdirectory(engine)
 add_subdirectory(game)
+add_subdirectory(host)
 add_subdirectory(desktop)
 add_subdirectory(web)

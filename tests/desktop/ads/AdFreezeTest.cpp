@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/AdOverlay.h"
 #include "desktop/AdService.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
@@ -17,6 +16,7 @@
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/services/Macros.h"
+#include "host/AdOverlay.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 

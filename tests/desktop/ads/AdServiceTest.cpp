@@ -6,10 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "desktop/AdOverlay.h"
 #include "desktop/AdService.h"
-#include "desktop/AutoPlayer.h"
-#include "desktop/InputSink.h"
 #include "engine/core/Director.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/render/Sprite.h"
@@ -18,6 +15,9 @@
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/services/Macros.h"
+#include "host/AdOverlay.h"
+#include "host/AutoPlayer.h"
+#include "host/InputSink.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "desktop/AdOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouchOneByOne.h"
@@ -14,6 +13,7 @@
 #include "engine/device/RenderDevice.h"
 #include "engine/runtime/Engine.h"
 #include "game/play/GamePlay.h"
+#include "host/AdOverlay.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
 

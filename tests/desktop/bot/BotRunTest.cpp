@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "desktop/GameStats.h"
 #include "engine/platform/KeyValueStore.h"
+#include "host/GameStats.h"
 #include "tests/desktop/ProgramRunner.h"
 #include "tests/engine/platform/HungDisk.h"
 

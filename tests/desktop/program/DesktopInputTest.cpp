@@ -9,10 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/AdOverlay.h"
 #include "desktop/AdService.h"
 #include "desktop/DesktopInput.h"
-#include "desktop/InputSink.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
@@ -26,6 +24,8 @@
 #include "game/screens/GamePause.h"
 #include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
+#include "host/AdOverlay.h"
+#include "host/InputSink.h"
 #include "tests/desktop/ProgramRunner.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "desktop/FlightRecorder.h"
-#include "desktop/InputScript.h"
-#include "desktop/RecordingFile.h"
+#include "host/FlightRecorder.h"
+#include "host/InputScript.h"
+#include "host/RecordingFile.h"
 #include "tests/desktop/ProgramRunner.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/InputScript.h"
 #include "game/services/Macros.h"
+#include "host/InputScript.h"
 #include "tests/desktop/ProgramRunner.h"
 
 namespace {

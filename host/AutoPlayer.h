@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "desktop/AimPlanner.h"
 #include "engine/base/Geometry.h"
 #include "engine/platform/Random.h"
+#include "host/AimPlanner.h"
 
 namespace eng {
 class Engine;

@@ -1,4 +1,4 @@
-#include "desktop/PlanBoard.h"
+#include "host/PlanBoard.h"
 
 PlanBoard PlanBoard::read(const GameView& view) {
     PlanBoard board;

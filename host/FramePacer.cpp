@@ -1,4 +1,4 @@
-#include "desktop/FramePacer.h"
+#include "host/FramePacer.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/StartSheet.h"
+#include "host/StartSheet.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "desktop/InputScript.h"
+#include "host/InputScript.h"
 
 #include <algorithm>
 #include <charconv>

@@ -8,9 +8,9 @@
 
 #include <optional>
 
-#include "desktop/PlanBoard.h"
-#include "desktop/VolleySimulator.h"
 #include "engine/base/Geometry.h"
+#include "host/PlanBoard.h"
+#include "host/VolleySimulator.h"
 
 class AimPlanner {
   public:

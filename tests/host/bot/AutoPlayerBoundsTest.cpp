@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <string>
 
-#include "desktop/AutoPlayer.h"
-#include "desktop/InputSink.h"
 #include "game/app/GameView.h"
 #include "game/play/GamePlay.h"
 #include "game/services/Macros.h"
+#include "host/AutoPlayer.h"
+#include "host/InputSink.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "desktop/InputScript.h"
-#include "desktop/RecordingFile.h"
+#include "host/InputScript.h"
+#include "host/RecordingFile.h"
 
 namespace eng {
 class Engine;

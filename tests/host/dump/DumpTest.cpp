@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "desktop/JsonWriter.h"
-#include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "host/JsonWriter.h"
+#include "host/StateDump.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {

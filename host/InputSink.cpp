@@ -1,8 +1,8 @@
-#include "desktop/InputSink.h"
+#include "host/InputSink.h"
 
-#include "desktop/PauseKey.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/runtime/Engine.h"
+#include "host/PauseKey.h"
 
 InputSink::~InputSink() = default;
 

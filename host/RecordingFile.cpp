@@ -1,9 +1,9 @@
-#include "desktop/RecordingFile.h"
+#include "host/RecordingFile.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "desktop/InputScript.h"
+#include "host/InputScript.h"
 
 RecordingFile::~RecordingFile() {
     if (file_)

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "desktop/InputScript.h"
+#include "host/InputScript.h"
 
 namespace {
 

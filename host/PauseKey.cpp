@@ -1,4 +1,4 @@
-#include "desktop/PauseKey.h"
+#include "host/PauseKey.h"
 
 #include "engine/core/Director.h"
 #include "game/app/GameView.h"

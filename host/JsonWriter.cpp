@@ -1,4 +1,4 @@
-#include "desktop/JsonWriter.h"
+#include "host/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>

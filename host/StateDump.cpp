@@ -1,4 +1,4 @@
-#include "desktop/StateDump.h"
+#include "host/StateDump.h"
 
 #include <cxxabi.h>
 
@@ -8,7 +8,6 @@
 #include <typeinfo>
 #include <variant>
 
-#include "desktop/JsonWriter.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/MenuItem.h"
 #include "engine/ui/Widget.h"
 #include "game/app/GameView.h"
+#include "host/JsonWriter.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "desktop/InputSink.h"
 #include "engine/core/Director.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/shop/ShopMain.h"
+#include "host/InputSink.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "desktop/FlightRecorder.h"
+#include "host/FlightRecorder.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "desktop/VolleySimulator.h"
+#include "host/VolleySimulator.h"
 
 #include <box2d/box2d.h>
 

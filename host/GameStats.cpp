@@ -1,4 +1,4 @@
-#include "desktop/GameStats.h"
+#include "host/GameStats.h"
 
 #include <algorithm>
 #include <cerrno>

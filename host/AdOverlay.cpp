@@ -1,4 +1,4 @@
-#include "desktop/AdOverlay.h"
+#include "host/AdOverlay.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "desktop/AutoPlayer.h"
+#include "host/AutoPlayer.h"
 
-#include "desktop/AdOverlay.h"
-#include "desktop/GameStats.h"
-#include "desktop/InputSink.h"
-#include "desktop/PlanBoard.h"
+#include "host/AdOverlay.h"
+#include "host/GameStats.h"
+#include "host/InputSink.h"
+#include "host/PlanBoard.h"
 
 #include <algorithm>
 #include <cmath>

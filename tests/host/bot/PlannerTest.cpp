@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "desktop/AimPlanner.h"
-#include "desktop/VolleySimulator.h"
+#include "host/AimPlanner.h"
+#include "host/VolleySimulator.h"
 
 namespace {
 

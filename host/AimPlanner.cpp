@@ -1,4 +1,4 @@
-#include "desktop/AimPlanner.h"
+#include "host/AimPlanner.h"
 
 #include <algorithm>
 #include <cmath>

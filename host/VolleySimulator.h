@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "desktop/PlanBoard.h"
 #include "engine/base/Geometry.h"
+#include "host/PlanBoard.h"
 
 class b2Body;
 class b2World;
