@@ -11,12 +11,13 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "bench/PlaySupport.h"
-#include "game/app/AppStartup.h"
+#include "host/Game.h"
 
 namespace {
 
@@ -41,8 +42,9 @@ void BM_Loading(benchmark::State& state) {
         const Clock::time_point t0 = Clock::now();
         std::optional<GameHarness> game;
         bench::startDrawnGame(game, archive ? TESS_ASSET_ARCHIVE : TESS_ASSET_DIR);
-        appStartupEntry();
-        if (!game->engine().launch()) {
+        // As the harness launches: the loading screen loads the menu sheet itself.
+        if (std::string why;
+            game->app().launch(why, Game::StartSheetCheck::Skipped) != Game::Launch::Started) {
             state.SkipWithError("the application did not launch");
             return;
         }

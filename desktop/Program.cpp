@@ -27,14 +27,13 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
-#include "game/app/AppStartup.h"
 #include "host/AutoPlayer.h"
 #include "host/FlightRecorder.h"
 #include "host/FramePacer.h"
+#include "host/Game.h"
 #include "host/GameStats.h"
 #include "host/InputScript.h"
 #include "host/InputSink.h"
-#include "host/StartSheet.h"
 #include "host/StateDump.h"
 
 namespace {
@@ -80,14 +79,16 @@ std::string assetDir(const CommandLine& cl) {
     return TESS_ASSET_DIR;
 }
 
-// Loads the sheet the game cannot start without; false, with one line naming the file at fault,
-// when the asset folder or that sheet (or its texture) cannot be used.
-bool startSheetLoads(eng::Engine& engine, std::FILE* err) {
+// Launches the game; false, with one line naming the file at fault, when the asset folder or the
+// sheet it cannot start without (or its texture) cannot be used, or when it does not launch.
+bool launchGame(Game& game, eng::Engine& engine, std::FILE* err) {
     std::string why;
-    if (StartSheet::load(engine, why))
+    const Game::Launch launched = game.launch(why);
+    if (launched == Game::Launch::Started)
         return true;
     std::error_code ec;
-    const bool noFolder = !eng::services().assets->isArchive() &&
+    const bool noFolder = launched == Game::Launch::NoStartSheet &&
+                          !eng::services().assets->isArchive() &&
                           !std::filesystem::is_directory(engine.config().assetRoot, ec);
     std::fprintf(err, "tessavil: %s%s\n", why.c_str(), noFolder ? " (see --assets)" : "");
     return false;
@@ -357,21 +358,13 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
 
     // Declared after the engine, so its overlay is gone before the engine is.
     AdService ads(engine, cl.ads);
-    appFreshStart();
-    // The app goes before its engine: its destructor shuts down this engine's audio.
-    struct AppGuard {
-        ~AppGuard() { appShutdownEntry(); }
-    } appGuard;
+    // Declared after the engine too: the app goes first, as its destructor shuts down this
+    // engine's audio.
+    Game game(engine);
     if (cl.gallery) {
         showGallery(engine.director());
-    } else {
-        if (!startSheetLoads(engine, err))
-            return 1;
-        appStartupEntry();
-        if (!engine.launch()) {
-            std::fprintf(err, "tessavil: the game could not start\n");
-            return 1;
-        }
+    } else if (!launchGame(game, engine, err)) {
+        return 1;
     }
     if (replaying && engine.director().getVisibleSize() != replay.visible) {
         const eng::Size got = engine.director().getVisibleSize();

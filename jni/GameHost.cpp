@@ -11,10 +11,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
-#include "game/app/AppStartup.h"
 #include "game/services/RewardResult.h"
+#include "host/Game.h"
 #include "host/PauseKey.h"
-#include "host/StartSheet.h"
 #include "host/StateDump.h"
 
 namespace {
@@ -54,26 +53,17 @@ GameHost::GameHost(const Options& options, std::unique_ptr<eng::JavaBackend> jav
         });
     if (java)
         engine_->java().setBackend(std::move(java));
-    appFreshStart();
-    // As the desktop program does: an empty menu for ever is no start.
-    if (std::string why; !StartSheet::load(*engine_, why)) {
+    game_ = std::make_unique<Game>(*engine_);
+    if (std::string why; game_->launch(why) != Game::Launch::Started) {
         error_ = why;
-        engine_.reset();
-        return;
-    }
-    appStartupEntry();
-    if (!engine_->launch()) {
-        error_ = "the game could not start";
-        appShutdownEntry();
+        game_.reset();
         engine_.reset();
     }
 }
 
 GameHost::~GameHost() {
-    if (!engine_)
-        return;
     // The app goes before its engine: its destructor shuts down this engine's audio.
-    appShutdownEntry();
+    game_.reset();
     engine_.reset();
 }
 

@@ -19,6 +19,7 @@ namespace eng {
 class Engine;
 class JavaBackend;
 }  // namespace eng
+class Game;
 
 class GameHost {
   public:
@@ -92,6 +93,8 @@ class GameHost {
     // Results reported from other threads, waiting for the game's next frame or touch.
     RewardQueue rewards_;
     std::unique_ptr<eng::Engine> engine_;
+    // The game in that engine, from its start-up to its shut-down.
+    std::unique_ptr<Game> game_;
     // The sounds for the dump, oldest first; a long-running app keeps only the latest ones.
     std::vector<std::string> sounds_;
     // The same for the saved values, with the frame each was set in.

@@ -14,7 +14,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "game/app/AppEntry.h"
-#include "game/app/AppStartup.h"
+#include "host/Game.h"
 #include "tests/engine/platform/ScratchDir.h"
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
@@ -39,19 +39,23 @@ GameHarness::GameHarness(Options options)
     auto lines = logLines_;
     engine_->log().setSink(
         [lines](eng::Log::Level, const std::string& line) { lines->push_back(line); });
+    game_ = std::make_unique<Game>(*engine_);
 }
 
 GameHarness::~GameHarness() {
     // The app goes first, while the audio engine its destructor shuts down is still this one's;
     // left for the next launch it would shut down the next test's audio instead.
-    appShutdownEntry();
+    game_.reset();
     engine_.reset();
     ownSaveDir_.reset();
 }
 
 bool GameHarness::launchApp() {
-    appStartupEntry();
-    const bool launched = engine_->launch();
+    // Tests of missing art launch without the menu sheet, and every test reads the log from its
+    // first line, which the sheet's check would take over while it loads.
+    std::string why;
+    const bool launched =
+        game_->launch(why, Game::StartSheetCheck::Skipped) == Game::Launch::Started;
     step();
     return launched;
 }

@@ -23,6 +23,7 @@ namespace testing {
 class ScratchDir;
 }  // namespace testing
 }  // namespace eng
+class Game;
 
 class GameHarness {
   public:
@@ -139,6 +140,8 @@ class GameHarness {
     const std::vector<std::string>& logLines() const { return *logLines_; }
 
     eng::Engine& engine() { return *engine_; }
+    /// The game's start-up and shut-down, for a caller that launches it in its own way.
+    Game& app() { return *game_; }
     eng::Director& director();
 
   private:
@@ -151,6 +154,8 @@ class GameHarness {
     std::unique_ptr<eng::testing::ScratchDir> ownSaveDir_;
     std::shared_ptr<std::vector<std::string>> logLines_;
     std::unique_ptr<eng::Engine> engine_;
+    // Made right after the engine, gone just before it.
+    std::unique_ptr<Game> game_;
 };
 
 template <class F>

@@ -18,13 +18,13 @@
 #include "engine/render/Label.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
-#include "game/app/AppStartup.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
 #include "host/AdOverlay.h"
+#include "host/Game.h"
 #include "host/InputSink.h"
 #include "tests/desktop/ProgramRunner.h"
 
@@ -54,9 +54,9 @@ class DesktopInputTest : public ::testing::Test {
         config.seed = 3;
         engine = std::make_unique<eng::Engine>(config);
         ASSERT_TRUE(engine->ok()) << engine->error();
-        Macros::getInstance()->reset();
-        appStartupEntry();
-        ASSERT_TRUE(engine->launch());
+        game = std::make_unique<Game>(*engine);
+        std::string why;
+        ASSERT_EQ(game->launch(why), Game::Launch::Started) << why;
         sink = std::make_unique<InputSink>(*engine);
         input = std::make_unique<DesktopInput>(*engine, *sink);
         frames(150);  // loading screen, then the menu
@@ -64,7 +64,7 @@ class DesktopInputTest : public ::testing::Test {
     void TearDown() override {
         input.reset();
         sink.reset();
-        appShutdownEntry();
+        game.reset();
         engine.reset();
     }
     void frames(int n) {
@@ -100,6 +100,7 @@ class DesktopInputTest : public ::testing::Test {
     eng::Scene* running() { return engine->director().getRunningScene(); }
 
     std::unique_ptr<eng::Engine> engine;
+    std::unique_ptr<Game> game;
     std::unique_ptr<InputSink> sink;
     std::unique_ptr<DesktopInput> input;
 };
