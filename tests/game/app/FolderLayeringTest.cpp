@@ -5,36 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+
+#include "tests/harness/SourceIncludes.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSourceRoot = fs::path(TESS_TEST_DATA).parent_path().parent_path();
+using source_includes::includesUnder;
 
-// For each file under `dir`, every `#include "<prefix>...` path.
-std::map<std::string, std::set<std::string>> includesUnder(const fs::path& dir) {
-    std::map<std::string, std::set<std::string>> out;
-    const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        std::smatch match;
-        while (std::getline(in, line)) {
-            if (std::regex_search(line, match, include))
-                out[fs::relative(entry.path(), kSourceRoot).string()].insert(match[1]);
-        }
-    }
-    return out;
-}
+const fs::path kSourceRoot = source_includes::sourceRoot();
 
 // The folder of game/ that `path` ("game/<folder>/...") lies in, or "" outside game/.
 std::string gameFolderOf(const std::string& path) {
