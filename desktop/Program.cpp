@@ -305,9 +305,10 @@ int engineFailed(const CommandLine& cl, const eng::Engine& engine, std::FILE* er
     std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
     // The way to play without a display; a headless run failed for another reason (an asset
     // archive that cannot be opened), which the line above names.
-    if (!cl.headless)
+    if (!cl.headless) {
         std::fprintf(err,
                      "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+    }
     return 1;
 }
 
@@ -323,8 +324,9 @@ void restoreProgress(eng::KeyValueStore& store, const InputScript& replay) {
 }
 
 // What the dump reports of the run as it goes: the sounds asked for and the saved-progress writes
-// (kept only when a dump is asked for: a run without one would grow them for nothing). Declared
-// after the engine, so nothing reaches the lists once they are gone.
+// (kept only when a dump is asked for: a run without one would grow them for nothing). The
+// headless audio keeps no list of its calls either, which nobody reads here. Declared after the
+// engine: the observers go before the lists do.
 class RunRecords {
   public:
     RunRecords(eng::Engine& engine, bool kept) : engine_(engine) {
