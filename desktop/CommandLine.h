@@ -7,6 +7,8 @@
 
 struct CommandLine {
     bool help = false;
+    /// --help-markdown: print the README's table of options, made from the same table as --help.
+    bool helpMarkdown = false;
     /// --version: print the versions and exit, before any display or asset is touched.
     bool version = false;
     bool headless = false;
@@ -52,5 +54,7 @@ struct CommandLine {
     /// Reads argv; on a bad argument `error` says which and why.
     static CommandLine parse(int argc, char** argv);
     /// The --help text.
-    static const char* usage();
+    static std::string usage();
+    /// The README's table of options (Markdown), from the table --help and parsing use.
+    static std::string optionsMarkdown();
 };

@@ -300,6 +300,188 @@ void playFrames(eng::Engine& engine, DesktopInput& window, InputSink& input,
     }
 }
 
+// The engine could not start: says why, and how to play without a display when that is the
+// reason. Returns the exit status.
+int engineFailed(const CommandLine& cl, const eng::Engine& engine, std::FILE* err) {
+    std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
+    // The way to play without a display; a headless run failed for another reason (an asset
+    // archive that cannot be opened), which the line above names.
+    if (!cl.headless) {
+        std::fprintf(err,
+                     "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
+    }
+    return 1;
+}
+
+// The recorded progress a replay starts from, put into the store in memory.
+void restoreProgress(eng::KeyValueStore& store, const InputScript& replay) {
+    for (const auto& [key, value] : replay.saved) {
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            store.setInteger(key, *number);
+        } else {
+            store.setBool(key, std::get<bool>(value));
+        }
+    }
+}
+
+// What the dump reports of the run as it goes: the sounds asked for and the saved-progress writes
+// (kept only when a dump is asked for: a run without one would grow them for nothing). The
+// headless audio keeps no list of its calls either, which nobody reads here. Declared after the
+// engine: the observers go before the lists do.
+class RunRecords {
+  public:
+    RunRecords(eng::Engine& engine, bool kept) : engine_(engine) {
+        if (kept) {
+            engine.audio().setPlayObserver([this](const std::string& name, bool music) {
+                sounds.push_back(music ? "music:" + name : name);
+            });
+            engine.store().setWriteObserver(
+                [this](const std::string& key, const eng::KeyValueStore::Value& v) {
+                    savedWrites.push_back({key, v, engine_.frames()});
+                });
+        }
+        if (eng::RecordingAudioBackend* recording = engine.recordedAudio())
+            recording->keepCalls(false);
+    }
+    ~RunRecords() {
+        engine_.store().setWriteObserver({});
+        engine_.audio().setPlayObserver({});
+    }
+    RunRecords(const RunRecords&) = delete;
+    RunRecords& operator=(const RunRecords&) = delete;
+
+    std::vector<std::string> sounds;
+    std::vector<SavedWrite> savedWrites;
+
+  private:
+    eng::Engine& engine_;
+};
+
+// Shows the gallery, or launches the game once the sheet it cannot start without loads; false,
+// said in one line, when the game cannot start.
+bool startScene(const CommandLine& cl, Game& game, eng::Engine& engine, std::FILE* err) {
+    if (cl.gallery) {
+        showGallery(engine.director());
+        return true;
+    }
+    return launchGame(game, engine, err);
+}
+
+// False, naming the line of the file, when the game did not get the screen the replay recorded.
+bool replayScreenHonoured(const CommandLine& cl, const InputScript& replay, eng::Engine& engine,
+                          std::FILE* err) {
+    const eng::Size got = engine.director().getVisibleSize();
+    if (got == replay.visible)
+        return true;
+    std::fprintf(err,
+                 "tessavil: %s: line %d: the visible size %g x %g cannot be honoured here (the "
+                 "game got %g x %g)\n",
+                 cl.replay.c_str(), replay.visibleLine, replay.visible.width, replay.visible.height,
+                 got.width, got.height);
+    return false;
+}
+
+// The header of this run's recordings: its seed, its screen and the progress it started from.
+InputScript recordingStart(
+    eng::Engine& engine,
+    const std::vector<std::pair<std::string, eng::KeyValueStore::Value>>& startingProgress) {
+    InputScript start;
+    start.seed = engine.random().seed();
+    start.visible = engine.director().getVisibleSize();
+    for (const auto& entry : startingProgress) start.saved.push_back(entry);
+    return start;
+}
+
+// Connects the input to the ads and to the recordings the run keeps: the flight recording of a
+// window run, and --record. False, said in one line, when --record cannot be written.
+bool connectInput(const CommandLine& cl, eng::Engine& engine, InputSink& input, AdService& ads,
+                  const InputScript& start, const std::string& saveDir, std::FILE* err) {
+#ifndef __EMSCRIPTEN__
+    // Every game played in a window keeps its input, so whatever the player saw replays. Not in
+    // a browser: its save folder lives in the page's storage, where nobody could attach a
+    // recording to a report, and each copy of it to IndexedDB would carry them all.
+    if (engine.window() && cl.replay.empty() && !cl.gallery)
+        startFlightRecording(input, start, saveDir, err);
+#else
+    (void)engine;
+    (void)saveDir;
+#endif
+    input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
+    input.onAdEvent([&ads](const InputEvent& event) {
+        if (event.kind == InputEvent::Kind::Reward) {
+            // As the app's Java side reports it: from its own thread, so through the queue.
+            ads.rewards().post(event.rewardKind, event.rewardResult);
+        } else {
+            ads.setAvailability(event.ads);
+        }
+    });
+    if (!cl.record.empty()) {
+        std::string why;
+        if (!input.record(cl.record, start, why)) {
+            std::fprintf(err, "tessavil: %s\n", why.c_str());
+            return false;
+        }
+    }
+    // A replay then finds the ads as they were, whatever its own --ads.
+    if (input.recording() && ads.availability() != AdAvailability::On)
+        input.setAds(ads.availability());
+    return true;
+}
+
+// Gives the bot the command line's strategy, skin and volley limit, and the statistics files;
+// false, said in one line, when those cannot be opened.
+bool setUpBot(const CommandLine& cl, eng::Engine& engine, AutoPlayer& bot, GameStats& stats,
+              std::FILE* err) {
+    const BotStrategy strategy =
+        AutoPlayer::strategyNamed(cl.strategy).value_or(BotStrategy::Planner);
+    bot.setStrategy(strategy);
+    bot.equipSkinEachGame(cl.skin);
+    bot.setVolleyLimit(cl.volleyLimit);
+    if (cl.stats.empty() && cl.statsVolleys.empty())
+        return true;
+    std::string why;
+    if (!stats.open(cl.stats, cl.statsVolleys, why)) {
+        std::fprintf(err, "tessavil: %s\n", why.c_str());
+        return false;
+    }
+    stats.setRun(engine.random().seed(), AutoPlayer::nameOf(strategy));
+    bot.setStats(&stats);
+    return true;
+}
+
+// Ends the files the run wrote as it went (the recordings, the statistics); false when one of
+// the run's own could not be written. The flight recording's failure is said, but the run itself
+// went well.
+bool finishFiles(const CommandLine& cl, InputSink& input, GameStats& stats,
+                 const std::string& saveDir, std::FILE* err) {
+    input.finishRecording();
+    bool written = true;
+    if (const int error = input.recordingError()) {
+        std::fprintf(err, "tessavil: the recording %s could not be written: %s\n",
+                     cl.record.c_str(), std::strerror(error));
+        written = false;
+    }
+    if (const int error = input.flightRecordingError()) {
+        std::fprintf(err, "tessavil: this run's recording in %s could not be written: %s\n",
+                     FlightRecorder::folderIn(saveDir).c_str(), std::strerror(error));
+    }
+    if (std::string why; !stats.close(why)) {
+        std::fprintf(err, "tessavil: %s\n", why.c_str());
+        written = false;
+    }
+    return written;
+}
+
+// Prints the bot's summary; false, saying why, when it gave up.
+bool botFinished(const eng::Engine& engine, const AutoPlayer& bot, std::FILE* out, std::FILE* err) {
+    bot.printSummary(out);
+    if (bot.failure().empty())
+        return true;
+    std::fprintf(err, "tessavil: autoplay gave up at frame %ld: %s\n", engine.frames(),
+                 bot.failure().c_str());
+    return false;
+}
+
 }  // namespace
 
 int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
@@ -313,145 +495,40 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
 
     const eng::EngineConfig config = engineConfig(cl, replaying ? &replay : nullptr, err);
     eng::Engine engine(config);
-    if (!engine.ok()) {
-        std::fprintf(err, "tessavil: %s\n", engine.error().c_str());
-        // The way to play without a display; a headless run failed for another reason (an
-        // asset archive that cannot be opened), which the line above names.
-        if (!cl.headless) {
-            std::fprintf(err,
-                         "  for example: tessavil --headless --frames 600 --screenshot shot.png\n");
-        }
-        return 1;
-    }
+    if (!engine.ok())
+        return engineFailed(cl, engine, err);
     if (eng::SdlWindowDevice* window = engine.window())
         std::fprintf(out, "renderer: %s\n", window->rendererName().c_str());
-    // Records kept for the dump only: a run without one would grow them for nothing.
-    std::vector<std::string> sounds;
-    if (!cl.dump.empty()) {
-        engine.audio().setPlayObserver([&sounds](const std::string& name, bool music) {
-            sounds.push_back(music ? "music:" + name : name);
-        });
-    }
-    if (eng::RecordingAudioBackend* recording = engine.recordedAudio())
-        recording->keepCalls(false);
-    for (const auto& [key, value] : replay.saved) {
-        if (const auto* number = std::get_if<int32_t>(&value)) {
-            engine.store().setInteger(key, *number);
-        } else {
-            engine.store().setBool(key, std::get<bool>(value));
-        }
-    }
-    // The start-of-run progress, for the recording's header.
+    restoreProgress(engine.store(), replay);
     const auto startingProgress = engine.store().entries();
-    std::vector<SavedWrite> savedWrites;
-    if (!cl.dump.empty()) {
-        engine.store().setWriteObserver(
-            [&savedWrites, &engine](const std::string& key, const eng::KeyValueStore::Value& v) {
-                savedWrites.push_back({key, v, engine.frames()});
-            });
-    }
-    // The list goes before the engine: no write may reach it after that.
-    struct ObserverGuard {
-        eng::KeyValueStore& store;
-        ~ObserverGuard() { store.setWriteObserver({}); }
-    } observerGuard{engine.store()};
+    RunRecords records(engine, !cl.dump.empty());
 
     // Declared after the engine, so its overlay is gone before the engine is.
     AdService ads(engine, cl.ads);
     // Declared after the engine too: the app goes first, as its destructor shuts down this
     // engine's audio.
     Game game(engine);
-    if (cl.gallery) {
-        showGallery(engine.director());
-    } else if (!launchGame(game, engine, err)) {
+    if (!startScene(cl, game, engine, err))
         return 1;
-    }
-    if (replaying && engine.director().getVisibleSize() != replay.visible) {
-        const eng::Size got = engine.director().getVisibleSize();
-        std::fprintf(err,
-                     "tessavil: %s: line %d: the visible size %g x %g cannot be honoured "
-                     "here (the game got %g x %g)\n",
-                     cl.replay.c_str(), replay.visibleLine, replay.visible.width,
-                     replay.visible.height, got.width, got.height);
+    if (replaying && !replayScreenHonoured(cl, replay, engine, err))
         return 2;
-    }
 
     InputSink input(engine);
-    InputScript recordedStart;
-    recordedStart.seed = engine.random().seed();
-    recordedStart.visible = engine.director().getVisibleSize();
-    for (const auto& entry : startingProgress) recordedStart.saved.push_back(entry);
-#ifndef __EMSCRIPTEN__
-    // Every game played in a window keeps its input, so whatever the player saw replays. Not in
-    // a browser: its save folder lives in the page's storage, where nobody could attach a
-    // recording to a report, and each copy of it to IndexedDB would carry them all.
-    if (engine.window() && !replaying && !cl.gallery)
-        startFlightRecording(input, recordedStart, config.saveDir, err);
-#endif
-    input.beforeEachEvent([&ads] { ads.reportClosedAd(); });
-    input.onAdEvent([&ads](const InputEvent& event) {
-        if (event.kind == InputEvent::Kind::Reward) {
-            // As the app's Java side reports it: from its own thread, so through the queue.
-            ads.rewards().post(event.rewardKind, event.rewardResult);
-        } else {
-            ads.setAvailability(event.ads);
-        }
-    });
-    if (!cl.record.empty()) {
-        std::string why;
-        if (!input.record(cl.record, recordedStart, why)) {
-            std::fprintf(err, "tessavil: %s\n", why.c_str());
-            return 1;
-        }
-    }
-    // A replay then finds the ads as they were, whatever its own --ads.
-    if (input.recording() && ads.availability() != AdAvailability::On)
-        input.setAds(ads.availability());
-
+    if (!connectInput(cl, engine, input, ads, recordingStart(engine, startingProgress),
+                      config.saveDir, err))
+        return 1;
     AutoPlayer bot(engine, input, cl.games, cl.headless, out);
-    const BotStrategy strategy =
-        AutoPlayer::strategyNamed(cl.strategy).value_or(BotStrategy::Planner);
-    bot.setStrategy(strategy);
-    bot.equipSkinEachGame(cl.skin);
-    bot.setVolleyLimit(cl.volleyLimit);
     GameStats stats;
-    if (!cl.stats.empty() || !cl.statsVolleys.empty()) {
-        std::string why;
-        if (!stats.open(cl.stats, cl.statsVolleys, why)) {
-            std::fprintf(err, "tessavil: %s\n", why.c_str());
-            return 1;
-        }
-        stats.setRun(engine.random().seed(), AutoPlayer::nameOf(strategy));
-        bot.setStats(&stats);
-    }
+    if (!setUpBot(cl, engine, bot, stats, err))
+        return 1;
     // A replay's input, focus changes included, is the file's alone; the window still closes.
     DesktopInput window(engine, input, !replaying);
     const bool botPlays = cl.autoplay && !cl.gallery;
     playFrames(engine, window, input, replaying ? &replay : nullptr, botPlays ? &bot : nullptr,
                cl.frames, err);
-    input.finishRecording();
-    bool written = true;
-    if (const int error = input.recordingError()) {
-        std::fprintf(err, "tessavil: the recording %s could not be written: %s\n",
-                     cl.record.c_str(), std::strerror(error));
-        written = false;
-    }
-    if (const int error = input.flightRecordingError()) {
-        // The player's run itself went well: said, but not a failure of the run.
-        std::fprintf(err, "tessavil: this run's recording in %s could not be written: %s\n",
-                     FlightRecorder::folderIn(config.saveDir).c_str(), std::strerror(error));
-    }
-    if (std::string why; !stats.close(why)) {
-        std::fprintf(err, "tessavil: %s\n", why.c_str());
-        written = false;
-    }
-    if (botPlays)
-        bot.printSummary(out);
-    const bool botGaveUp = botPlays && !bot.failure().empty();
-    if (botGaveUp) {
-        std::fprintf(err, "tessavil: autoplay gave up at frame %ld: %s\n", engine.frames(),
-                     bot.failure().c_str());
-    }
 
-    return writeOutputs(cl, engine, sounds, savedWrites, out, err) && written && !botGaveUp ? 0 : 1;
+    const bool written = finishFiles(cl, input, stats, config.saveDir, err);
+    const bool botDone = !botPlays || botFinished(engine, bot, out, err);
+    const bool outputs = writeOutputs(cl, engine, records.sounds, records.savedWrites, out, err);
+    return outputs && written && botDone ? 0 : 1;
 }

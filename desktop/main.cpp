@@ -13,7 +13,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::fputs(CommandLine::usage(), stdout);
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (cl.helpMarkdown) {
+        std::fputs(CommandLine::optionsMarkdown().c_str(), stdout);
         return 0;
     }
     if (cl.version) {

@@ -1,5 +1,5 @@
 // The command line's bounds: how long a run may be asked to last, how many bot games, and the
-// screen's shape.
+// screen's shape; how each option takes its value, and where it goes.
 
 #include <gtest/gtest.h>
 
@@ -70,6 +70,85 @@ TEST(CommandLineTest, TheVisibleHeightShapesTheScreenARecordingKeeps) {
     };
     EXPECT_EQ(be32(16), 640u);
     EXPECT_EQ(be32(20), 1384u);
+}
+
+TEST(CommandLineTest, EachOptionTakesItsValueWhereItsTableSays) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;  // the whole message; "" when the line is fine
+    };
+    const Case cases[] = {
+        {{"-h"}, ""},
+        {{"--autoplay=random"}, ""},
+        {{"--autoplay="}, "--autoplay: '' is not 'planner' or 'random'"},
+        {{"--autoplay", "random"}, "unknown option 'random' (see --help)"},
+        {{"--ads=none"}, ""},
+        {{"--ads"}, "unknown option '--ads' (see --help)"},
+        {{"--ads", "on"}, "unknown option '--ads' (see --help)"},
+        {{"--ads=maybe"}, "--ads: 'maybe' is not 'on' or 'none'"},
+        {{"--frames=5"}, "unknown option '--frames=5' (see --help)"},
+        {{"--headless=yes"}, "unknown option '--headless=yes' (see --help)"},
+        {{"--screenshot", ""}, "--screenshot needs a non-empty value"},
+        {{"--save-dir"}, "--save-dir needs a directory"},
+        {{"--assets"}, "--assets needs a folder or a .zip archive"},
+        {{"--dump"}, "--dump needs a file name"},
+        {{"--skin"}, "--skin needs a skin number"},
+        // The next argument is the value, whatever it looks like.
+        {{"--frames", "--headless"}, "--frames: '--headless' is not a valid number"},
+        {{"--dump", "--headless"}, ""},
+        // The first refused argument is the one named, before any clash between options.
+        {{"--bogus", "--frames", "x"}, "unknown option '--bogus' (see --help)"},
+        {{"--frames", "x", "--bogus"}, "--frames: 'x' is not a valid number"},
+        {{"--games", "3", "--seed", "-2"},
+         "--seed: '-2' is not a seed (a whole number from 0 to 4294967295)"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(parseArgs(c.args).error, c.error) << line;
+    }
+}
+
+TEST(CommandLineTest, EveryValueLandsInItsOwnField) {
+    // Every option that takes a value, and the flags that go with them.
+    // clang-format off
+    const std::vector<std::string> botArgs = {
+        "--headless", "--autoplay=random", "--games", "4", "--skin", "3", "--volley-limit", "9",
+        "--stats", "g.csv", "--stats-volleys", "v.csv", "--seed", "4294967295", "--ads=none",
+        "--frames", "120", "--screenshot", "s.png", "--dump", "d.json", "--save-dir", "save",
+        "--assets", "a.zip", "--visible-height", "700", "--renderer", "software"};
+    // clang-format on
+    const CommandLine bot = parseArgs(botArgs);
+    ASSERT_EQ(bot.error, "");
+    EXPECT_TRUE(bot.headless);
+    EXPECT_TRUE(bot.autoplay);
+    EXPECT_EQ(bot.strategy, "random");
+    EXPECT_EQ(bot.games, 4);
+    EXPECT_EQ(bot.skin, 3);
+    EXPECT_EQ(bot.volleyLimit, 9);
+    EXPECT_EQ(bot.stats, "g.csv");
+    EXPECT_EQ(bot.statsVolleys, "v.csv");
+    EXPECT_EQ(bot.seed, 4294967295u);
+    EXPECT_FALSE(bot.ads);
+    EXPECT_EQ(bot.frames, 120);
+    EXPECT_EQ(bot.screenshot, "s.png");
+    EXPECT_EQ(bot.dump, "d.json");
+    EXPECT_EQ(bot.saveDir, "save");
+    EXPECT_EQ(bot.assetDir, "a.zip");
+    EXPECT_EQ(bot.visibleHeight, 700);
+    EXPECT_EQ(bot.renderer, "software");
+    EXPECT_TRUE(bot.record.empty() && bot.replay.empty());
+    EXPECT_FALSE(bot.help || bot.version || bot.gallery || bot.helpMarkdown);
+
+    const CommandLine player = parseArgs({"--record", "r.txt", "--gallery", "--version"});
+    ASSERT_EQ(player.error, "");
+    EXPECT_EQ(player.record, "r.txt");
+    EXPECT_TRUE(player.gallery && player.version);
+    EXPECT_FALSE(player.autoplay || player.headless || player.help);
+    EXPECT_EQ(player.strategy, "planner");
+    EXPECT_TRUE(player.ads);
+    EXPECT_EQ(parseArgs({"--replay", "r.txt"}).replay, "r.txt");
+    EXPECT_TRUE(parseArgs({"--help-markdown"}).helpMarkdown);
 }
 
 }  // namespace

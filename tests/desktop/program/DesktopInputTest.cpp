@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,13 +19,16 @@
 #include "engine/platform/FolderAssetSource.h"
 #include "engine/render/Label.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/MenuItemSprite.h"
 #include "game/app/AppEntry.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
 #include "game/services/AssetNames.h"
 #include "game/services/Macros.h"
+#include "game/services/RewardKind.h"
 #include "host/AdOverlay.h"
+#include "host/FramePacer.h"
 #include "host/Game.h"
 #include "host/InputSink.h"
 #include "tests/desktop/ProgramRunner.h"
@@ -229,6 +234,184 @@ TEST_F(DesktopInputTest, InTheBackgroundAClickBringsTheGameBackAndPressesNothing
     ASSERT_NE(ads.shown(), nullptr);
     EXPECT_TRUE(ads.shown()->rewarded());
     EXPECT_FALSE(engine->director().isAnimating());
+}
+
+// The game-over offer as a window player meets it: under the interstitial, with clicks, focus
+// changes and minimising in any order. Seen in a window, "CONTINUE (10s)" once turned grey about
+// 2.7 s after the interstitial closed, and once a tap at "6s" gave no ad and the button went grey.
+// The offer is timed in game frames, which run only while the player sees the game, at most one
+// per 1/60 s of the wall clock; these tests take each way the countdown could have run early.
+class ContinueOfferInAWindow : public DesktopInputTest {
+  protected:
+    void SetUp() override {
+        DesktopInputTest::SetUp();
+        ads = std::make_unique<AdService>(*engine, true);
+        // As the program does: a closed ad's result comes before the next input.
+        sink->beforeEachEvent([this] { ads->reportClosedAd(); });
+        click({160, 235});
+        frames(90);
+        ASSERT_NE(layerOf<GamePlay>(running()), nullptr);
+        Macros::getInstance()->lastScore = 3;
+        engine->director().pushScene(GameOver::createScene());
+    }
+    void TearDown() override {
+        ads.reset();
+        DesktopInputTest::TearDown();
+    }
+    // One frame as the program runs it, counting the ticks of the game-over screen's clock by
+    // whether the player could see the screen when the frame began.
+    void frame() {
+        input->pump();
+        const bool seen = !engine->overlay() && !engine->isWindowAway();
+        const uint64_t ticks = engine->director().getTotalFrames();
+        engine->frame();
+        if (layerOf<GameOver>(running()) && engine->director().getTotalFrames() != ticks)
+            ++(seen ? seenTicks : unseenTicks);
+    }
+    void run(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void press(Uint32 type, eng::Vec2 design) {
+        const float scale = 405.f / 320.f;
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(design.x * scale);
+        e.button.y = int((569.f - design.y) * scale);
+        push(e);
+    }
+    eng::Vec2 adClose() const {
+        const eng::Rect close = ads->shown()->closeButton();
+        return {close.midX(), close.midY()};
+    }
+    eng::MenuItemSprite* continueButton() {
+        GameOver* screen = layerOf<GameOver>(running());
+        return screen ? findButton(screen) : nullptr;
+    }
+    // The first button under `node`, depth first: the screen's CONTINUE.
+    static eng::MenuItemSprite* findButton(eng::Node* node) {
+        for (eng::Node* child : node->getChildren()) {
+            if (auto* button = dynamic_cast<eng::MenuItemSprite*>(child))
+                return button;
+            if (eng::MenuItemSprite* found = findButton(child))
+                return found;
+        }
+        return nullptr;
+    }
+
+    const eng::Vec2 continueAt{160, 264.5f};
+    std::unique_ptr<AdService> ads;
+    long seenTicks = 0;
+    long unseenTicks = 0;
+};
+
+TEST_F(ContinueOfferInAWindow, TheInterstitialClosedAndContinueTappedInOneFrameGiveTheRewardedAd) {
+    run(2);
+    ASSERT_NE(ads->shown(), nullptr);
+    ASSERT_FALSE(ads->shown()->rewarded());
+    run(60);
+    // Both clicks wait for the same frame: the close, then the continue on the screen beneath.
+    click(adClose());
+    click(continueAt);
+    frame();
+    ASSERT_NE(ads->shown(), nullptr);
+    EXPECT_TRUE(ads->shown()->rewarded());
+    run(4 * 60);
+    EXPECT_EQ(continueText(running()), "CONTINUE (10s)");
+    EXPECT_TRUE(continueButton()->isEnabled());
+    // A second tap on CONTINUE goes into the ad, not to a second request.
+    click(continueAt);
+    frame();
+    EXPECT_TRUE(ads->shown()->rewarded());
+    EXPECT_EQ(unseenTicks, 0);
+}
+
+// Every seed is one mix of what a player under a virtual display did: clicks on the ad's close
+// button, on CONTINUE and elsewhere, presses and releases in different frames, focus lost and
+// regained, the window minimised and restored, ads turned off or left never to end, and results
+// of the continue's kind the app's Java side reports (0, -1 and 2 earn nothing).
+class ContinueOfferMix : public ContinueOfferInAWindow,
+                         public ::testing::WithParamInterface<int> {};
+
+TEST_P(ContinueOfferMix, TheOfferCountsOnlyTheSecondsThePlayerSawItAndGreysOnlyAfterEleven) {
+    std::mt19937 random(static_cast<std::mt19937::result_type>(GetParam()));
+    auto pick = [&random](int n) { return static_cast<int>(random() % unsigned(n)); };
+    run(2);
+    for (int step = 0; step < 300 && layerOf<GameOver>(running()); ++step) {
+        eng::Vec2 at = continueAt;
+        if (ads->shown() && pick(3) > 0) {
+            at = adClose();
+        } else if (pick(4) == 0) {
+            at = {float(pick(320)), float(pick(569))};
+        }
+        switch (pick(14)) {
+            case 0:
+                windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+                break;
+            case 1:
+                windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                break;
+            case 2:
+                windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+                break;
+            case 3:
+                windowEvent(SDL_WINDOWEVENT_RESTORED);
+                break;
+            case 4:
+                press(SDL_MOUSEBUTTONDOWN, at);
+                break;
+            case 5:
+                press(SDL_MOUSEBUTTONUP, at);
+                break;
+            case 6:
+            case 7:
+                click(at);
+                break;
+            case 8:
+                ads->setAvailability(pick(4) == 0   ? AdAvailability::None
+                                     : pick(4) == 0 ? AdAvailability::NeverEnds
+                                                    : AdAvailability::On);
+                break;
+            case 9: {
+                const int earnsNothing[] = {0, -1, 2};
+                ads->rewards().post(RewardKind::Continue, earnsNothing[pick(3)]);
+                break;
+            }
+            default:
+                break;
+        }
+        run(pick(40));
+        // Covered by an ad or away, the screen's clock stands still.
+        ASSERT_EQ(unseenTicks, 0) << "step " << step;
+        const std::string text = continueText(running());
+        if (text.empty())
+            break;
+        const long seconds = seenTicks / 60;
+        if (seconds <= 10) {
+            EXPECT_EQ(text, "CONTINUE (" + std::to_string(10 - seconds) + "s)") << "step " << step;
+            EXPECT_TRUE(continueButton()->isEnabled()) << "step " << step;
+        } else {
+            EXPECT_EQ(text, "CONTINUE") << "step " << step;
+            EXPECT_FALSE(continueButton()->isEnabled()) << "step " << step;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ContinueOfferMix, ::testing::Range(1, 25));
+
+// A stalled frame (a slow disk, a stopped process, a driver that blocks) must not be made up for
+// by a burst of frames: that would run the offer's seconds faster than the player can see them.
+TEST_F(DesktopInputTest, AfterAStalledFrameThePacerKeepsToOneFrameASixtiethOfASecond) {
+    using Clock = std::chrono::steady_clock;
+    FramePacer pacer;
+    pacer.wait(*engine);
+    // Six frames' worth of stall.
+    SDL_Delay(100);
+    const Clock::time_point after = Clock::now();
+    for (int i = 0; i < 4; ++i) pacer.wait(*engine);
+    // The first wait is late and returns at once; each one after it waits its frame. A pacer
+    // catching up would return from all four at once.
+    EXPECT_GE(Clock::now() - after, std::chrono::milliseconds(45));
 }
 
 }  // namespace
