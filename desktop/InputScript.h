@@ -37,8 +37,8 @@
 #include <variant>
 #include <vector>
 
-#include "desktop/AdAvailability.h"
 #include "engine/base/Geometry.h"
+#include "game/services/AdAvailability.h"
 
 struct InputEvent {
     enum class Kind {

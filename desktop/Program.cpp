@@ -15,7 +15,6 @@
 #include <sstream>
 #include <vector>
 
-#include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/FlightRecorder.h"
@@ -24,6 +23,7 @@
 #include "desktop/GameStats.h"
 #include "desktop/InputScript.h"
 #include "desktop/InputSink.h"
+#include "desktop/StandInAdService.h"
 #include "desktop/StartSheet.h"
 #include "desktop/StateDump.h"
 #include "engine/audio/AudioEngine.h"
@@ -356,7 +356,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     } observerGuard{engine.store()};
 
     // Declared after the engine, so its overlay is gone before the engine is.
-    AdService ads(engine, cl.ads);
+    StandInAdService ads(engine, cl.ads);
     appFreshStart();
     // The app goes before its engine: its destructor shuts down this engine's audio.
     struct AppGuard {
@@ -399,7 +399,7 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     input.onAdEvent([&ads](const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Reward) {
             // As the app's Java side reports it: from its own thread, so through the queue.
-            ads.rewards().post(event.rewardKind, event.rewardResult);
+            ads.rewards().postNumbered(event.rewardKind, event.rewardResult);
         } else {
             ads.setAvailability(event.ads);
         }

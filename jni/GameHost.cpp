@@ -15,7 +15,6 @@
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
 #include "game/app/AppStartup.h"
-#include "game/services/RewardResult.h"
 
 namespace {
 
@@ -185,11 +184,8 @@ bool GameHost::onMainThread() const {
 }
 
 void GameHost::reportReward(int kind, int result) {
-    if (onMainThread()) {
-        // Any result still waiting came first.
+    rewards_.postNumbered(kind, result);
+    // On the host's own thread the result acts at once, after any still waiting.
+    if (onMainThread())
         rewards_.deliver();
-        jniRewardResult(kind, result);
-        return;
-    }
-    rewards_.post(kind, result);
 }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "desktop/AdOverlay.h"
-#include "desktop/AdService.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/InputSink.h"
+#include "desktop/StandInAdService.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
@@ -200,7 +200,7 @@ std::string continueText(eng::Scene* scene) {
 // frozen: a tap on CONTINUE there asked for an ad that no frame drew, and the next taps went into
 // it unseen, while the offer's countdown stood still behind it.
 TEST_F(DesktopInputTest, InTheBackgroundAClickBringsTheGameBackAndPressesNothing) {
-    AdService ads(*engine, true);
+    StandInAdService ads(*engine, true);
     click({160, 235});
     frames(90);
     ASSERT_NE(layerOf<GamePlay>(running()), nullptr);

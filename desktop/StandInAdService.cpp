@@ -1,44 +1,38 @@
-#include "desktop/AdService.h"
+#include "desktop/StandInAdService.h"
 
 #include "desktop/AdOverlay.h"
 #include "engine/core/Director.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Engine.h"
-#include "game/services/AdBridge.h"
 
-AdService::AdService(eng::Engine& engine, bool enabled)
+StandInAdService::StandInAdService(eng::Engine& engine, bool enabled)
     : engine_(engine), availability_(enabled ? AdAvailability::On : AdAvailability::None) {
-    eng::JavaBridge& java = engine_.java();
-    java.registerVoid(AdBridge::className, "requestInterstitial", "()V",
-                      [this] { requestInterstitial(); });
-    java.registerBool(AdBridge::className, "requestRewardAD", "(I)Z",
-                      [this](int kind) { return requestRewardAD(kind); });
+    AdService::install(this);
 }
 
-AdService::~AdService() {
-    eng::JavaBridge& java = engine_.java();
-    java.unregister(AdBridge::className, "requestInterstitial", "()V");
-    java.unregister(AdBridge::className, "requestRewardAD", "(I)Z");
+StandInAdService::~StandInAdService() {
+    if (AdService::installed(this))
+        AdService::install(nullptr);
     if (overlay_ && engine_.overlay() == overlay_)
         engine_.hideOverlay();
     overlay_ = nullptr;
 }
 
-AdOverlay* AdService::shown() const {
+AdOverlay* StandInAdService::shown() const {
     // Someone else may have taken the engine's overlay in the meantime.
     return overlay_ && engine_.overlay() == overlay_ ? overlay_ : nullptr;
 }
 
-bool AdService::requestRewardAD(int kind) {
+bool StandInAdService::showRewarded(RewardKind kind) {
     return show(true, kind);
 }
 
-void AdService::requestInterstitial() {
-    show(false, 0);
+void StandInAdService::showInterstitial() {
+    // An interstitial reports nothing, so its kind is never read.
+    show(false, RewardKind::ExtraBalls);
 }
 
-bool AdService::show(bool rewarded, int kind) {
+bool StandInAdService::show(bool rewarded, RewardKind kind) {
     if (availability_ == AdAvailability::None || engine_.overlay())
         return false;
     AdOverlay* overlay = AdOverlay::create(rewarded, AdOverlay::kRewardFrames, [this] { close(); });
@@ -57,13 +51,13 @@ bool AdService::show(bool rewarded, int kind) {
     return true;
 }
 
-void AdService::close() {
+void StandInAdService::close() {
     AdOverlay* overlay = shown();
     if (!overlay)
         return;
     const bool rewarded = overlay->rewarded();
     const int result = overlay->watched() ? 1 : 0;
-    const int kind = kind_;
+    const RewardKind kind = kind_;
     overlay_ = nullptr;
     engine_.hideOverlay();
     if (!rewarded || silent_)
@@ -73,7 +67,7 @@ void AdService::close() {
     rewards_.post(kind, result);
 }
 
-void AdService::reportClosedAd() {
+void StandInAdService::reportClosedAd() {
     // In the background the result waits for the game to run again.
     rewards_.deliverIfRunning();
 }

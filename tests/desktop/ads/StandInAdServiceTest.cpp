@@ -7,16 +7,16 @@
 #include <string>
 
 #include "desktop/AdOverlay.h"
-#include "desktop/AdService.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/InputSink.h"
+#include "desktop/StandInAdService.h"
 #include "engine/core/Director.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
+#include "game/services/AdService.h"
 #include "game/services/Macros.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
@@ -49,7 +49,7 @@ class AdsTest : public ::testing::Test {
     }
     void TearDown() override { Macros::getInstance()->reset(); }
 
-    void useAds(bool enabled) { ads = std::make_unique<AdService>(game.engine(), enabled); }
+    void useAds(bool enabled) { ads = std::make_unique<StandInAdService>(game.engine(), enabled); }
 
     // A game in progress, lost: the game-over screen is pushed over the play scene.
     void loseAGame() {
@@ -75,7 +75,7 @@ class AdsTest : public ::testing::Test {
     long clicks() { return countOf(game.soundsPlayed(), kClick); }
 
     GameHarness game;
-    std::unique_ptr<AdService> ads;
+    std::unique_ptr<StandInAdService> ads;
 };
 
 TEST_F(AdsTest, TheGameOverInterstitialClosesOnItsButtonAndOnlyThere) {
@@ -213,12 +213,10 @@ TEST_F(AdsTest, WhileAnAdShowsTheGameGetsNoTouchesAndNoEscape) {
     const eng::Vec2 pauseAt = centreOf(pause);
 
     // The skill's ad, asked for as the play scene's skill button does.
-    ASSERT_TRUE(game.java()
-                    .callStaticBool("org/tessavil/game/ADBridge", "requestRewardAD", "(I)Z", 2)
-                    .value);
+    ASSERT_TRUE(AdService::current().showRewarded(RewardKind::SkillUse));
     ASSERT_NE(shown(), nullptr);
     // A second request while one shows is refused.
-    EXPECT_FALSE(ads->requestRewardAD(0));
+    EXPECT_FALSE(ads->showRewarded(RewardKind::ExtraBalls));
     input.touchDown(pauseAt);
     input.touchUp(pauseAt);
     input.pressEscape();
