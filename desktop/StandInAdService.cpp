@@ -24,18 +24,18 @@ AdOverlay* StandInAdService::shown() const {
 }
 
 bool StandInAdService::showRewarded(RewardKind kind) {
-    return show(true, kind);
+    return show(kind);
 }
 
 void StandInAdService::showInterstitial() {
-    // An interstitial reports nothing, so its kind is never read.
-    show(false, RewardKind::ExtraBalls);
+    show(std::nullopt);
 }
 
-bool StandInAdService::show(bool rewarded, RewardKind kind) {
+bool StandInAdService::show(std::optional<RewardKind> reward) {
     if (availability_ == AdAvailability::None || engine_.overlay())
         return false;
-    AdOverlay* overlay = AdOverlay::create(rewarded, AdOverlay::kRewardFrames, [this] { close(); });
+    AdOverlay* overlay =
+        AdOverlay::create(reward.has_value(), AdOverlay::kRewardFrames, [this] { close(); });
     if (!overlay) {
         eng::Log::error("ads: the advertisement could not be shown");
         return false;
@@ -44,7 +44,7 @@ bool StandInAdService::show(bool rewarded, RewardKind kind) {
     if (silent_)
         overlay->neverEnd();
     overlay_ = overlay;
-    kind_ = kind;
+    reward_ = reward;
     engine_.showOverlay(overlay, [overlay](eng::EventTouch::Phase phase, eng::Vec2 point) {
         overlay->onTouch(phase, point);
     });
@@ -55,16 +55,15 @@ void StandInAdService::close() {
     AdOverlay* overlay = shown();
     if (!overlay)
         return;
-    const bool rewarded = overlay->rewarded();
     const int result = overlay->watched() ? 1 : 0;
-    const RewardKind kind = kind_;
+    const std::optional<RewardKind> reward = reward_;
     overlay_ = nullptr;
     engine_.hideOverlay();
-    if (!rewarded || silent_)
+    if (!reward || silent_)
         return;
     // The game pops scenes and dispatches events in the result: it must not run inside the touch
     // that closed the ad, but in the next frame or before the next input, whichever comes first.
-    rewards_.post(kind, result);
+    rewards_.post(*reward, result);
 }
 
 void StandInAdService::reportClosedAd() {

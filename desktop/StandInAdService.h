@@ -8,6 +8,8 @@
 // (through the same RewardQueue as a result an input script reports). Turned off, every
 // request answers "no ad available"; set to never end, an ad shows and reports nothing.
 
+#include <optional>
+
 #include "game/services/AdService.h"
 #include "game/services/RewardQueue.h"
 
@@ -44,13 +46,15 @@ class StandInAdService final : public AdService {
     RewardQueue& rewards() { return rewards_; }
 
   private:
-    bool show(bool rewarded, RewardKind kind);
+    // Shows a rewarded ad for `reward`, or an interstitial without one.
+    bool show(std::optional<RewardKind> reward);
     void close();
 
     eng::Engine& engine_;
     AdAvailability availability_;
     AdOverlay* overlay_ = nullptr;
-    RewardKind kind_ = RewardKind::ExtraBalls;
+    // What the shown ad rewards; nothing for an interstitial.
+    std::optional<RewardKind> reward_;
     // The shown ad reports nothing when closed.
     bool silent_ = false;
     RewardQueue rewards_;
