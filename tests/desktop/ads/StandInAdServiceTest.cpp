@@ -5,12 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/AdOverlay.h"
 #include "desktop/AutoPlayer.h"
 #include "desktop/InputSink.h"
 #include "desktop/StandInAdService.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/GamePlay.h"
@@ -187,6 +190,46 @@ TEST_P(EarlyClose, GrantsNothing) {
 INSTANTIATE_TEST_SUITE_P(FramesWatched, EarlyClose,
                          ::testing::Values(0, 1, AdOverlay::kRewardFrames / 2,
                                            AdOverlay::kRewardFrames - 1));
+
+// Each kind the game asks the stand-in for comes back as that kind's own event, once.
+TEST_F(AdsTest, AWatchedAdRewardsTheKindItWasShownFor) {
+    struct Case {
+        RewardKind kind;
+        const char* event;
+    };
+    const Case cases[] = {
+        {RewardKind::ExtraBalls, "reward_user_main"},
+        {RewardKind::PlayCoins, "reward_user_main"},
+        {RewardKind::SkillUse, "reward_use_skill"},
+        {RewardKind::ShopCoins, "reward_user_shop"},
+    };
+    useAds(true);
+    game.show(eng::Scene::create());
+    std::vector<std::string> heard;
+    eng::EventDispatcher* dispatcher = game.director().getEventDispatcher();
+    for (const char* event : {"reward_user_main", "reward_use_skill", "reward_user_shop"})
+        dispatcher->addCustomEventListener(
+            event, [&heard, event](eng::EventCustom*) { heard.push_back(event); });
+    for (const Case& c : cases) {
+        heard.clear();
+        ASSERT_TRUE(AdService::current().showRewarded(c.kind));
+        game.step(AdOverlay::kRewardFrames);
+        ASSERT_TRUE(shown()->watched());
+        closeAd();
+        game.step(2);
+        EXPECT_EQ(heard, std::vector<std::string>{c.event}) << rewardKindNumber(c.kind);
+    }
+    // An interstitial rewards nothing.
+    heard.clear();
+    AdService::current().showInterstitial();
+    ASSERT_NE(shown(), nullptr);
+    game.step(AdOverlay::kRewardFrames);
+    closeAd();
+    game.step(2);
+    EXPECT_TRUE(heard.empty());
+    for (const char* event : {"reward_user_main", "reward_use_skill", "reward_user_shop"})
+        dispatcher->removeCustomEventListeners(event);
+}
 
 TEST_F(AdsTest, WithAdsOffNothingShowsAndTheContinueSaysTheAdIsNotReady) {
     useAds(false);
