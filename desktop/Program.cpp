@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "desktop/GameStats.h"
 #include "desktop/InputScript.h"
 #include "desktop/InputSink.h"
+#include "desktop/PlatformAdService.h"
 #include "desktop/StandInAdService.h"
 #include "desktop/StartSheet.h"
 #include "desktop/StateDump.h"
@@ -357,6 +359,8 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
 
     // Declared after the engine, so its overlay is gone before the engine is.
     StandInAdService ads(engine, cl.ads);
+    // The platform's own ad network, where it has one, in front of the stand-in.
+    const std::unique_ptr<AdService> platformAds = platformAdService(ads);
     appFreshStart();
     // The app goes before its engine: its destructor shuts down this engine's audio.
     struct AppGuard {
