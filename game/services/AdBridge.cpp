@@ -3,13 +3,6 @@
 #include "engine/base/Services.h"
 #include "engine/platform/JavaBridge.h"
 
-namespace {
-
-constexpr const char* kRewarded = "requestRewardAD";
-constexpr const char* kRewardedSignature = "(I)Z";
-
-}  // namespace
-
 void AdBridge::showInterstitial() {
     eng::JavaBridge* java = eng::services().java;
     if (java == nullptr) {
@@ -24,8 +17,7 @@ bool AdBridge::showRewarded(RewardKind kind) {
         return false;
     }
     // A missing method reports found == false with value false, so one test covers both.
-    return java->callStaticBool(className, kRewarded, kRewardedSignature, rewardKindNumber(kind))
-        .value;
+    return java->callStaticBool(className, "requestRewardAD", "(I)Z", rewardKindNumber(kind)).value;
 }
 
 AdAvailability AdBridge::availability() const {
