@@ -12,12 +12,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
-#include "desktop/AdService.h"
 #include "desktop/DesktopInput.h"
 #include "desktop/GalleryScene.h"
+#include "desktop/StandInAdService.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/base/Services.h"
@@ -34,6 +35,7 @@
 #include "host/GameStats.h"
 #include "host/InputScript.h"
 #include "host/InputSink.h"
+#include "host/PlatformAdService.h"
 #include "host/StateDump.h"
 
 namespace {
@@ -394,8 +396,9 @@ InputScript recordingStart(
 
 // Connects the input to the ads and to the recordings the run keeps: the flight recording of a
 // window run, and --record. False, said in one line, when --record cannot be written.
-bool connectInput(const CommandLine& cl, eng::Engine& engine, InputSink& input, AdService& ads,
-                  const InputScript& start, const std::string& saveDir, std::FILE* err) {
+bool connectInput(const CommandLine& cl, eng::Engine& engine, InputSink& input,
+                  StandInAdService& ads, const InputScript& start, const std::string& saveDir,
+                  std::FILE* err) {
 #ifndef __EMSCRIPTEN__
     // Every game played in a window keeps its input, so whatever the player saw replays. Not in
     // a browser: its save folder lives in the page's storage, where nobody could attach a
@@ -410,7 +413,7 @@ bool connectInput(const CommandLine& cl, eng::Engine& engine, InputSink& input, 
     input.onAdEvent([&ads](const InputEvent& event) {
         if (event.kind == InputEvent::Kind::Reward) {
             // As the app's Java side reports it: from its own thread, so through the queue.
-            ads.rewards().post(event.rewardKind, event.rewardResult);
+            ads.rewards().postNumbered(event.rewardKind, event.rewardResult);
         } else {
             ads.setAvailability(event.ads);
         }
@@ -504,7 +507,9 @@ int Program::run(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     RunRecords records(engine, !cl.dump.empty());
 
     // Declared after the engine, so its overlay is gone before the engine is.
-    AdService ads(engine, cl.ads);
+    StandInAdService ads(engine, cl.ads);
+    // The platform's own ad network, where it has one, in front of the stand-in.
+    const std::unique_ptr<AdService> platformAds = platformAdService(ads);
     // Declared after the engine too: the app goes first, as its destructor shuts down this
     // engine's audio.
     Game game(engine);

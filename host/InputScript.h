@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "host/AdAvailability.h"
+#include "game/services/AdAvailability.h"
 
 struct InputEvent {
     enum class Kind {

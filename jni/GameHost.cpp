@@ -11,7 +11,6 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/runtime/Engine.h"
 #include "game/app/AppEntry.h"
-#include "game/services/RewardResult.h"
 #include "host/Game.h"
 #include "host/PauseKey.h"
 #include "host/StateDump.h"
@@ -175,11 +174,8 @@ bool GameHost::onMainThread() const {
 }
 
 void GameHost::reportReward(int kind, int result) {
-    if (onMainThread()) {
-        // Any result still waiting came first.
+    rewards_.postNumbered(kind, result);
+    // On the host's own thread the result acts at once, after any still waiting.
+    if (onMainThread())
         rewards_.deliver();
-        jniRewardResult(kind, result);
-        return;
-    }
-    rewards_.post(kind, result);
 }

@@ -3,7 +3,8 @@
 // sound device, the game launched as the app's start-up does, frames run and touches fed when the
 // host says, and the state read back as the desktop's JSON dump. What a Java app's renderer
 // thread drives every frame, minus the drawing. Every call belongs to the thread that created
-// the host (the engine's main thread), but for reportReward and interrupt.
+// the host (the engine's main thread), but for reportReward and interrupt. The game's ad
+// requests go to the app's ADBridge (AdBridge, the game's ad service when no other is installed).
 
 #include <atomic>
 #include <cstdint>
@@ -84,13 +85,14 @@ class GameHost {
 
     /// True on the thread the host belongs to.
     bool onMainThread() const;
-    /// A rewarded ad's result, from any thread. On the host's thread the game applies it at
-    /// once; from another it waits for the next frame or the next touch, whichever comes first,
-    /// as a phone's reward comes with the ad's close, before anything the player does after it.
+    /// A rewarded ad's result as the bridge reports it (`kind` by number), from any thread. On
+    /// the host's thread the game applies it at once, after any still waiting; from another it
+    /// waits for the next frame or the next touch, whichever comes first, as a phone's reward
+    /// comes with the ad's close, before anything the player does after it.
     void reportReward(int kind, int result);
 
   private:
-    // Results reported from other threads, waiting for the game's next frame or touch.
+    // Every reported result passes through here, the one hand-off to the game's thread.
     RewardQueue rewards_;
     std::unique_ptr<eng::Engine> engine_;
     // The game in that engine, from its start-up to its shut-down.

@@ -21,6 +21,7 @@
 #include "game/play/HomeGhosts.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/SkinRules.h"
+#include "game/services/RewardKind.h"
 
 namespace eng {
 class ActionManager;
@@ -277,8 +278,8 @@ class GamePlay : public eng::Layer {
     // Members of the other concerns
     /// One flag per skin 1..6: its first application this game is done.
     std::array<bool, SkinRules::kSkinCount> skinBonusGiven{};
-    /// Bonus of the latest ad request: 0 balls, 1 coins, 2 skill.
-    int pendingReward = 0;
+    /// Bonus of the latest ad request: balls, coins or the skill.
+    RewardKind pendingReward = RewardKind::ExtraBalls;
     /// Volley checks since the last launch of the volley.
     int retrieveTicks = 0;
     bool ballsBelowBlocks = false;

@@ -21,7 +21,7 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
-#include "game/services/AdBridge.h"
+#include "game/services/AdService.h"
 #include "game/services/AssetNames.h"
 #include "game/services/FrameSprite.h"
 #include "game/services/GameFlow.h"
@@ -141,10 +141,10 @@ void clearLowestRows(GamePlay& play) {
     }
 }
 
-// Asks the bridge for a rewarded ad of `kind`; a refusal shows the notice and changes nothing.
-void requestReward(GamePlay& play, int kind) {
+// Asks for a rewarded ad of `kind`; a refusal shows the notice and changes nothing.
+void requestReward(GamePlay& play, RewardKind kind) {
     play.pendingReward = kind;
-    if (AdBridge::requestRewardAD(kind))
+    if (AdService::current().showRewarded(kind))
         return;
     NoticeLabel::show(&play, "Ad is not ready");
 }

@@ -14,7 +14,7 @@
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/screens/ScreenOverlay.h"
-#include "game/services/AdBridge.h"
+#include "game/services/AdService.h"
 #include "game/services/AssetNames.h"
 #include "game/services/FrameSprite.h"
 #include "game/services/GameFlow.h"
@@ -143,7 +143,7 @@ void GameOver::onEnterTransitionFinished() {
     eng::Layer::onEnterTransitionFinished();
     eng::services().audio->stopBackgroundMusic(false);
     schedule([this](float dt) { disableContinuButton(dt); }, 1.0f, kCountdownKey);
-    AdBridge::requestInterstitial();
+    AdService::current().showInterstitial();
 }
 
 void GameOver::onExitTransitionStarted() {
@@ -165,7 +165,7 @@ void GameOver::continueCallback(eng::Ref*) {
     if (!sceneOnTop(this)) {
         return;
     }
-    if (AdBridge::requestRewardAD(RewardKind::Continue)) {
+    if (AdService::current().showRewarded(RewardKind::Continue)) {
         // The ad is showing; its result arrives later through jniRewardResult.
         return;
     }

@@ -4,7 +4,11 @@
 #include "engine/core/Scheduler.h"
 #include "game/services/RewardResult.h"
 
-void RewardQueue::post(int kind, int result) {
+void RewardQueue::post(RewardKind kind, int32_t result) {
+    postNumbered(rewardKindNumber(kind), result);
+}
+
+void RewardQueue::postNumbered(int32_t kind, int32_t result) {
     {
         std::lock_guard<std::mutex> guard(waiting_->lock);
         waiting_->results.emplace_back(kind, result);
@@ -33,7 +37,7 @@ bool RewardQueue::waiting() const {
 }
 
 void RewardQueue::deliver(Waiting& waiting) {
-    std::vector<std::pair<int, int>> taken;
+    std::vector<std::pair<int32_t, int32_t>> taken;
     {
         std::lock_guard<std::mutex> guard(waiting.lock);
         taken.swap(waiting.results);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
-#include "engine/core/Scheduler.h"
+#include "engine/platform/Log.h"
 #include "game/services/GameFlow.h"
 #include "game/services/RewardKind.h"
 #include "game/services/SceneEvents.h"
@@ -15,27 +15,7 @@ void dispatch(const char* event) {
     }
 }
 
-// An ad network reports on a thread of its own; the game may only act on the main thread, so
-// such a result waits there for the next frame. True when it was handed over.
-bool handedToMainThread(int kind, int result) {
-    eng::Director* director = eng::Director::getInstance();
-    if (director == nullptr || director->isMainThread()) {
-        return false;
-    }
-    director->getScheduler()->performFunctionInMainThread(
-        [kind, result] { jniRewardResult(kind, result); });
-    return true;
-}
-
-}  // namespace
-
-void jniRewardResult(int kind, int result) {
-    if (handedToMainThread(kind, result)) {
-        return;
-    }
-    if (result <= 0) {
-        return;
-    }
+void grant(RewardKind kind) {
     switch (kind) {
         case RewardKind::ExtraBalls:
         case RewardKind::PlayCoins:
@@ -52,7 +32,29 @@ void jniRewardResult(int kind, int result) {
         case RewardKind::ShopCoins:
             dispatch(SceneEvents::rewardUserShop);
             break;
-        default:
-            break;
     }
+}
+
+}  // namespace
+
+void jniRewardResult(int kind, int result) {
+    eng::Director* director = eng::Director::getInstance();
+    if (director != nullptr && !director->isMainThread()) {
+        // The game may only act on its main thread; the hosts hand results over through their
+        // RewardQueue, so this is a host's fault, not the ad network's.
+        eng::Log::print(eng::Log::Level::Error, "ads",
+                        "reward result (kind %d, result %d) reported off the main thread; dropped",
+                        kind, result);
+        return;
+    }
+    const std::optional<RewardKind> known = rewardKindFromNumber(kind);
+    if (!known) {
+        eng::Log::print(eng::Log::Level::Warn, "ads",
+                        "reward result for unknown kind %d (result %d); ignored", kind, result);
+        return;
+    }
+    if (result <= 0) {
+        return;
+    }
+    grant(*known);
 }

@@ -5,7 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Label.h"
 #include "engine/ui/Button.h"
-#include "game/services/AdBridge.h"
+#include "game/services/AdService.h"
 #include "game/services/AssetNames.h"
 #include "game/services/NoticeLabel.h"
 #include "game/services/RewardKind.h"
@@ -53,7 +53,7 @@ void CoinLayer::watchRewardAd(eng::Ref*, eng::ui::Widget::TouchEventType type) {
             playSoundEffect(AssetNames::kClick3);
             break;
         case eng::ui::Widget::TouchEventType::ENDED:
-            if (!AdBridge::requestRewardAD(RewardKind::ShopCoins)) {
+            if (!AdService::current().showRewarded(RewardKind::ShopCoins)) {
                 NoticeLabel::show(this, "Ad is not ready");
             }
             break;

@@ -3,7 +3,7 @@
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
 // survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
 // headless one, a phone's screen is filled, a hidden page puts the game in the background, and a coin collected just before
-// the page closes is there when it opens again, and the installed app loads and plays with the
+// the page closes is there when it opens again, a page's own ad network pays its rewards, and the installed app loads and plays with the
 // server gone and the network off. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
@@ -306,6 +306,48 @@ async function main() {
     if (kept < coins) fail(`the page closed with ${coins} coins saved opens with ${kept}`);
     figures.coinsKept = kept;
     await reopened.close();
+
+    // 7b. A page with an ad network of its own: the game asks it rather than the stand-in, the
+    // reward it reports reaches the game, and a kind that is no kind is refused with a warning.
+    const ads = await browser.newPage();
+    const adWarnings = [];
+    ads.on('console', (m) => {
+      consoleLines.push(m.text());
+      if (m.type() === 'warn') adWarnings.push(m.text());
+    });
+    await ads.evaluateOnNewDocument(() => {
+      window.tessAdsAsked = [];
+      window.tessAdNetwork = {
+        showRewarded: (kind) => {
+          window.tessAdsAsked.push(kind);
+          setTimeout(() => window.tessavil.rewardResult(kind, 1), 100);
+          return true;
+        },
+        showInterstitial: () => window.tessAdsAsked.push('interstitial'),
+      };
+    });
+    await ads.goto(url, { waitUntil: 'load' });
+    await tap(ads, (await menu(ads)).play);
+    await until(ads, 'a game to take aim under the page\'s ad network', 30000,
+      () => { const v = tessavil.view(''); return v.screen === 'play' && v.mayAim; });
+    const coinsAd = await ads.evaluate(view, 'ad_2_button.png');
+    if (!coinsAd.frame) fail('no coins ad button in play');
+    const coinsBeforeAd = await ads.evaluate(() => tessavil.state().saved.currentCoin || 0);
+    await tap(ads, coinsAd.frame);
+    await until(ads, 'the coins of the page\'s rewarded ad', 10000,
+      (n) => (tessavil.state().saved.currentCoin || 0) === n + 5, coinsBeforeAd);
+    const asked = await ads.evaluate(() => window.tessAdsAsked);
+    if (JSON.stringify(asked) !== '[1]') fail(`the page's ad network was asked for ${JSON.stringify(asked)}`);
+    // The stand-in ad would have sent the game to the background, pausing its music.
+    const music = await ads.evaluate(() => tessavil.state().audio.music);
+    if (music !== 'playing') fail(`with the page's ad network the music is ${music}`);
+    await ads.evaluate(() => tessavil.rewardResult(7, 1));
+    for (const end = Date.now() + 10000; !adWarnings.some((w) => /unknown kind 7/.test(w));) {
+      if (Date.now() > end) fail(`no warning for a reward of kind 7: ${adWarnings.join('; ')}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    figures.pageAdCoins = (await ads.evaluate(() => tessavil.state().saved.currentCoin || 0)) - coinsBeforeAd;
+    await ads.close();
 
     // 8. An installable app that plays offline: the manifest parses with its icons, the service
     // worker takes the page over, and with the server gone and the network off a reload still

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/AdService.h"
+#include "desktop/StandInAdService.h"
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -33,7 +33,7 @@ class AdFreezeTest : public ::testing::Test {
         Macros::getInstance()->soundOn = true;
         // The app's hooks are what an ad sends to the background and back.
         appStartupEntry();
-        ads = std::make_unique<AdService>(game.engine(), true);
+        ads = std::make_unique<StandInAdService>(game.engine(), true);
         screens_test::prepareScreens(game);
     }
     void TearDown() override {
@@ -73,7 +73,7 @@ class AdFreezeTest : public ::testing::Test {
     size_t audioMark() { return game.engine().recordedAudio()->calls().size(); }
 
     GameHarness game;
-    std::unique_ptr<AdService> ads;
+    std::unique_ptr<StandInAdService> ads;
 };
 
 TEST_F(AdFreezeTest, TheGameOverCountdownStandsStillUnderEitherAdAndGoesOnAfter) {

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "desktop/AdService.h"
 #include "desktop/DesktopInput.h"
+#include "desktop/StandInAdService.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/device/SdlWindowDevice.h"
@@ -206,7 +206,7 @@ std::string continueText(eng::Scene* scene) {
 // frozen: a tap on CONTINUE there asked for an ad that no frame drew, and the next taps went into
 // it unseen, while the offer's countdown stood still behind it.
 TEST_F(DesktopInputTest, InTheBackgroundAClickBringsTheGameBackAndPressesNothing) {
-    AdService ads(*engine, true);
+    StandInAdService ads(*engine, true);
     click({160, 235});
     frames(90);
     ASSERT_NE(layerOf<GamePlay>(running()), nullptr);
@@ -245,7 +245,7 @@ class ContinueOfferInAWindow : public DesktopInputTest {
   protected:
     void SetUp() override {
         DesktopInputTest::SetUp();
-        ads = std::make_unique<AdService>(*engine, true);
+        ads = std::make_unique<StandInAdService>(*engine, true);
         // As the program does: a closed ad's result comes before the next input.
         sink->beforeEachEvent([this] { ads->reportClosedAd(); });
         click({160, 235});
@@ -300,7 +300,7 @@ class ContinueOfferInAWindow : public DesktopInputTest {
     }
 
     const eng::Vec2 continueAt{160, 264.5f};
-    std::unique_ptr<AdService> ads;
+    std::unique_ptr<StandInAdService> ads;
     long seenTicks = 0;
     long unseenTicks = 0;
 };

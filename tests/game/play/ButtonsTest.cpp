@@ -120,11 +120,11 @@ TEST_F(ButtonsTest, ShopButtonClicksAndCoversTheGameWithTheShop) {
 
 TEST_F(ButtonsTest, RefusedRequestsClickShowTheirOwnNoticeAndKeepTheKind) {
     game.tap(ballsButton());
-    EXPECT_EQ(play->pendingReward, 0);
+    EXPECT_EQ(play->pendingReward, RewardKind::ExtraBalls);
     game.tap(coinsButton());
 
     EXPECT_EQ(timesPlayed(kClick), 2);
-    EXPECT_EQ(play->pendingReward, 1);
+    EXPECT_EQ(play->pendingReward, RewardKind::PlayCoins);
     EXPECT_EQ(notices(), 2);
     auto* notice =
         game.findIf<eng::Label>([](eng::Label* l) { return l->getString() == kNotReady; });
@@ -467,7 +467,7 @@ TEST_F(ButtonsTest, RefusedSkillAdLeavesTheOfferRunning) {
 
     tapMenu("skillMenu");
 
-    EXPECT_EQ(play->pendingReward, 2);
+    EXPECT_EQ(play->pendingReward, RewardKind::SkillUse);
     EXPECT_EQ(notices(), 1);
     EXPECT_EQ(timesPlayed(kClick), 0);
     EXPECT_NE(game.find("skillMenu"), nullptr);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "game/services/Macros.h"
 #include "game/services/RewardResult.h"
+#include "tests/engine/platform/LogCapture.h"
 #include "tests/harness/GameHarness.h"
 
 namespace {
@@ -107,48 +107,38 @@ TEST_F(RewardResultTest, EventWithNoListenerIsLost) {
     EXPECT_TRUE(heard.empty());
 }
 
-// An ad network reports on a thread of its own; the game acts only on its main thread.
 TEST_F(RewardResultTest, OnTheMainThreadAResultActsAtOnce) {
     jniRewardResult(2, 1);
     EXPECT_EQ(heard, std::vector<std::string>{"reward_use_skill"});
 }
 
-TEST_F(RewardResultTest, FromAnotherThreadAResultActsInTheNextFrameOnTheMainThread) {
-    std::vector<std::thread::id> shopHeardOn;
-    game.director().getEventDispatcher()->addCustomEventListener(
-        "reward_user_shop",
-        [&](eng::EventCustom*) { shopHeardOn.push_back(std::this_thread::get_id()); });
-    std::thread network([] {
-        jniRewardResult(4, 1);
-        jniRewardResult(0, 0);
-        jniRewardResult(2, 1);
-    });
-    network.join();
-    EXPECT_TRUE(heard.empty()) << "acted on the network's thread";
-
+TEST_F(RewardResultTest, ANumberThatIsNoKindIsRefusedWithAWarningNamingIt) {
+    eng::testing::LogCapture log;
+    jniRewardResult(5, 1);
+    jniRewardResult(-1, 0);
     game.step();
-    EXPECT_EQ(heard, (std::vector<std::string>{"reward_user_shop", "reward_use_skill"}));
-    EXPECT_EQ(shopHeardOn, std::vector<std::thread::id>{std::this_thread::get_id()});
-    game.step();
-    EXPECT_EQ(heard.size(), 2u) << "a queued result acted twice";
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(log.tagged("ads"),
+              (std::vector<std::string>{"ads: reward result for unknown kind 5 (result 1); ignored",
+                                        "ads: reward result for unknown kind -1 (result 0); "
+                                        "ignored"}));
+    // A known kind, earned or not, says nothing.
+    log.clear();
+    jniRewardResult(4, 0);
+    jniRewardResult(4, 1);
+    EXPECT_TRUE(log.tagged("ads").empty());
 }
 
-TEST_F(RewardResultTest, ResultsFromSeveralThreadsDuringFramesAreEachAppliedOnce) {
-    constexpr int kThreads = 4;
-    constexpr int kEach = 50;
-    std::atomic<int> finished{0};
-    std::vector<std::thread> networks;
-    for (int t = 0; t < kThreads; ++t) {
-        networks.emplace_back([&finished] {
-            for (int i = 0; i < kEach; ++i) jniRewardResult(4, 1);
-            ++finished;
-        });
-    }
-    // Frames run while the results arrive, as they would in a game.
-    for (int frame = 0; finished < kThreads && frame < 1000000; ++frame) game.step();
-    for (std::thread& network : networks) network.join();
-    game.step();
-    EXPECT_EQ(heard.size(), size_t(kThreads * kEach));
+// Results from other threads come through a RewardQueue, the one hand-off: a direct call from
+// another thread would act alongside the game, so it is refused rather than queued a second way.
+TEST_F(RewardResultTest, OffTheMainThreadAResultIsRefusedAndNeverActs) {
+    eng::testing::LogCapture log;
+    std::thread network([] { jniRewardResult(4, 1); });
+    network.join();
+    game.step(2);
+    EXPECT_TRUE(heard.empty());
+    ASSERT_EQ(log.tagged("ads").size(), 1u);
+    EXPECT_NE(log.tagged("ads")[0].find("off the main thread; dropped"), std::string::npos);
 }
 
 }  // namespace

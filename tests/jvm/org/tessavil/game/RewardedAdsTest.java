@@ -115,6 +115,22 @@ public class RewardedAdsTest {
     }
 
     @Test(timeout = 120_000)
+    public void onTheGamesOwnThreadAResultActsAtOnceWithOneStillWaitingEachOnce() throws Exception {
+        ScriptedNetwork network = new ScriptedNetwork();
+        ADBridge.setNetwork(network);
+        try (GameDriver game = GameDriver.startInPlay()) {
+            final int coins = game.savedInt("currentCoin");
+            game.pressFrame("ad_2_button.png");
+            // One result waits from the network's thread when another comes on the game's own.
+            network.reportFromOwnThread(1, 1);
+            ADBridge.jniRewardResult(1, 1);
+            assertEquals("both at once, no frame run", coins + 10, game.savedInt("currentCoin"));
+            GameHost.frames(2);
+            assertEquals("each once", coins + 10, game.savedInt("currentCoin"));
+        }
+    }
+
+    @Test(timeout = 120_000)
     public void shopCoinsReachTheShop() throws Exception {
         ScriptedNetwork network = new ScriptedNetwork();
         ADBridge.setNetwork(network);

@@ -5,15 +5,18 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "desktop/AdService.h"
+#include "desktop/StandInAdService.h"
 #include "engine/core/Director.h"
-#include "engine/platform/JavaBridge.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
 #include "game/screens/GamePause.h"
+#include "game/services/AdService.h"
 #include "game/services/Macros.h"
 #include "host/AdOverlay.h"
 #include "host/AutoPlayer.h"
@@ -49,7 +52,7 @@ class AdsTest : public ::testing::Test {
     }
     void TearDown() override { Macros::getInstance()->reset(); }
 
-    void useAds(bool enabled) { ads = std::make_unique<AdService>(game.engine(), enabled); }
+    void useAds(bool enabled) { ads = std::make_unique<StandInAdService>(game.engine(), enabled); }
 
     // A game in progress, lost: the game-over screen is pushed over the play scene.
     void loseAGame() {
@@ -75,7 +78,7 @@ class AdsTest : public ::testing::Test {
     long clicks() { return countOf(game.soundsPlayed(), kClick); }
 
     GameHarness game;
-    std::unique_ptr<AdService> ads;
+    std::unique_ptr<StandInAdService> ads;
 };
 
 TEST_F(AdsTest, TheGameOverInterstitialClosesOnItsButtonAndOnlyThere) {
@@ -188,6 +191,46 @@ INSTANTIATE_TEST_SUITE_P(FramesWatched, EarlyClose,
                          ::testing::Values(0, 1, AdOverlay::kRewardFrames / 2,
                                            AdOverlay::kRewardFrames - 1));
 
+// Each kind the game asks the stand-in for comes back as that kind's own event, once.
+TEST_F(AdsTest, AWatchedAdRewardsTheKindItWasShownFor) {
+    struct Case {
+        RewardKind kind;
+        const char* event;
+    };
+    const Case cases[] = {
+        {RewardKind::ExtraBalls, "reward_user_main"},
+        {RewardKind::PlayCoins, "reward_user_main"},
+        {RewardKind::SkillUse, "reward_use_skill"},
+        {RewardKind::ShopCoins, "reward_user_shop"},
+    };
+    useAds(true);
+    game.show(eng::Scene::create());
+    std::vector<std::string> heard;
+    eng::EventDispatcher* dispatcher = game.director().getEventDispatcher();
+    for (const char* event : {"reward_user_main", "reward_use_skill", "reward_user_shop"})
+        dispatcher->addCustomEventListener(
+            event, [&heard, event](eng::EventCustom*) { heard.push_back(event); });
+    for (const Case& c : cases) {
+        heard.clear();
+        ASSERT_TRUE(AdService::current().showRewarded(c.kind));
+        game.step(AdOverlay::kRewardFrames);
+        ASSERT_TRUE(shown()->watched());
+        closeAd();
+        game.step(2);
+        EXPECT_EQ(heard, std::vector<std::string>{c.event}) << rewardKindNumber(c.kind);
+    }
+    // An interstitial rewards nothing.
+    heard.clear();
+    AdService::current().showInterstitial();
+    ASSERT_NE(shown(), nullptr);
+    game.step(AdOverlay::kRewardFrames);
+    closeAd();
+    game.step(2);
+    EXPECT_TRUE(heard.empty());
+    for (const char* event : {"reward_user_main", "reward_use_skill", "reward_user_shop"})
+        dispatcher->removeCustomEventListeners(event);
+}
+
 TEST_F(AdsTest, WithAdsOffNothingShowsAndTheContinueSaysTheAdIsNotReady) {
     useAds(false);
     loseAGame();
@@ -213,12 +256,10 @@ TEST_F(AdsTest, WhileAnAdShowsTheGameGetsNoTouchesAndNoEscape) {
     const eng::Vec2 pauseAt = centreOf(pause);
 
     // The skill's ad, asked for as the play scene's skill button does.
-    ASSERT_TRUE(game.java()
-                    .callStaticBool("org/tessavil/game/ADBridge", "requestRewardAD", "(I)Z", 2)
-                    .value);
+    ASSERT_TRUE(AdService::current().showRewarded(RewardKind::SkillUse));
     ASSERT_NE(shown(), nullptr);
     // A second request while one shows is refused.
-    EXPECT_FALSE(ads->requestRewardAD(0));
+    EXPECT_FALSE(ads->showRewarded(RewardKind::ExtraBalls));
     input.touchDown(pauseAt);
     input.touchUp(pauseAt);
     input.pressEscape();

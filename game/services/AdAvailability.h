@@ -1,8 +1,8 @@
 #pragma once
-// What the desktop's stand-in ad network does with the requests that follow.
+// What an ad service does with the requests that follow.
 
 enum class AdAvailability {
-    /// An ad shows, and a rewarded one reports its result when closed.
+    /// An ad shows, and a rewarded one reports its result when it ends.
     On,
     /// Every request is answered "no ad available".
     None,

@@ -1,47 +1,41 @@
-#include "desktop/AdService.h"
+#include "desktop/StandInAdService.h"
 
 #include "engine/core/Director.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/platform/Log.h"
 #include "engine/runtime/Engine.h"
-#include "game/services/AdBridge.h"
 #include "host/AdOverlay.h"
 
-AdService::AdService(eng::Engine& engine, bool enabled)
+StandInAdService::StandInAdService(eng::Engine& engine, bool enabled)
     : engine_(engine), availability_(enabled ? AdAvailability::On : AdAvailability::None) {
-    eng::JavaBridge& java = engine_.java();
-    java.registerVoid(AdBridge::className, "requestInterstitial", "()V",
-                      [this] { requestInterstitial(); });
-    java.registerBool(AdBridge::className, "requestRewardAD", "(I)Z",
-                      [this](int kind) { return requestRewardAD(kind); });
+    AdService::install(this);
 }
 
-AdService::~AdService() {
-    eng::JavaBridge& java = engine_.java();
-    java.unregister(AdBridge::className, "requestInterstitial", "()V");
-    java.unregister(AdBridge::className, "requestRewardAD", "(I)Z");
+StandInAdService::~StandInAdService() {
+    if (AdService::installed(this))
+        AdService::install(nullptr);
     if (overlay_ && engine_.overlay() == overlay_)
         engine_.hideOverlay();
     overlay_ = nullptr;
 }
 
-AdOverlay* AdService::shown() const {
+AdOverlay* StandInAdService::shown() const {
     // Someone else may have taken the engine's overlay in the meantime.
     return overlay_ && engine_.overlay() == overlay_ ? overlay_ : nullptr;
 }
 
-bool AdService::requestRewardAD(int kind) {
-    return show(true, kind);
+bool StandInAdService::showRewarded(RewardKind kind) {
+    return show(kind);
 }
 
-void AdService::requestInterstitial() {
-    show(false, 0);
+void StandInAdService::showInterstitial() {
+    show(std::nullopt);
 }
 
-bool AdService::show(bool rewarded, int kind) {
+bool StandInAdService::show(std::optional<RewardKind> reward) {
     if (availability_ == AdAvailability::None || engine_.overlay())
         return false;
-    AdOverlay* overlay = AdOverlay::create(rewarded, AdOverlay::kRewardFrames, [this] { close(); });
+    AdOverlay* overlay =
+        AdOverlay::create(reward.has_value(), AdOverlay::kRewardFrames, [this] { close(); });
     if (!overlay) {
         eng::Log::error("ads: the advertisement could not be shown");
         return false;
@@ -50,30 +44,29 @@ bool AdService::show(bool rewarded, int kind) {
     if (silent_)
         overlay->neverEnd();
     overlay_ = overlay;
-    kind_ = kind;
+    reward_ = reward;
     engine_.showOverlay(overlay, [overlay](eng::EventTouch::Phase phase, eng::Vec2 point) {
         overlay->onTouch(phase, point);
     });
     return true;
 }
 
-void AdService::close() {
+void StandInAdService::close() {
     AdOverlay* overlay = shown();
     if (!overlay)
         return;
-    const bool rewarded = overlay->rewarded();
     const int result = overlay->watched() ? 1 : 0;
-    const int kind = kind_;
+    const std::optional<RewardKind> reward = reward_;
     overlay_ = nullptr;
     engine_.hideOverlay();
-    if (!rewarded || silent_)
+    if (!reward || silent_)
         return;
     // The game pops scenes and dispatches events in the result: it must not run inside the touch
     // that closed the ad, but in the next frame or before the next input, whichever comes first.
-    rewards_.post(kind, result);
+    rewards_.post(*reward, result);
 }
 
-void AdService::reportClosedAd() {
+void StandInAdService::reportClosedAd() {
     // In the background the result waits for the game to run again.
     rewards_.deliverIfRunning();
 }
