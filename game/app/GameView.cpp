@@ -90,19 +90,17 @@ std::vector<GameCell> GameView::cells() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return out;
-    for (const BlockSprite* block : game->blockMatrix) {
-        if (block == nullptr)
-            continue;
+    const BoardLayout& layout = game->board.layout();
+    const eng::Size body(layout.cellWidth - PhysicsRules::kCellBodyTrim,
+                         layout.cellHeight + PhysicsRules::kCellBodyTrim);
+    for (const PlacedCell& placed : game->board.cells()) {
         GameCell cell;
-        cell.kind = block->kind;
-        cell.hits = block->value;
-        cell.row = block->row;
-        cell.col = block->col;
-        const eng::Node* parent = block->getParent();
-        cell.position = parent != nullptr ? parent->convertToWorldSpace(block->getPosition())
-                                          : block->getPosition();
-        if (const eng::PhysicsShape* shape = firstShape(block))
-            cell.size = shape->getSize();
+        cell.kind = placed.content.kind;
+        cell.hits = placed.content.value;
+        cell.row = placed.row;
+        cell.col = placed.col;
+        cell.position = game->convertToWorldSpace(game->board.centreOf(placed.row, placed.col));
+        cell.size = body;
         out.push_back(cell);
     }
     return out;

@@ -19,6 +19,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "game/play/HomeGhosts.h"
+#include "game/rules/Board.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/SkinRules.h"
 
@@ -75,8 +76,13 @@ class GamePlay : public eng::Layer {
     // --- Board (GamePlayBoard.cpp) ---
     /// Centre of cell (row, col) in layer points.
     eng::Vec2 positionOfItem(int row, int col);
-    /// Creates, animates, gives a body to and registers a new cell at the empty (row, col).
+    /// Creates, animates, gives a body to and registers a new cell at the empty (row, col), its
+    /// content drawn from the game-wide ball total and the equipped skin.
     void generateBlock(int row, int col);
+    /// Puts `content` on the board at (row, col) and draws it there as generateBlock does.
+    void placeBlock(int row, int col, CellContent content);
+    /// Empties (row, col): the cell leaves the board with its picture and label, unscored.
+    void removeBlock(int row, int col);
     /// Allocates an empty grid and places the starting cells (only the top row can get any).
     void initMatrix();
 
@@ -118,6 +124,8 @@ class GamePlay : public eng::Layer {
     /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
     /// per game; harmless to repeat.
     void updateMonsterSkin();
+    /// The equipped skin's row of the skin table.
+    static const Skin& equippedSkin();
 
     // --- Contacts (GamePlayContact.cpp) ---
     /// Contact-begin handler of the scene's physics world; always true.
@@ -135,6 +143,14 @@ class GamePlay : public eng::Layer {
     /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
     /// volley is over. `dt` is not used.
     void dropBlock(float dt);
+    /// The board advance: every cell one row down, the warning, the loss or the cleared-board
+    /// celebration, a new top row, then updateAllParameter.
+    void advanceBoard();
+    /// Slides the picture of the cell `step` moved one row down, or takes it away when the cell
+    /// left the board.
+    void slideCell(const AdvanceStep& step);
+    /// The particles, banner and sound of a board the volley cleared.
+    void celebrateClearBoard();
     /// End-of-turn reset, run at the end of every advance.
     void updateAllParameter();
     /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
@@ -195,8 +211,10 @@ class GamePlay : public eng::Layer {
     // Board and geometry
     int columns = BoardRules::kColumns;
     int rows = BoardRules::kRows;
-    /// The grid, row-major (row * columns + col); null is an empty cell. The cells are owned by
-    /// blockBatch; this only refers to them.
+    /// What every cell holds and where it stands; the scene draws it and reports contacts to it.
+    Board board;
+    /// The pictures of `board`'s cells, row-major (row * columns + col); null is an empty cell.
+    /// The cells are owned by blockBatch; this only refers to them.
     std::vector<BlockSprite*> blockMatrix;
     /// Lower-left origin of the grid.
     eng::Vec2 boardOrigin;

@@ -121,23 +121,13 @@ void showRewardSprite(GamePlay& play, const char* frame, float x) {
 
 // Removes every cell of the lowest rows with a burst each; nothing is scored or collected.
 void clearLowestRows(GamePlay& play) {
-    for (int c = 0; c < play.columns; ++c) {
-        for (int r = 0; r < BoardRules::kClearedRows && r < play.rows; ++r) {
-            const size_t index = static_cast<size_t>(r * play.columns + c);
-            if (index >= play.blockMatrix.size())
-                continue;
-            BlockSprite* cell = play.blockMatrix[index];
-            if (cell == nullptr)
-                continue;
-            play.showBlockBurst(cell);
-
-            play.blockMatrix[index] = nullptr;
-            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
-                cell->numberLabel->removeFromParent();
-                cell->numberLabel = nullptr;
-            }
-            cell->removeFromParent();
-        }
+    for (const PlacedCell& cleared : play.board.clearLowestRows()) {
+        const BlockSprite* cell =
+            play.blockMatrix[static_cast<size_t>(cleared.row * play.columns + cleared.col)];
+        if (cell == nullptr)
+            continue;
+        play.showBlockBurst(cell);
+        play.removeBlock(cleared.row, cleared.col);
     }
 }
 

@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
@@ -19,12 +17,10 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
-#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
 #include "game/services/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SaturatingAdd.h"
-#include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
 
 namespace {
@@ -83,10 +79,17 @@ bool GamePlay::isCalledBack(const eng::PhysicsBody& body) {
 
 void GamePlay::hitBoardCell(BlockSprite* cell) {
     const size_t index = static_cast<size_t>(cell->row * columns + cell->col);
+    // Only while the grid still holds this picture is the contact the board's: a block hit
+    // again while it closes, or a pickup reported twice, has left the board already.
+    const bool onBoard = index < blockMatrix.size() && blockMatrix[index] == cell;
     switch (cell->kind) {
         case BlockKind::Number: {
-            cell->value -=
-                SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).damage;
+            const int damage = equippedSkin().damage;
+            if (onBoard) {
+                board.hit(cell->row, cell->col, damage, &cell->value);
+            } else {
+                cell->value -= damage;
+            }
 
             if (cell->value > 0) {
                 if (cell->numberLabel != nullptr)
@@ -97,10 +100,7 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 // A block hit again while it closes is destroyed (and scored) again; its cell is
                 // already empty by then.
                 showBlockBurst(cell);
-
-                // Only while the cell still holds this block: a second hit during the closing
-                // animation must not empty a cell that a new block has taken meanwhile.
-                if (index < blockMatrix.size() && blockMatrix[index] == cell)
+                if (onBoard)
                     blockMatrix[index] = nullptr;
 
                 cell->runAction(BlockBump::create(true));
@@ -132,8 +132,10 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
                 updateCurrentCoins(ScoreRules::kPickupCoins);
             }
             // Clear the entry only if it is still this pickup's, never another cell's.
-            if (index < blockMatrix.size() && blockMatrix[index] == cell)
+            if (onBoard) {
+                board.hit(cell->row, cell->col, 0);
                 blockMatrix[index] = nullptr;
+            }
             cell->removeFromParent();
             playSoundEffect(AssetNames::kCoinSound);
             break;
@@ -162,8 +164,7 @@ void GamePlay::ballTouchesWall(eng::Node* ball) {
         // A ball touching two walls in one step (a corner) comes home once.
         if (ball->getParent() == nullptr)
             return;
-        const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-        eng::Sprite* ghost = FrameSprite::create(SkinRules::of(skin).ball);
+        eng::Sprite* ghost = FrameSprite::create(equippedSkin().ball);
         ghost->setScale(0.3f);
         ghost->setPosition(ball->getPosition());
         addChild(ghost, 0);

@@ -247,17 +247,13 @@ TEST_F(GameViewTest, PhysicsMasksAreTheOnesOnTheGamesBodies) {
 
 TEST_F(GameViewTest, HitTellsWhatAContactDoesWithEachSkin) {
     GamePlay* play = startGame();
-    BlockSprite* block = nullptr;
-    for (BlockSprite* cell : play->blockMatrix) {
-        if (cell != nullptr && cell->kind == BlockKind::Number)
-            block = cell;
-    }
-    ASSERT_NE(block, nullptr);
     for (int skin : {0, 11, 15, 16}) {
         SCOPED_TRACE(skin);
         game.store().setInteger(SavedKeys::monsterCurrent, skin);
         const GameHit hit = GameView::hit();
-        block->value = 10;
+        play->removeBlock(3, 3);
+        play->placeBlock(3, 3, {BlockKind::Number, 10});
+        BlockSprite* block = play->blockMatrix[3 * 7 + 3];
         const int score = play->score;
         play->hitBoardCell(block);
         EXPECT_EQ(10 - block->value, hit.damage);

@@ -32,13 +32,8 @@ class EditedBoardTest : public PlaySceneTest {
 
     /// Removes every cell and its number label.
     void clearBoard() {
-        for (BlockSprite*& cell : play->blockMatrix) {
-            if (cell == nullptr)
-                continue;
-            if (cell->numberLabel != nullptr)
-                cell->numberLabel->removeFromParent();
-            cell->removeFromParent();
-            cell = nullptr;
+        for (int row = 0; row < play->rows; ++row) {
+            for (int col = 0; col < play->columns; ++col) play->removeBlock(row, col);
         }
     }
 
@@ -46,17 +41,10 @@ class EditedBoardTest : public PlaySceneTest {
         return play->blockMatrix[static_cast<size_t>(row * play->columns + col)];
     }
 
-    /// A numbered block showing `value` at (row, col). The rolls pick a numbered block in every
-    /// tier without doubling; the value is then set as a worn block would have it.
+    /// A numbered block showing `value` at (row, col), placed as the game places a new cell.
     BlockSprite* placeNumber(int row, int col, int value) {
-        game.scriptRandom({50, 99, 0});
-        play->generateBlock(row, col);
-        BlockSprite* cell = cellAt(row, col);
-        EXPECT_EQ(cell->kind, BlockKind::Number);
-        cell->value = value;
-        cell->numberLabel->setString(std::to_string(value));
-        cell->updateTexture(value);
-        return cell;
+        play->placeBlock(row, col, {BlockKind::Number, value});
+        return cellAt(row, col);
     }
 
     /// A coin at (row, col).

@@ -228,6 +228,40 @@ TEST_F(TurnTest, NumberedBlocksReachingTheBottomLoseOnceAndTheAdvanceStillFinish
     EXPECT_FALSE(play->turnOver);
 }
 
+TEST_F(TurnTest, TheBoardAndItsPicturesAgreeThroughVolleysAndAdvances) {
+    // Blocks in the volley's path wear and break, a coin is collected, cells reach the bottom.
+    placeNumber(4, 3, 2);
+    placeNumber(5, 3, 1);
+    placeCoin(6, 3);
+    placeExtraBall(1, 0);
+    placeNumber(5, 6, 40);
+    for (int volley = 0; volley < 4; ++volley) {
+        SCOPED_TRACE(volley);
+        advance();
+        std::vector<PlacedCell> drawn;
+        for (int row = 0; row < play->rows; ++row) {
+            for (int col = 0; col < play->columns; ++col) {
+                if (const BlockSprite* cell = cellAt(row, col)) {
+                    EXPECT_EQ(cell->getRow(), row);
+                    EXPECT_EQ(cell->getCol(), col);
+                    EXPECT_NE(cell->getParent(), nullptr);
+                    drawn.push_back({row, col, {cell->kind, cell->value}});
+                }
+            }
+        }
+        const std::vector<PlacedCell> model = play->board.cells();
+        ASSERT_EQ(model.size(), drawn.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(model[i].row, drawn[i].row);
+            EXPECT_EQ(model[i].col, drawn[i].col);
+            EXPECT_EQ(model[i].content.kind, drawn[i].content.kind);
+            EXPECT_EQ(model[i].content.value, drawn[i].content.value);
+        }
+    }
+    EXPECT_GT(timesPlayed("audio/block.mp3"), 0);
+    EXPECT_EQ(timesPlayed("audio/game_over.mp3"), 0);
+}
+
 TEST_F(TurnTest, PickupsReachingTheBottomGoWithoutALoss) {
     eng::RefPtr<BlockSprite> coin(placeCoin(0, 2));
     eng::RefPtr<BlockSprite> extra(placeExtraBall(0, 4));
