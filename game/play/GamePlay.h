@@ -72,6 +72,21 @@ class GamePlay : public eng::Layer {
     void initAllParameter();
     /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
     void updateStart(float dt);
+    // The steps of init, in the order the scene is built (later children draw on top).
+    /// Cell batch, background, its particles and picture.
+    void buildBackdrop();
+    /// Top bar with the best score, score and coins, and the ball count.
+    void buildHeadUpDisplay();
+    /// The launcher with its idle jump, in the equipped skin, and the aim origin above it.
+    void buildLauncher();
+    /// The red line and the clock of its own that the danger warning speeds up.
+    void buildRedLine();
+    /// The bottom strip with the ad, shop and pause buttons.
+    void buildBottomBar();
+    /// The walls between the top bar and a band as high at the bottom.
+    void buildWalls();
+    /// Contact and touch listeners, the launch timer, the start delay and the volley check.
+    void listenAndSchedule();
 
     // --- Board (GamePlayBoard.cpp) ---
     /// Centre of cell (row, col) in layer points.
