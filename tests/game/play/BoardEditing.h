@@ -18,6 +18,7 @@
 #include "game/rules/SkinRules.h"
 #include "game/services/FrameSprite.h"
 #include "tests/game/play/PlaySceneFixture.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace play_test {
 
@@ -32,13 +33,13 @@ class EditedBoardTest : public PlaySceneTest {
 
     /// Removes every cell and its number label.
     void clearBoard() {
-        for (int row = 0; row < play->rows; ++row) {
-            for (int col = 0; col < play->columns; ++col) play->removeBlock(row, col);
+        for (int row = 0; row < play->state().rows; ++row) {
+            for (int col = 0; col < play->state().columns; ++col) play->removeBlock(row, col);
         }
     }
 
     BlockSprite* cellAt(int row, int col) const {
-        return play->blockMatrix[static_cast<size_t>(row * play->columns + col)];
+        return play->state().blockMatrix[static_cast<size_t>(row * play->state().columns + col)];
     }
 
     /// A numbered block showing `value` at (row, col), placed as the game places a new cell.
@@ -76,9 +77,8 @@ class EditedBoardTest : public PlaySceneTest {
         body->setGroup(PhysicsRules::kBall.group);
         ball->setPhysicsBody(body);
         body->setVelocity(velocity);
-        play->balls.push_back(ball);
-        play->ballHeights.push_back(position.y);
         play->addChild(ball, 20);
+        PlaySetUp::addFlyingBall(*play, ball);
         return ball;
     }
 
@@ -89,7 +89,7 @@ class EditedBoardTest : public PlaySceneTest {
     /// Reports a contact between the bodies of `a` and `b`, in that order, to the play layer.
     bool contact(eng::Node* a, eng::Node* b) {
         eng::PhysicsContact c(bodyOf(a)->getFirstShape(), bodyOf(b)->getFirstShape(),
-                              play->physicsWorld);
+                              play->state().physicsWorld);
         return play->onContactBegin(c);
     }
 
@@ -104,8 +104,9 @@ class EditedBoardTest : public PlaySceneTest {
     /// the board has advanced; false when that takes more than ten seconds.
     bool playVolleyToItsEnd() {
         fireStraightUp();
-        return game.stepUntil([&] { return !play->balls.empty(); }, 60) &&
-               game.stepUntil([&] { return play->balls.empty() && !play->turnOver; }, 600);
+        return game.stepUntil([&] { return !play->state().balls.empty(); }, 60) &&
+               game.stepUntil(
+                   [&] { return play->state().balls.empty() && !play->state().turnOver; }, 600);
     }
 
     /// Effects played named `name` so far.
