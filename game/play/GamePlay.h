@@ -69,25 +69,6 @@ class GamePlay : public eng::Layer, private PlayState {
     void onExitTransitionStarted() override;
     /// Per frame from updateStart on: four physics steps of 1/240 s, then dropBlock(dt).
     void update(float dt) override;
-    /// Resets the values of a new game; first step of init.
-    void initAllParameter();
-    /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
-    void updateStart(float dt);
-    // The steps of init, in the order the scene is built (later children draw on top).
-    /// Cell batch, background, its particles and picture.
-    void buildBackdrop();
-    /// Top bar with the best score, score and coins, and the ball count.
-    void buildHeadUpDisplay();
-    /// The launcher with its idle jump, in the equipped skin, and the aim origin above it.
-    void buildLauncher();
-    /// The red line and the clock of its own that the danger warning speeds up.
-    void buildRedLine();
-    /// The bottom strip with the ad, shop and pause buttons.
-    void buildBottomBar();
-    /// The walls between the top bar and a band as high at the bottom.
-    void buildWalls();
-    /// Contact and touch listeners, the launch timer, the start delay and the volley check.
-    void listenAndSchedule();
 
     // --- Board (GamePlayBoard.cpp) ---
     /// Centre of cell (row, col) in layer points.
@@ -99,8 +80,6 @@ class GamePlay : public eng::Layer, private PlayState {
     void placeBlock(int row, int col, CellContent content);
     /// Empties (row, col): the cell leaves the board with its picture and label, unscored.
     void removeBlock(int row, int col);
-    /// Allocates an empty grid and places the starting cells (only the top row can get any).
-    void initMatrix();
 
     // --- Aim and launch (GamePlayAim.cpp) ---
     /// Touch down: removes the tutorial, may start the aim line; always claims the touch.
@@ -113,8 +92,6 @@ class GamePlay : public eng::Layer, private PlayState {
     /// Touch taken away (the app went to the background): ends the aim as a release outside
     /// the window does, hiding the aim line and requesting no volley.
     void onTouchCancelled();
-    /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
-    float aimAngle(eng::Vec2 p) const;
     /// True when the angle of `p` is strictly between 10 and 170 degrees.
     bool isInAimWindow(eng::Vec2 p) const;
     /// True when `p` lies below the top bar.
@@ -122,55 +99,20 @@ class GamePlay : public eng::Layer, private PlayState {
     /// The 20 dot centres of the aim line from (W/2, originY) through `p`: the tenth is `p`
     /// itself, the last 1.9 times as far out.
     std::array<eng::Vec2, kAimDots> aimLinePoints(eng::Vec2 p, float originY);
-    /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
-    /// node when the layer has none.
-    void drawAimLine(eng::Vec2 p, float originY);
-    /// Removes every child named "sportLine".
-    void removeAimLines();
     /// Slope `k` and intercept `b` of the line through `s` and `p`; a horizontal distance that
     /// truncates to 0 gives the near-vertical slope 10000.
     void getLineFormula(eng::Vec2 s, eng::Vec2 p, float& k, float& b);
     /// Launch timer (every 0.11 s): shows the count, launches one ball of a requested volley or,
     /// when idle, refreshes the launcher's skin.
     void sendBall(float dt);
-    /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
-    void buildTutorial();
-
-    // --- Skins (GamePlaySkin.cpp) ---
-    /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
-    /// per game; harmless to repeat.
-    void updateMonsterSkin();
-    /// The equipped skin's row of the skin table.
-    static const Skin& equippedSkin();
 
     // --- Contacts (GamePlayContact.cpp) ---
     /// Contact-begin handler of the scene's physics world; always true.
     bool onContactBegin(eng::PhysicsContact& contact);
     /// A ball touched board cell `cell`: damage a numbered block, or collect a pickup.
     void hitBoardCell(BlockSprite* cell);
-    /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
-    void showBlockBurst(const BlockSprite* cell);
-    /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
-    void ballTouchesWall(eng::Node* ball);
     /// The last ball of the volley is home: refill the volley and request the board advance.
     void endVolley();
-
-    // --- Turn advance and loss (GamePlayTurn.cpp) ---
-    /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
-    /// volley is over. `dt` is not used.
-    void dropBlock(float dt);
-    /// The board advance: every cell one row down, the warning, the loss or the cleared-board
-    /// celebration, a new top row, then updateAllParameter.
-    void advanceBoard();
-    /// Slides the picture of the cell `step` moved one row down, or takes it away when the cell
-    /// left the board.
-    void slideCell(const AdvanceStep& step);
-    /// The particles, banner and sound of a board the volley cleared.
-    void celebrateClearBoard();
-    /// End-of-turn reset, run at the end of every advance.
-    void updateAllParameter();
-    /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
-    void gameOver();
 
     // --- Score and coins (GamePlayScore.cpp) ---
     /// One contact's points (+1, +2 with skin 15), the score label and the milestones.
@@ -188,10 +130,6 @@ class GamePlay : public eng::Layer, private PlayState {
     /// Skill button: asks for a use of the row-clearing skill (reward kind 2); ignored while
     /// not on top.
     void watchGotSkill();
-    /// Listener of "reward_user_main": grants the bonus of the latest request.
-    void rewardAfterWatchAdFromMain();
-    /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
-    void continueFromGameOver();
     /// Pause button: click and push the pause screen; ignored while the game is not on top.
     void gamePause();
     /// Shop button: click, and the shop when no volley is under way; ignored while the game is
@@ -206,10 +144,6 @@ class GamePlay : public eng::Layer, private PlayState {
     void upgradeSpeed();
     /// Recall button (and the automatic recall): drops every ball straight home.
     void retriveAllBall();
-    /// Per frame after the physics steps: a ball that has stopped (slower than half the launch
-    /// speed outside a recall) or whose centre lies inside a numbered block, where it can only
-    /// rattle, is called back alone, straight down through the blocks.
-    void freeStalledBalls();
     /// True when `body` is a ball being called back: it passes blocks and pickups untouched.
     static bool isCalledBack(const eng::PhysicsBody& body);
 
@@ -228,6 +162,71 @@ class GamePlay : public eng::Layer, private PlayState {
     GamePlay() = default;
 
   private:
+    // --- The scene's own steps: set-up (init builds the scene in the order of the build*
+    // steps below; later children draw on top), aim line, skins, contacts, the per-frame work,
+    // the advance and the reset ---
+    /// Resets the values of a new game; first step of init.
+    void initAllParameter();
+    /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
+    void updateStart(float dt);
+    /// Cell batch, background, its particles and picture.
+    void buildBackdrop();
+    /// Top bar with the best score, score and coins, and the ball count.
+    void buildHeadUpDisplay();
+    /// The launcher with its idle jump, in the equipped skin, and the aim origin above it.
+    void buildLauncher();
+    /// The red line and the clock of its own that the danger warning speeds up.
+    void buildRedLine();
+    /// The bottom strip with the ad, shop and pause buttons.
+    void buildBottomBar();
+    /// The walls between the top bar and a band as high at the bottom.
+    void buildWalls();
+    /// Contact and touch listeners, the launch timer, the start delay and the volley check.
+    void listenAndSchedule();
+    /// Allocates an empty grid and places the starting cells (only the top row can get any).
+    void initMatrix();
+    /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
+    float aimAngle(eng::Vec2 p) const;
+    /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
+    /// node when the layer has none.
+    void drawAimLine(eng::Vec2 p, float originY);
+    /// Removes every child named "sportLine".
+    void removeAimLines();
+    /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
+    void buildTutorial();
+    /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
+    /// per game; harmless to repeat.
+    void updateMonsterSkin();
+    /// The equipped skin's row of the skin table.
+    static const Skin& equippedSkin();
+    /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
+    void showBlockBurst(const BlockSprite* cell);
+    /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
+    void ballTouchesWall(eng::Node* ball);
+    /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
+    /// volley is over. `dt` is not used.
+    void dropBlock(float dt);
+    /// The board advance: every cell one row down, the warning, the loss or the cleared-board
+    /// celebration, a new top row, then updateAllParameter.
+    void advanceBoard();
+    /// Slides the picture of the cell `step` moved one row down, or takes it away when the cell
+    /// left the board.
+    void slideCell(const AdvanceStep& step);
+    /// The particles, banner and sound of a board the volley cleared.
+    void celebrateClearBoard();
+    /// End-of-turn reset, run at the end of every advance.
+    void updateAllParameter();
+    /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
+    void gameOver();
+    /// Listener of "reward_user_main": grants the bonus of the latest request.
+    void rewardAfterWatchAdFromMain();
+    /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
+    void continueFromGameOver();
+    /// Per frame after the physics steps: a ball that has stopped (slower than half the launch
+    /// speed outside a recall) or whose centre lies inside a numbered block, where it can only
+    /// rattle, is called back alone, straight down through the blocks.
+    void freeStalledBalls();
+
     // Tests and benchmarks set up situations a game reaches only after many frames through it.
     friend struct PlaySetUp;
 
