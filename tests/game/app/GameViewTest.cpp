@@ -182,6 +182,25 @@ TEST_F(GameViewTest, CellsAreTheBoardWithTheBoxesBallsMeet) {
     EXPECT_EQ(static_cast<int>(cells.size()), filled);
 }
 
+TEST_F(GameViewTest, RightAfterAnAdvanceTheCellsStandWhereTheBoardMovedThem) {
+    GamePlay* play = startGame();
+    game.stepSeconds(2.05f);
+    release(play, 90);
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 30));
+    ASSERT_TRUE(game.stepUntil([&] { return view().mayAim(); }, 60 * 20));
+    // The pictures slide down for another 0.2 s; a bot aiming now sees the board as it will be.
+    bool sliding = false;
+    for (const GameCell& cell : view().cells()) {
+        EXPECT_EQ(cell.position, play->positionOfItem(cell.row, cell.col));
+        const BlockSprite* picture =
+            play->state()
+                .blockMatrix[static_cast<size_t>(cell.row * play->state().columns + cell.col)];
+        ASSERT_NE(picture, nullptr);
+        sliding = sliding || picture->getPosition() != cell.position;
+    }
+    EXPECT_TRUE(sliding);
+}
+
 struct SkinCase {
     int monsterCurrent;
     float speed;
