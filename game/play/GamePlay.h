@@ -199,6 +199,11 @@ class GamePlay : public eng::Layer, private PlayState {
     void updateMonsterSkin();
     /// The equipped skin's row of the skin table.
     static const Skin& equippedSkin();
+    /// A ball touched numbered block `cell`: it loses the skin's damage (on the board while the
+    /// grid still holds it) and bumps, or breaks with a burst; the contact scores either way.
+    void wearBlock(BlockSprite* cell, bool onBoard);
+    /// A ball touched pickup `cell`: its ball or coins, once, and the pickup goes.
+    void collectPickup(BlockSprite* cell, bool onBoard);
     /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
     void showBlockBurst(const BlockSprite* cell);
     /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.

@@ -82,65 +82,67 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
     // Only while the grid still holds this picture is the contact the board's: a block hit
     // again while it closes, or a pickup reported twice, has left the board already.
     const bool onBoard = index < blockMatrix.size() && blockMatrix[index] == cell;
-    switch (cell->kind) {
-        case BlockKind::Number: {
-            const int damage = equippedSkin().damage;
-            if (onBoard) {
-                board.hit(cell->row, cell->col, damage, &cell->value);
-            } else {
-                cell->value -= damage;
-            }
+    if (cell->kind == BlockKind::Number) {
+        wearBlock(cell, onBoard);
+    } else {
+        collectPickup(cell, onBoard);
+    }
+}
 
-            if (cell->value > 0) {
-                if (cell->numberLabel != nullptr)
-                    cell->numberLabel->setString(std::to_string(cell->value));
-                cell->runAction(BlockBump::create(false));
-                cell->updateTexture(cell->value);
-            } else {
-                // A block hit again while it closes is destroyed (and scored) again; its cell is
-                // already empty by then.
-                showBlockBurst(cell);
-                if (onBoard)
-                    blockMatrix[index] = nullptr;
+void GamePlay::wearBlock(BlockSprite* cell, bool onBoard) {
+    const int damage = equippedSkin().damage;
+    if (onBoard) {
+        board.hit(cell->row, cell->col, damage, &cell->value);
+    } else {
+        cell->value -= damage;
+    }
 
-                cell->runAction(BlockBump::create(true));
-                if (eng::Label* label = cell->numberLabel) {
-                    // The cell forgets its label when the label goes, so a later hit during the
-                    // closing animation never reaches a freed label.
-                    eng::RefPtr<BlockSprite> keep(cell);
-                    label->runAction(eng::Sequence::create(
-                        {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
-                             if (keep->numberLabel != nullptr) {
-                                 keep->numberLabel->removeFromParent();
-                                 keep->numberLabel = nullptr;
-                             }
-                         })}));
-                }
-            }
-            updateCurrentScores();
-            playSoundEffect(AssetNames::kBlockSound);
-            break;
-        }
-        case BlockKind::ExtraBall:
-        case BlockKind::Coin: {
-            // A pickup reported twice in one step is collected once.
-            if (cell->getParent() == nullptr)
-                return;
-            if (cell->kind == BlockKind::ExtraBall) {
-                ballTotal = saturatingAdd(ballTotal, ScoreRules::kPickupBalls);
-            } else {
-                updateCurrentCoins(ScoreRules::kPickupCoins);
-            }
-            // Clear the entry only if it is still this pickup's, never another cell's.
-            if (onBoard) {
-                board.hit(cell->row, cell->col, 0);
-                blockMatrix[index] = nullptr;
-            }
-            cell->removeFromParent();
-            playSoundEffect(AssetNames::kCoinSound);
-            break;
+    if (cell->value > 0) {
+        if (cell->numberLabel != nullptr)
+            cell->numberLabel->setString(std::to_string(cell->value));
+        cell->runAction(BlockBump::create(false));
+        cell->updateTexture(cell->value);
+    } else {
+        // A block hit again while it closes is destroyed (and scored) again; its cell is
+        // already empty by then.
+        showBlockBurst(cell);
+        if (onBoard)
+            blockMatrix[static_cast<size_t>(cell->row * columns + cell->col)] = nullptr;
+
+        cell->runAction(BlockBump::create(true));
+        if (eng::Label* label = cell->numberLabel) {
+            // The cell forgets its label when the label goes, so a later hit during the
+            // closing animation never reaches a freed label.
+            eng::RefPtr<BlockSprite> keep(cell);
+            label->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
+                     if (keep->numberLabel != nullptr) {
+                         keep->numberLabel->removeFromParent();
+                         keep->numberLabel = nullptr;
+                     }
+                 })}));
         }
     }
+    updateCurrentScores();
+    playSoundEffect(AssetNames::kBlockSound);
+}
+
+void GamePlay::collectPickup(BlockSprite* cell, bool onBoard) {
+    // A pickup reported twice in one step is collected once.
+    if (cell->getParent() == nullptr)
+        return;
+    if (cell->kind == BlockKind::ExtraBall) {
+        ballTotal = saturatingAdd(ballTotal, ScoreRules::kPickupBalls);
+    } else {
+        updateCurrentCoins(ScoreRules::kPickupCoins);
+    }
+    // Clear the entry only if it is still this pickup's, never another cell's.
+    if (onBoard) {
+        board.hit(cell->row, cell->col, 0);
+        blockMatrix[static_cast<size_t>(cell->row * columns + cell->col)] = nullptr;
+    }
+    cell->removeFromParent();
+    playSoundEffect(AssetNames::kCoinSound);
 }
 
 void GamePlay::showBlockBurst(const BlockSprite* cell) {
