@@ -21,6 +21,7 @@
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace bench {
 
@@ -85,8 +86,8 @@ class BusyPlay {
         game_.stepSeconds(2.1f);
         // Cells are valued for a player who owns this many balls.
         Macros::getInstance()->ballTotal = balls;
-        layer_->ballTotal = balls;
-        layer_->volleyBalls = std::numeric_limits<int>::max();
+        PlaySetUp::ownBalls(*layer_, balls);
+        PlaySetUp::volleyBalls(*layer_, std::numeric_limits<int>::max());
         refill();
     }
 
@@ -98,7 +99,7 @@ class BusyPlay {
         const eng::Vec2 cell = layer_->positionOfItem(row, col);
         const float halfW = (BlockSprite::getContentWidth() - 4) / 2;
         const float halfH = (BlockSprite::getContentHeight() + 4) / 2;
-        for (const eng::Sprite* ball : layer_->balls) {
+        for (const eng::Sprite* ball : layer_->state().balls) {
             const float radius = ball->getContentSize().width * ball->getScaleX() / 2 + 1;
             const eng::Vec2 p = ball->getPosition();
             if (std::fabs(p.x - cell.x) < halfW + radius &&
@@ -111,32 +112,26 @@ class BusyPlay {
     /// Tops the balls in flight up to N and regrows the destroyed cells where no ball is in the
     /// way; not timed.
     void refill() {
-        for (int row = 1; row < layer_->rows; ++row) {
-            for (int col = 0; col < layer_->columns; ++col) {
-                if (layer_->blockMatrix[static_cast<size_t>(row * layer_->columns + col)] ==
-                        nullptr &&
+        for (int row = 1; row < layer_->state().rows; ++row) {
+            for (int col = 0; col < layer_->state().columns; ++col) {
+                if (layer_->state().blockMatrix[static_cast<size_t>(row * layer_->state().columns +
+                                                                    col)] == nullptr &&
                     !ballIn(row, col))
                     layer_->generateBlock(row, col);
             }
         }
-        const int missing = balls_ - static_cast<int>(layer_->balls.size());
+        const int missing = balls_ - static_cast<int>(layer_->state().balls.size());
         if (missing <= 0)
             return;
         // The layer's own launch, without the pause between balls; the directions spread over
         // the aim window along a low-discrepancy sequence so the balls fan out.
-        layer_->ballsLeft = missing + 1;
-        layer_->fireRequested = true;
-        for (int i = 0; i < missing; ++i) {
-            layer_->aimTarget = atAngle(launchPoint(), nextLaunchDegrees(), 100.0);
-            layer_->sendBall(0.f);
-        }
-        layer_->fireRequested = false;
-        layer_->ballsReturned = 0;
+        PlaySetUp::launchNow(*layer_, missing,
+                             [this] { return atAngle(launchPoint(), nextLaunchDegrees(), 100.0); });
     }
 
     /// Where the layer launches its balls from.
     eng::Vec2 launchPoint() const {
-        return {layer_->visibleSize.width / 2, LaunchRules::kBallStartY};
+        return {layer_->state().visibleSize.width / 2, LaunchRules::kBallStartY};
     }
     /// The next direction of launch, in degrees above the horizontal.
     double nextLaunchDegrees() {
@@ -155,9 +150,9 @@ class BusyPlay {
         });
     }
 
-    int inFlight() const { return static_cast<int>(layer_->balls.size()); }
+    int inFlight() const { return static_cast<int>(layer_->state().balls.size()); }
     /// Points scored so far: one or two per ball-block contact, so it shows the balls do hit.
-    int score() const { return layer_->score; }
+    int score() const { return layer_->state().score; }
     GamePlay& layer() { return *layer_; }
     GameHarness& game() { return game_; }
 

@@ -118,13 +118,14 @@ void BM_Memory(benchmark::State& state) {
             if (std::vector<GameOver*> over = game.all<GameOver>(); !over.empty()) {
                 over.front()->restartCallBack(nullptr);
                 ++fig.games;
-            } else if (GamePlay* play = playLayer(game); play != nullptr && play->readyToAim == 1 &&
-                                                         !play->fireRequested && !play->turnOver) {
+            } else if (GamePlay* play = playLayer(game);
+                       play != nullptr && play->state().readyToAim == 1 &&
+                       !play->state().fireRequested && !play->state().turnOver) {
                 const double degrees = angle(aimRandom);
-                game.touchDown(atAngle(play->aimOrigin, degrees, 60));
-                game.touchMove(atAngle(play->aimOrigin, degrees, 120));
-                game.touchUp(atAngle(play->aimOrigin, degrees, 120));
-                if (play->fireRequested)
+                game.touchDown(atAngle(play->state().aimOrigin, degrees, 60));
+                game.touchMove(atAngle(play->state().aimOrigin, degrees, 120));
+                game.touchUp(atAngle(play->state().aimOrigin, degrees, 120));
+                if (play->state().fireRequested)
                     ++fig.volleys;
             }
             game.step();

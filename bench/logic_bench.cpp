@@ -131,8 +131,9 @@ class RawClone : public b2ContactListener {
             if (liveCells_.count(cell.info.key) != 0 || ballIn(cell))
                 continue;
             b2Body* grown = make(cell, cell.def);
-            const BlockSprite* scene =
-                cell.index < layer.blockMatrix.size() ? layer.blockMatrix[cell.index] : nullptr;
+            const BlockSprite* scene = cell.index < layer.state().blockMatrix.size()
+                                           ? layer.state().blockMatrix[cell.index]
+                                           : nullptr;
             if (cell.info.kind == Kind::Number && scene != nullptr &&
                 scene->kind == BlockKind::Number && scene->value > 0)
                 info(grown)->value = scene->value;
@@ -338,10 +339,10 @@ class RawClone : public b2ContactListener {
 // balls in flight.
 std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play, int balls) {
     GamePlay& layer = play.layer();
-    auto clone =
-        std::make_unique<RawClone>(*layer.physicsWorld->box2dWorld(), layer.columns,
-                                   layer.launcher->getPositionY() + LaunchRules::kHomeMargin,
-                                   play.launchPoint(), static_cast<float>(layer.ballSpeed));
+    auto clone = std::make_unique<RawClone>(
+        *layer.state().physicsWorld->box2dWorld(), layer.state().columns,
+        layer.state().launcher->getPositionY() + LaunchRules::kHomeMargin, play.launchPoint(),
+        static_cast<float>(layer.state().ballSpeed));
     for (int i = 0; i < kCloneWarmUpFrames; ++i) {
         clone->refill(balls, play);
         clone->frame();

@@ -25,6 +25,7 @@
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -74,10 +75,11 @@ class Volley {
 
     /// Fires a volley of kBalls up and to the side when the launcher is ready; not timed.
     void fireWhenReady() {
-        if (layer_->readyToAim != 1 || layer_->fireRequested || layer_->turnOver)
+        if (layer_->state().readyToAim != 1 || layer_->state().fireRequested ||
+            layer_->state().turnOver)
             return;
-        layer_->ballTotal = kBalls;
-        const eng::Vec2 origin = layer_->aimOrigin;
+        PlaySetUp::ownBalls(*layer_, kBalls);
+        const eng::Vec2 origin = layer_->state().aimOrigin;
         const float side = (fired_++ % 2 == 0) ? 1.f : -1.f;
         game_.touchDown(origin + eng::Vec2(side * 20, 60));
         game_.touchMove(origin + eng::Vec2(side * 30, 120));
@@ -86,7 +88,7 @@ class Volley {
 
     double frame(Kind kind) {
         fireWhenReady();
-        inFlight_ += static_cast<double>(layer_->balls.size());
+        inFlight_ += static_cast<double>(layer_->state().balls.size());
         ++frames_;
         return bench::timeUs([&] {
             if (kind != Plain && kind != PlainDrawn) {

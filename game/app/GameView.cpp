@@ -73,7 +73,7 @@ bool GameView::mayAim() const {
     if (screen() != GameScreen::Play || !settled())
         return false;
     const GamePlay* game = play();
-    return game->readyToAim == 1 && !game->fireRequested && !game->turnOver;
+    return game->state().readyToAim == 1 && !game->state().fireRequested && !game->state().turnOver;
 }
 
 GamePlay* GameView::play() const {
@@ -90,19 +90,18 @@ std::vector<GameCell> GameView::cells() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return out;
-    for (const BlockSprite* block : game->blockMatrix) {
-        if (block == nullptr)
-            continue;
+    const BoardLayout& layout = game->state().board.layout();
+    const eng::Size body(layout.cellWidth - PhysicsRules::kCellBodyTrim,
+                         layout.cellHeight + PhysicsRules::kCellBodyTrim);
+    for (const PlacedCell& placed : game->state().board.cells()) {
         GameCell cell;
-        cell.kind = block->kind;
-        cell.hits = block->value;
-        cell.row = block->row;
-        cell.col = block->col;
-        const eng::Node* parent = block->getParent();
-        cell.position = parent != nullptr ? parent->convertToWorldSpace(block->getPosition())
-                                          : block->getPosition();
-        if (const eng::PhysicsShape* shape = firstShape(block))
-            cell.size = shape->getSize();
+        cell.kind = placed.content.kind;
+        cell.hits = placed.content.value;
+        cell.row = placed.row;
+        cell.col = placed.col;
+        cell.position =
+            game->convertToWorldSpace(game->state().board.centreOf(placed.row, placed.col));
+        cell.size = body;
         out.push_back(cell);
     }
     return out;
@@ -113,12 +112,12 @@ GameVolley GameView::volley() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return v;
-    v.launching = game->fireRequested;
-    v.balls = game->volleyBalls;
-    v.waiting = game->ballsLeft;
-    v.home = game->ballsReturned;
-    v.inFlight = static_cast<int>(game->balls.size());
-    v.recalling = game->recalling;
+    v.launching = game->state().fireRequested;
+    v.balls = game->state().volleyBalls;
+    v.waiting = game->state().ballsLeft;
+    v.home = game->state().ballsReturned;
+    v.inFlight = static_cast<int>(game->state().balls.size());
+    v.recalling = game->state().recalling;
     return v;
 }
 
@@ -132,8 +131,8 @@ GameLaunch GameView::launch() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return l;
-    l.point = eng::Vec2(game->visibleSize.width / 2, LaunchRules::kBallStartY);
-    l.aimOrigin = game->aimOrigin;
+    l.point = eng::Vec2(game->state().visibleSize.width / 2, LaunchRules::kBallStartY);
+    l.aimOrigin = game->state().aimOrigin;
     l.minDegrees = LaunchRules::kMinAimDegrees;
     l.maxDegrees = LaunchRules::kMaxAimDegrees;
     const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
@@ -142,19 +141,20 @@ GameLaunch GameView::launch() const {
     if (const eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame(skin.ball)) {
         l.ballRadius = frame->getOriginalSize().width / 2 * LaunchRules::kBallScale;
     }
-    if (game->wallNode != nullptr) {
-        if (const eng::PhysicsShape* shape = firstShape(game->wallNode)) {
+    if (game->state().wallNode != nullptr) {
+        if (const eng::PhysicsShape* shape = firstShape(game->state().wallNode)) {
             const eng::Size size = shape->getSize();
-            const eng::Vec2 centre =
-                game->convertToWorldSpace(game->wallNode->getPosition() + shape->getOffset());
+            const eng::Vec2 centre = game->convertToWorldSpace(
+                game->state().wallNode->getPosition() + shape->getOffset());
             l.walls = eng::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width,
                                 size.height);
         }
     }
-    if (game->launcher != nullptr)
-        l.homeHeight = game->launcher->getPositionY() + LaunchRules::kHomeMargin;
-    if (game->titleBar != nullptr)
-        l.aimTop = game->visibleSize.height - game->titleBar->getContentSize().height;
+    if (game->state().launcher != nullptr)
+        l.homeHeight = game->state().launcher->getPositionY() + LaunchRules::kHomeMargin;
+    if (game->state().titleBar != nullptr)
+        l.aimTop =
+            game->state().visibleSize.height - game->state().titleBar->getContentSize().height;
     l.interval = LaunchRules::kLaunchInterval;
     return l;
 }
@@ -171,12 +171,12 @@ GamePhysicsMasks GameView::physicsMasks() {
 
 int GameView::score() const {
     const GamePlay* game = play();
-    return game != nullptr ? game->score : 0;
+    return game != nullptr ? game->state().score : 0;
 }
 
 int GameView::ballTotal() const {
     const GamePlay* game = play();
-    return game != nullptr ? game->ballTotal : 0;
+    return game != nullptr ? game->state().ballTotal : 0;
 }
 
 int GameView::coins() const {

@@ -61,10 +61,15 @@ const char* BlockSprite::frameNameForValue(int value) {
 }
 
 BlockSprite* BlockSprite::create(int row, int col) {
+    return create(row, col, rollContent());
+}
+
+BlockSprite* BlockSprite::create(int row, int col, CellContent content) {
     auto* block = new BlockSprite();
     block->row = row;
     block->col = col;
-    block->rollContent();
+    block->kind = content.kind;
+    block->value = content.value;
     const char* frame = block->kind == BlockKind::Coin        ? kCoinFrame
                         : block->kind == BlockKind::ExtraBall ? kExtraBallFrame
                                                               : frameNameForValue(block->value);
@@ -81,13 +86,11 @@ BlockSprite* BlockSprite::create(int row, int col) {
     return block;
 }
 
-void BlockSprite::rollContent() {
-    const CellContent content = BoardRules::newCell(
+CellContent BlockSprite::rollContent() {
+    return BoardRules::newCell(
         Macros::getInstance()->ballTotal,
         SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)),
         *eng::services().random);
-    kind = content.kind;
-    value = content.value;
 }
 
 void BlockSprite::updateTexture(int newValue) {

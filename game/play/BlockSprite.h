@@ -7,6 +7,7 @@
 
 #include "engine/render/Sprite.h"
 #include "game/rules/BlockKind.h"
+#include "game/rules/BoardRules.h"
 
 namespace eng {
 class Label;
@@ -30,6 +31,8 @@ class BlockSprite : public eng::Sprite {
     /// total and the equipped skin; not positioned, without body, not added anywhere. Null only
     /// when the sprite cannot be set up.
     static BlockSprite* create(int row, int col);
+    /// A new autoreleased cell for (row, col) holding `content`, otherwise as create(row, col).
+    static BlockSprite* create(int row, int col, CellContent content);
 
     /// Shows the colour frame for `value` (called after each hit on a numbered block).
     void updateTexture(int value);
@@ -53,7 +56,7 @@ class BlockSprite : public eng::Sprite {
 
     BlockSprite() = default;
 
-  private:
-    // Draws the cell's kind and value; see create.
-    void rollContent();
+    /// What a new cell holds with the game-wide ball total and the equipped skin; draws from
+    /// the game's generator.
+    static CellContent rollContent();
 };

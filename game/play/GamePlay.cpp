@@ -126,10 +126,31 @@ bool GamePlay::init() {
     if (!Layer::init())
         return false;
     initAllParameter();
+    buildBackdrop();
+    buildHeadUpDisplay();
+    buildLauncher();
+    buildRedLine();
+    buildBottomBar();
+    buildWalls();
+    boardOrigin =
+        eng::Vec2((winSize.width - static_cast<float>(columns) * BlockSprite::getContentWidth() -
+                   BoardRules::kCellGap * static_cast<float>(columns - 1)) /
+                      2,
+                  (winSize.height - static_cast<float>(rows) * BlockSprite::getContentWidth() -
+                   BoardRules::kCellGap * static_cast<float>(rows - 1)) /
+                      2);
+    initMatrix();
 
+    if (!tutorialShown) {
+        buildTutorial();
+    }
+    listenAndSchedule();
+    return true;
+}
+
+void GamePlay::buildBackdrop() {
     const float W = visibleSize.width;
     const float H = visibleSize.height;
-
     eng::services().frames->addSpriteFramesWithFile(AssetNames::kBlockSheet.plist);
     blockBatch = eng::SpriteBatchNode::create(AssetNames::kBlockSheet.texture, 29);
     if (blockBatch != nullptr)
@@ -150,7 +171,11 @@ bool GamePlay::init() {
     backgroundImage->setPosition(W / 2, H / 2);
     backgroundImage->setOpacity(70);
     addChild(backgroundImage);
+}
 
+void GamePlay::buildHeadUpDisplay() {
+    const float W = visibleSize.width;
+    const float H = visibleSize.height;
     titleBar = FrameSprite::create("title_bg.png");
     const float titleHeight = titleBar->getContentSize().height;
     titleBar->setPosition(W / 2, H - titleHeight / 2);
@@ -182,7 +207,10 @@ bool GamePlay::init() {
     coinLabel = eng::Label::createWithTTF(std::to_string(coins), kRegularFont, 20);
     coinLabel->setPosition(W - coinWidth / 2, H - 60);
     addChild(coinLabel);
+}
 
+void GamePlay::buildLauncher() {
+    const float W = visibleSize.width;
     launcher = FrameSprite::create("card_1_down.png");
     launcher->setPosition(W / 2, 90);
     launcher->runAction(eng::RepeatForever::create(eng::Sequence::create({
@@ -196,7 +224,10 @@ bool GamePlay::init() {
 
     aimOrigin = eng::Vec2(launcher->getPositionX(),
                           launcher->getPositionY() + launcher->getContentSize().height / 2);
+}
 
+void GamePlay::buildRedLine() {
+    const float W = visibleSize.width;
     redLine = FrameSprite::create("redLine.png");
     redLine->setPosition(W / 2, launcher->getPositionY());
     redLine->setScale(1.f, 0.2f);
@@ -218,7 +249,10 @@ bool GamePlay::init() {
         eng::Spawn::create({eng::FadeIn::create(2.f), eng::ScaleTo::create(2.f, 1.f, 1.f)}),
     })));
     addChild(redLine);
+}
 
+void GamePlay::buildBottomBar() {
+    const float W = visibleSize.width;
     eng::Sprite* bottomStrip = FrameSprite::create("black_bg.png");
     bottomStrip->setAnchorPoint(eng::Vec2(0, 1));
     bottomStrip->setPosition(0, bottomStrip->getContentSize().height);
@@ -248,32 +282,25 @@ bool GamePlay::init() {
     bottomMenu->addChild(pauseButton);
     bottomMenu->setPosition(0, 0);
     addChild(bottomMenu);
+}
 
+void GamePlay::buildWalls() {
+    const float W = visibleSize.width;
+    const float H = visibleSize.height;
     // The walls span the play area between the top bar and a band of the same height at the
     // bottom; balls come home by touching them low enough.
     wallNode = eng::Sprite::create();
     wallNode->setPosition(W / 2, H / 2);
-    eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(eng::Size(W, H - 2 * titleHeight),
-                                                              eng::PhysicsMaterial(15, 1, 0),
-                                                              PhysicsRules::kWallThickness);
+    eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(
+        eng::Size(W, H - 2 * titleBar->getContentSize().height), eng::PhysicsMaterial(15, 1, 0),
+        PhysicsRules::kWallThickness);
     walls->setContactTestBitmask(PhysicsRules::kWall.contactTest);
     walls->setGroup(PhysicsRules::kWall.group);
     wallNode->setPhysicsBody(walls);
     addChild(wallNode);
+}
 
-    boardOrigin =
-        eng::Vec2((winSize.width - static_cast<float>(columns) * BlockSprite::getContentWidth() -
-                   BoardRules::kCellGap * static_cast<float>(columns - 1)) /
-                      2,
-                  (winSize.height - static_cast<float>(rows) * BlockSprite::getContentWidth() -
-                   BoardRules::kCellGap * static_cast<float>(rows - 1)) /
-                      2);
-    initMatrix();
-
-    if (!tutorialShown) {
-        buildTutorial();
-    }
-
+void GamePlay::listenAndSchedule() {
     eng::EventDispatcher* dispatcher = eng::Director::getInstance()->getEventDispatcher();
     eng::EventListenerPhysicsContact* contactListener = eng::EventListenerPhysicsContact::create();
     contactListener->onContactBegin = [this](eng::PhysicsContact& contact) {
@@ -300,7 +327,6 @@ bool GamePlay::init() {
     schedule([this](float dt) { showRetriveBallAndSpeedy(dt); }, 1.0f, kVolleyCheckKey);
 
     dispatcher->addEventListenerWithSceneGraphPriority(touchListener, this);
-    return true;
 }
 
 void GamePlay::updateStart(float) {

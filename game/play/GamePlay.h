@@ -1,8 +1,8 @@
 #pragma once
 // The play scene's layer: the board, the balls, the head-up display, the walls and every counter
-// of a game in progress. Members are plain and public because each concern of the scene (board,
-// aim, contacts, turn, score, skins, buttons) lives in its own source file and works on the same
-// state; tests read them too.
+// of a game in progress. Its state (PlayState) is private: each concern of the scene (board,
+// aim, contacts, turn, score, skins, buttons) lives in its own source file and works on it, and
+// everyone else reads it through state() and acts through the scene's operations.
 //
 // Source files: GamePlay.cpp (scene, set-up, update, enter/leave), GamePlayBoard.cpp (grid and
 // cells), GamePlayAim.cpp (touches, aim line, tutorial, launching), GamePlaySkin.cpp (skins),
@@ -19,9 +19,10 @@
 #include "engine/base/Ref.h"
 #include "engine/core/Layer.h"
 #include "game/play/HomeGhosts.h"
+#include "game/play/PlayState.h"
+#include "game/rules/Board.h"
 #include "game/rules/BoardRules.h"
 #include "game/rules/SkinRules.h"
-#include "game/services/RewardKind.h"
 
 namespace eng {
 class ActionManager;
@@ -42,7 +43,7 @@ class Touch;
 
 class BlockSprite;
 
-class GamePlay : public eng::Layer {
+class GamePlay : public eng::Layer, private PlayState {
   public:
     // The rules (masks, launch values, skins, board) are in game/rules/; these values only
     // draw the aim line.
@@ -68,18 +69,17 @@ class GamePlay : public eng::Layer {
     void onExitTransitionStarted() override;
     /// Per frame from updateStart on: four physics steps of 1/240 s, then dropBlock(dt).
     void update(float dt) override;
-    /// Resets the values of a new game; first step of init.
-    void initAllParameter();
-    /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
-    void updateStart(float dt);
 
     // --- Board (GamePlayBoard.cpp) ---
     /// Centre of cell (row, col) in layer points.
     eng::Vec2 positionOfItem(int row, int col);
-    /// Creates, animates, gives a body to and registers a new cell at the empty (row, col).
+    /// Creates, animates, gives a body to and registers a new cell at the empty (row, col), its
+    /// content drawn from the game-wide ball total and the equipped skin.
     void generateBlock(int row, int col);
-    /// Allocates an empty grid and places the starting cells (only the top row can get any).
-    void initMatrix();
+    /// Puts `content` on the board at (row, col) and draws it there as generateBlock does.
+    void placeBlock(int row, int col, CellContent content);
+    /// Empties (row, col): the cell leaves the board with its picture and label, unscored.
+    void removeBlock(int row, int col);
 
     // --- Aim and launch (GamePlayAim.cpp) ---
     /// Touch down: removes the tutorial, may start the aim line; always claims the touch.
@@ -92,8 +92,6 @@ class GamePlay : public eng::Layer {
     /// Touch taken away (the app went to the background): ends the aim as a release outside
     /// the window does, hiding the aim line and requesting no volley.
     void onTouchCancelled();
-    /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
-    float aimAngle(eng::Vec2 p) const;
     /// True when the angle of `p` is strictly between 10 and 170 degrees.
     bool isInAimWindow(eng::Vec2 p) const;
     /// True when `p` lies below the top bar.
@@ -101,45 +99,20 @@ class GamePlay : public eng::Layer {
     /// The 20 dot centres of the aim line from (W/2, originY) through `p`: the tenth is `p`
     /// itself, the last 1.9 times as far out.
     std::array<eng::Vec2, kAimDots> aimLinePoints(eng::Vec2 p, float originY);
-    /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
-    /// node when the layer has none.
-    void drawAimLine(eng::Vec2 p, float originY);
-    /// Removes every child named "sportLine".
-    void removeAimLines();
     /// Slope `k` and intercept `b` of the line through `s` and `p`; a horizontal distance that
     /// truncates to 0 gives the near-vertical slope 10000.
     void getLineFormula(eng::Vec2 s, eng::Vec2 p, float& k, float& b);
     /// Launch timer (every 0.11 s): shows the count, launches one ball of a requested volley or,
     /// when idle, refreshes the launcher's skin.
     void sendBall(float dt);
-    /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
-    void buildTutorial();
-
-    // --- Skins (GamePlaySkin.cpp) ---
-    /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
-    /// per game; harmless to repeat.
-    void updateMonsterSkin();
 
     // --- Contacts (GamePlayContact.cpp) ---
     /// Contact-begin handler of the scene's physics world; always true.
     bool onContactBegin(eng::PhysicsContact& contact);
     /// A ball touched board cell `cell`: damage a numbered block, or collect a pickup.
     void hitBoardCell(BlockSprite* cell);
-    /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
-    void showBlockBurst(const BlockSprite* cell);
-    /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
-    void ballTouchesWall(eng::Node* ball);
     /// The last ball of the volley is home: refill the volley and request the board advance.
     void endVolley();
-
-    // --- Turn advance and loss (GamePlayTurn.cpp) ---
-    /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
-    /// volley is over. `dt` is not used.
-    void dropBlock(float dt);
-    /// End-of-turn reset, run at the end of every advance.
-    void updateAllParameter();
-    /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
-    void gameOver();
 
     // --- Score and coins (GamePlayScore.cpp) ---
     /// One contact's points (+1, +2 with skin 15), the score label and the milestones.
@@ -157,10 +130,6 @@ class GamePlay : public eng::Layer {
     /// Skill button: asks for a use of the row-clearing skill (reward kind 2); ignored while
     /// not on top.
     void watchGotSkill();
-    /// Listener of "reward_user_main": grants the bonus of the latest request.
-    void rewardAfterWatchAdFromMain();
-    /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
-    void continueFromGameOver();
     /// Pause button: click and push the pause screen; ignored while the game is not on top.
     void gamePause();
     /// Shop button: click, and the shop when no volley is under way; ignored while the game is
@@ -175,10 +144,6 @@ class GamePlay : public eng::Layer {
     void upgradeSpeed();
     /// Recall button (and the automatic recall): drops every ball straight home.
     void retriveAllBall();
-    /// Per frame after the physics steps: a ball that has stopped (slower than half the launch
-    /// speed outside a recall) or whose centre lies inside a numbered block, where it can only
-    /// rattle, is called back alone, straight down through the blocks.
-    void freeStalledBalls();
     /// True when `body` is a ball being called back: it passes blocks and pickups untouched.
     static bool isCalledBack(const eng::PhysicsBody& body);
 
@@ -191,108 +156,96 @@ class GamePlay : public eng::Layer {
     /// The skill: removes every cell of the three lowest rows and the offer.
     void useSkill();
 
-    // ===== State (initial values as a new game has them; init/initAllParameter set them) =====
+    /// The scene's state, read-only: what tests, the game's view and the benchmarks look at.
+    const PlayState& state() const { return *this; }
 
-    // Board and geometry
-    int columns = BoardRules::kColumns;
-    int rows = BoardRules::kRows;
-    /// The grid, row-major (row * columns + col); null is an empty cell. The cells are owned by
-    /// blockBatch; this only refers to them.
-    std::vector<BlockSprite*> blockMatrix;
-    /// Lower-left origin of the grid.
-    eng::Vec2 boardOrigin;
-    /// Parent of every BlockSprite (z 1).
-    eng::SpriteBatchNode* blockBatch = nullptr;
-    /// Smallest y of any cell; the visible height after each reset.
-    float lowestBlockY = 0.f;
-    /// Visible size of the view, used by all layout.
-    eng::Size visibleSize;
-    /// Window size in points, used to centre the grid.
-    eng::Size winSize;
-    /// The scene's physics world (set by createScene).
-    eng::PhysicsWorld* physicsWorld = nullptr;
-    /// Invisible node carrying the wall body.
-    eng::Sprite* wallNode = nullptr;
+    GamePlay() = default;
 
-    // Balls and volley
-    /// Balls the player owns.
-    int ballTotal = 1;
-    /// Balls in the current volley.
-    int volleyBalls = 1;
-    /// Balls of the current volley not yet launched (shown as "x" + number).
-    int ballsLeft = 1;
-    /// Balls of the current volley back home.
-    int ballsReturned = 0;
-    /// Launch speed in points per second.
-    int ballSpeed = 500;
-    /// Balls in flight, in launch order (children of this layer).
-    std::vector<eng::Sprite*> balls;
-    /// The copies drawn where balls came home, animated together while any is left.
-    eng::RefPtr<HomeGhosts> homeGhosts{HomeGhosts::create()};
-    /// One recorded y per ball, compared with `balls` by index.
-    std::vector<float> ballHeights;
-    /// A volley was released and its balls are being launched.
-    bool fireRequested = false;
-    /// The volley is over and the board must advance.
-    bool turnOver = false;
-    /// The balls are being called back; ball-cell contacts are ignored.
-    bool recalling = false;
+  private:
+    // --- The scene's own steps: set-up (init builds the scene in the order of the build*
+    // steps below; later children draw on top), aim line, skins, contacts, the per-frame work,
+    // the advance and the reset ---
+    /// Resets the values of a new game; first step of init.
+    void initAllParameter();
+    /// One-shot, 2 s after set-up: manual physics stepping and the per-frame update begin.
+    void updateStart(float dt);
+    /// Cell batch, background, its particles and picture.
+    void buildBackdrop();
+    /// Top bar with the best score, score and coins, and the ball count.
+    void buildHeadUpDisplay();
+    /// The launcher with its idle jump, in the equipped skin, and the aim origin above it.
+    void buildLauncher();
+    /// The red line and the clock of its own that the danger warning speeds up.
+    void buildRedLine();
+    /// The bottom strip with the ad, shop and pause buttons.
+    void buildBottomBar();
+    /// The walls between the top bar and a band as high at the bottom.
+    void buildWalls();
+    /// Contact and touch listeners, the launch timer, the start delay and the volley check.
+    void listenAndSchedule();
+    /// Allocates an empty grid and places the starting cells (only the top row can get any).
+    void initMatrix();
+    /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
+    float aimAngle(eng::Vec2 p) const;
+    /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
+    /// node when the layer has none.
+    void drawAimLine(eng::Vec2 p, float originY);
+    /// Removes every child named "sportLine".
+    void removeAimLines();
+    /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
+    void buildTutorial();
+    /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
+    /// per game; harmless to repeat.
+    void updateMonsterSkin();
+    /// The equipped skin's row of the skin table.
+    static const Skin& equippedSkin();
+    /// A ball touched numbered block `cell`: it loses the skin's damage (on the board while the
+    /// grid still holds it) and bumps, or breaks with a burst; the contact scores either way.
+    void wearBlock(BlockSprite* cell, bool onBoard);
+    /// A ball touched pickup `cell`: its ball or coins, once, and the pickup goes.
+    void collectPickup(BlockSprite* cell, bool onBoard);
+    /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
+    void showBlockBurst(const BlockSprite* cell);
+    /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.
+    void ballTouchesWall(eng::Node* ball);
+    /// Per frame after the physics steps: tracks the lowest cell, or advances the board when the
+    /// volley is over. `dt` is not used.
+    void dropBlock(float dt);
+    /// The board advance: every cell one row down, the warning, the loss or the cleared-board
+    /// celebration, a new top row, then updateAllParameter.
+    void advanceBoard();
+    /// Slides the picture of the cell `step` moved one row down, or takes it away when the cell
+    /// left the board.
+    void slideCell(const AdvanceStep& step);
+    /// The particles, banner and sound of a board the volley cleared.
+    void celebrateClearBoard();
+    /// End-of-turn reset, run at the end of every advance.
+    void updateAllParameter();
+    /// The loss: sound, lastScore, the game-over screen pushed over the play scene.
+    void gameOver();
+    /// Listener of "reward_user_main": grants the bonus of the latest request.
+    void rewardAfterWatchAdFromMain();
+    /// Carries out a granted continue: clears the three lowest rows, re-reads the coins.
+    void continueFromGameOver();
+    /// Per frame after the physics steps: a ball that has stopped (slower than half the launch
+    /// speed outside a recall) or whose centre lies inside a numbered block, where it can only
+    /// rattle, is called back alone, straight down through the blocks.
+    void freeStalledBalls();
 
-    // Aim and touch
-    /// 1 while the player may aim and fire; 0 from a volley's first launch until the advance.
-    int readyToAim = 1;
-    /// The next touch-down may start a new aim line.
-    bool aimArmed = true;
-    /// Fixed reference of the aim-angle test: (launcher x, launcher top).
-    eng::Vec2 aimOrigin;
-    /// Touch point at release; every ball of the volley is aimed at it.
-    eng::Vec2 aimTarget;
-    /// The dotted aim line, named "sportLine".
-    eng::DrawNode* aimLine = nullptr;
-    /// One-by-one listener that swallows touches.
-    eng::EventListenerTouchOneByOne* touchListener = nullptr;
-    /// The saved "showTutorial": the tutorial was built before.
-    bool tutorialShown = false;
+    // Tests and benchmarks set up situations a game reaches only after many frames through it.
+    friend struct PlaySetUp;
 
-    // Head-up display and nodes
-    eng::Sprite* titleBar = nullptr;
-    eng::Sprite* launcher = nullptr;
-    eng::Sprite* redLine = nullptr;
-    /// Private scheduler that runs only the red line's animation; its time scale is the warning
-    /// level.
-    eng::RefPtr<eng::Scheduler> redLineScheduler;
-    /// Action manager driven by redLineScheduler; the red line's actions run on it.
-    eng::RefPtr<eng::ActionManager> redLineActions;
-    eng::Label* scoreLabel = nullptr;
-    eng::Label* bestScoreLabel = nullptr;
-    eng::Label* coinLabel = nullptr;
-    eng::Label* ballCountLabel = nullptr;
-
-    // Scores and coins
-    int score = 0;
-    /// Saved "bestScore" at set-up.
-    int bestScore = 0;
-    /// Coin balance, kept in step with the saved "currentCoin".
-    int coins = 0;
-
-    // Members of the other concerns
-    /// One flag per skin 1..6: its first application this game is done.
-    std::array<bool, SkinRules::kSkinCount> skinBonusGiven{};
-    /// Bonus of the latest ad request: balls, coins or the skill.
-    RewardKind pendingReward = RewardKind::ExtraBalls;
-    /// Volley checks since the last launch of the volley.
-    int retrieveTicks = 0;
-    bool ballsBelowBlocks = false;
-    bool ballsNotRising = false;
-    /// Seconds left on the skill offer.
-    int skillCountdown = 0;
-    eng::Label* skillCountdownLabel = nullptr;
-    eng::EventListenerCustom* rewardMainListener = nullptr;
-    eng::EventListenerCustom* skillRewardListener = nullptr;
+    // Removes every cell of the lowest rows with a burst each; nothing is scored or collected.
+    void clearLowestRows();
+    // Asks the bridge for a rewarded ad of `kind`; a refusal shows the notice and changes
+    // nothing else.
+    void requestReward(RewardKind kind);
+    // The coin label is refreshed at the next scheduler update, with the balance of that
+    // moment; the task holds the layer's liveness flag, so a layer destroyed in between is left
+    // alone.
+    void queueCoinDisplay();
 
     /// True while this layer exists; tasks queued for later hold a copy and check it, so they
     /// never touch a destroyed layer.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-
-    GamePlay() = default;
 };

@@ -14,18 +14,24 @@
 #include "game/play/GamePlay.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/services/AssetNames.h"
+#include "game/services/Macros.h"
 
 eng::Vec2 GamePlay::positionOfItem(int row, int col) {
-    // The vertical pitch uses the width too, so the grid stays square even for a tall frame.
-    const float w = BlockSprite::getContentWidth();
-    return {boardOrigin.x + (w + BoardRules::kCellGap) * static_cast<float>(col) + w / 2,
-            boardOrigin.y + (w + BoardRules::kCellGap) * static_cast<float>(row) + w / 2};
+    return board.centreOf(row, col);
 }
 
 void GamePlay::generateBlock(int row, int col) {
-    BlockSprite* block = BlockSprite::create(row, col);
-    if (block == nullptr)
+    placeBlock(row, col, BlockSprite::rollContent());
+}
+
+void GamePlay::placeBlock(int row, int col, CellContent content) {
+    BlockSprite* block = BlockSprite::create(row, col, content);
+    if (block == nullptr) {
+        // A cell that cannot be drawn is not on the board either.
+        board.remove(row, col);
         return;
+    }
+    board.place(row, col, content);
     block->setPosition(positionOfItem(row, col));
     lowestBlockY = std::min(lowestBlockY, block->getPositionY());
 
@@ -77,13 +83,26 @@ void GamePlay::generateBlock(int row, int col) {
     blockMatrix[static_cast<size_t>(row * columns + col)] = block;
 }
 
+void GamePlay::removeBlock(int row, int col) {
+    board.remove(row, col);
+    if (!board.contains(row, col))
+        return;
+    BlockSprite*& cell = blockMatrix[static_cast<size_t>(row * columns + col)];
+    if (cell == nullptr)
+        return;
+    if (cell->numberLabel != nullptr) {
+        cell->numberLabel->removeFromParent();
+        cell->numberLabel = nullptr;
+    }
+    cell->removeFromParent();
+    cell = nullptr;
+}
+
 void GamePlay::initMatrix() {
     blockMatrix.assign(static_cast<size_t>(rows * columns), nullptr);
-    eng::Random& random = *eng::services().random;
-    for (int row = 0; row < rows; ++row) {
-        for (int col = 0; col < columns; ++col) {
-            if (BoardRules::startsWithCell(row, random))
-                generateBlock(row, col);
-        }
-    }
+    board = Board(
+        BoardLayout{boardOrigin, BlockSprite::getContentWidth(), BlockSprite::getContentHeight()});
+    const std::vector<PlacedCell> start =
+        board.fillStart(Macros::getInstance()->ballTotal, equippedSkin(), *eng::services().random);
+    for (const PlacedCell& cell : start) placeBlock(cell.row, cell.col, cell.content);
 }

@@ -90,11 +90,12 @@ bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
     const float halfW = (w - PhysicsRules::kCellBodyTrim) / 2;
     const float halfH = (BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim) / 2;
     const float pitch = w + BoardRules::kCellGap;
-    const int col = static_cast<int>(std::floor((p.x - play.boardOrigin.x) / pitch));
-    const int row = static_cast<int>(std::floor((p.y - play.boardOrigin.y) / pitch));
-    for (int r = std::max(0, row - 1); r <= std::min(play.rows - 1, row + 1); ++r) {
-        for (int c = std::max(0, col - 1); c <= std::min(play.columns - 1, col + 1); ++c) {
-            const BlockSprite* cell = play.blockMatrix[static_cast<size_t>(r * play.columns + c)];
+    const int col = static_cast<int>(std::floor((p.x - play.state().boardOrigin.x) / pitch));
+    const int row = static_cast<int>(std::floor((p.y - play.state().boardOrigin.y) / pitch));
+    for (int r = std::max(0, row - 1); r <= std::min(play.state().rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, col - 1); c <= std::min(play.state().columns - 1, col + 1); ++c) {
+            const BlockSprite* cell =
+                play.state().blockMatrix[static_cast<size_t>(r * play.state().columns + c)];
             if (cell == nullptr || cell->kind != BlockKind::Number)
                 continue;
             const eng::Vec2 centre = cell->getPosition();
@@ -112,44 +113,32 @@ void showRewardSprite(GamePlay& play, const char* frame, float x) {
     eng::Sprite* sprite = FrameSprite::create(frame);
     sprite->setAnchorPoint(eng::Vec2(0, 0.5f));
     sprite->setScale(0.8f);
-    sprite->setPosition(x, play.launcher->getPositionY());
+    sprite->setPosition(x, play.state().launcher->getPositionY());
     play.addChild(sprite, 0);
     sprite->runAction(eng::Sequence::create(
         {eng::Spawn::create({eng::ScaleTo::create(2.f, 0.9f), eng::FadeOut::create(3.f)}),
          eng::RemoveSelf::create()}));
 }
 
-// Removes every cell of the lowest rows with a burst each; nothing is scored or collected.
-void clearLowestRows(GamePlay& play) {
-    for (int c = 0; c < play.columns; ++c) {
-        for (int r = 0; r < BoardRules::kClearedRows && r < play.rows; ++r) {
-            const size_t index = static_cast<size_t>(r * play.columns + c);
-            if (index >= play.blockMatrix.size())
-                continue;
-            BlockSprite* cell = play.blockMatrix[index];
-            if (cell == nullptr)
-                continue;
-            play.showBlockBurst(cell);
+}  // namespace
 
-            play.blockMatrix[index] = nullptr;
-            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
-                cell->numberLabel->removeFromParent();
-                cell->numberLabel = nullptr;
-            }
-            cell->removeFromParent();
-        }
+void GamePlay::clearLowestRows() {
+    for (const PlacedCell& cleared : board.clearLowestRows()) {
+        const BlockSprite* cell =
+            blockMatrix[static_cast<size_t>(cleared.row * columns + cleared.col)];
+        if (cell == nullptr)
+            continue;
+        showBlockBurst(cell);
+        removeBlock(cleared.row, cleared.col);
     }
 }
 
-// Asks for a rewarded ad of `kind`; a refusal shows the notice and changes nothing.
-void requestReward(GamePlay& play, RewardKind kind) {
-    play.pendingReward = kind;
+void GamePlay::requestReward(RewardKind kind) {
+    pendingReward = kind;
     if (AdService::current().showRewarded(kind))
         return;
-    NoticeLabel::show(&play, "Ad is not ready");
+    NoticeLabel::show(this, "Ad is not ready");
 }
-
-}  // namespace
 
 // A press in the frame another scene is pushed over the game still reaches these buttons; the
 // ad's reward would then find the play scene no longer listening, so they act only on top.
@@ -157,20 +146,20 @@ void GamePlay::watchGotBall() {
     if (!sceneOnTop(this))
         return;
     playSoundEffect(kClick);
-    requestReward(*this, RewardKind::ExtraBalls);
+    requestReward(RewardKind::ExtraBalls);
 }
 
 void GamePlay::watchGotCoins() {
     if (!sceneOnTop(this))
         return;
     playSoundEffect(kClick);
-    requestReward(*this, RewardKind::PlayCoins);
+    requestReward(RewardKind::PlayCoins);
 }
 
 void GamePlay::watchGotSkill() {
     if (!sceneOnTop(this))
         return;
-    requestReward(*this, RewardKind::SkillUse);
+    requestReward(RewardKind::SkillUse);
 }
 
 void GamePlay::rewardAfterWatchAdFromMain() {
@@ -198,7 +187,7 @@ void GamePlay::rewardAfterWatchAdFromMain() {
 
 void GamePlay::continueFromGameOver() {
     playSoundEffect(AssetNames::kThreeClearSound);
-    clearLowestRows(*this);
+    clearLowestRows();
     coins = eng::services().store->getInteger(SavedKeys::currentCoin);
     if (coinLabel != nullptr)
         coinLabel->setString(std::to_string(coins));
@@ -352,7 +341,7 @@ void GamePlay::hideSkillButton(float) {
 
 void GamePlay::useSkill() {
     playSoundEffect(AssetNames::kThreeClearSound);
-    clearLowestRows(*this);
+    clearLowestRows();
     removeChildIfPresent(*this, kSkillMenu);
     if (getChildByName(kSkillLabel) != nullptr) {
         removeChildByName(kSkillLabel, true);

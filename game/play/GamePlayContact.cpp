@@ -4,12 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsContact.h"
 #include "engine/physics/PhysicsShape.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Label.h"
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
@@ -19,12 +17,10 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
-#include "game/rules/SkinRules.h"
 #include "game/services/AssetNames.h"
 #include "game/services/FrameSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/SaturatingAdd.h"
-#include "game/services/SavedKeys.h"
 #include "game/services/SoundEffect.h"
 
 namespace {
@@ -83,62 +79,70 @@ bool GamePlay::isCalledBack(const eng::PhysicsBody& body) {
 
 void GamePlay::hitBoardCell(BlockSprite* cell) {
     const size_t index = static_cast<size_t>(cell->row * columns + cell->col);
-    switch (cell->kind) {
-        case BlockKind::Number: {
-            cell->value -=
-                SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).damage;
+    // Only while the grid still holds this picture is the contact the board's: a block hit
+    // again while it closes, or a pickup reported twice, has left the board already.
+    const bool onBoard = index < blockMatrix.size() && blockMatrix[index] == cell;
+    if (cell->kind == BlockKind::Number) {
+        wearBlock(cell, onBoard);
+    } else {
+        collectPickup(cell, onBoard);
+    }
+}
 
-            if (cell->value > 0) {
-                if (cell->numberLabel != nullptr)
-                    cell->numberLabel->setString(std::to_string(cell->value));
-                cell->runAction(BlockBump::create(false));
-                cell->updateTexture(cell->value);
-            } else {
-                // A block hit again while it closes is destroyed (and scored) again; its cell is
-                // already empty by then.
-                showBlockBurst(cell);
+void GamePlay::wearBlock(BlockSprite* cell, bool onBoard) {
+    const int damage = equippedSkin().damage;
+    if (onBoard) {
+        board.hit(cell->row, cell->col, damage, &cell->value);
+    } else {
+        cell->value -= damage;
+    }
 
-                // Only while the cell still holds this block: a second hit during the closing
-                // animation must not empty a cell that a new block has taken meanwhile.
-                if (index < blockMatrix.size() && blockMatrix[index] == cell)
-                    blockMatrix[index] = nullptr;
+    if (cell->value > 0) {
+        if (cell->numberLabel != nullptr)
+            cell->numberLabel->setString(std::to_string(cell->value));
+        cell->runAction(BlockBump::create(false));
+        cell->updateTexture(cell->value);
+    } else {
+        // A block hit again while it closes is destroyed (and scored) again; its cell is
+        // already empty by then.
+        showBlockBurst(cell);
+        if (onBoard)
+            blockMatrix[static_cast<size_t>(cell->row * columns + cell->col)] = nullptr;
 
-                cell->runAction(BlockBump::create(true));
-                if (eng::Label* label = cell->numberLabel) {
-                    // The cell forgets its label when the label goes, so a later hit during the
-                    // closing animation never reaches a freed label.
-                    eng::RefPtr<BlockSprite> keep(cell);
-                    label->runAction(eng::Sequence::create(
-                        {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
-                             if (keep->numberLabel != nullptr) {
-                                 keep->numberLabel->removeFromParent();
-                                 keep->numberLabel = nullptr;
-                             }
-                         })}));
-                }
-            }
-            updateCurrentScores();
-            playSoundEffect(AssetNames::kBlockSound);
-            break;
-        }
-        case BlockKind::ExtraBall:
-        case BlockKind::Coin: {
-            // A pickup reported twice in one step is collected once.
-            if (cell->getParent() == nullptr)
-                return;
-            if (cell->kind == BlockKind::ExtraBall) {
-                ballTotal = saturatingAdd(ballTotal, ScoreRules::kPickupBalls);
-            } else {
-                updateCurrentCoins(ScoreRules::kPickupCoins);
-            }
-            // Clear the entry only if it is still this pickup's, never another cell's.
-            if (index < blockMatrix.size() && blockMatrix[index] == cell)
-                blockMatrix[index] = nullptr;
-            cell->removeFromParent();
-            playSoundEffect(AssetNames::kCoinSound);
-            break;
+        cell->runAction(BlockBump::create(true));
+        if (eng::Label* label = cell->numberLabel) {
+            // The cell forgets its label when the label goes, so a later hit during the
+            // closing animation never reaches a freed label.
+            eng::RefPtr<BlockSprite> keep(cell);
+            label->runAction(eng::Sequence::create(
+                {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
+                     if (keep->numberLabel != nullptr) {
+                         keep->numberLabel->removeFromParent();
+                         keep->numberLabel = nullptr;
+                     }
+                 })}));
         }
     }
+    updateCurrentScores();
+    playSoundEffect(AssetNames::kBlockSound);
+}
+
+void GamePlay::collectPickup(BlockSprite* cell, bool onBoard) {
+    // A pickup reported twice in one step is collected once.
+    if (cell->getParent() == nullptr)
+        return;
+    if (cell->kind == BlockKind::ExtraBall) {
+        ballTotal = saturatingAdd(ballTotal, ScoreRules::kPickupBalls);
+    } else {
+        updateCurrentCoins(ScoreRules::kPickupCoins);
+    }
+    // Clear the entry only if it is still this pickup's, never another cell's.
+    if (onBoard) {
+        board.hit(cell->row, cell->col, 0);
+        blockMatrix[static_cast<size_t>(cell->row * columns + cell->col)] = nullptr;
+    }
+    cell->removeFromParent();
+    playSoundEffect(AssetNames::kCoinSound);
 }
 
 void GamePlay::showBlockBurst(const BlockSprite* cell) {
@@ -162,8 +166,7 @@ void GamePlay::ballTouchesWall(eng::Node* ball) {
         // A ball touching two walls in one step (a corner) comes home once.
         if (ball->getParent() == nullptr)
             return;
-        const int skin = eng::services().store->getInteger(SavedKeys::monsterCurrent);
-        eng::Sprite* ghost = FrameSprite::create(SkinRules::of(skin).ball);
+        eng::Sprite* ghost = FrameSprite::create(equippedSkin().ball);
         ghost->setScale(0.3f);
         ghost->setPosition(ball->getPosition());
         addChild(ghost, 0);

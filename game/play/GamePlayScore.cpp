@@ -29,25 +29,11 @@ constexpr Milestone kMilestones[] = {
 
 void showMilestone(GamePlay& play, const char* message) {
     eng::Label* label = eng::Label::createWithTTF(message, AssetNames::kBoldFont, 20);
-    label->setPosition(play.visibleSize.width * 0.5f, play.visibleSize.height * 0.5f);
+    label->setPosition(play.state().visibleSize.width * 0.5f,
+                       play.state().visibleSize.height * 0.5f);
     play.addChild(label, 10);
     label->runAction(
         eng::Sequence::create({eng::DelayTime::create(3.f), eng::RemoveSelf::create()}));
-}
-
-// The coin label is refreshed at the next scheduler update, with the balance of that moment.
-// The task holds the layer's liveness flag, so a layer destroyed in between is left alone.
-void queueCoinDisplay(GamePlay& play) {
-    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
-    if (scheduler == nullptr)
-        return;
-    std::shared_ptr<bool> alive = play.alive;
-    GamePlay* layer = &play;
-    scheduler->performFunctionInMainThread([alive, layer] {
-        if (!*alive || layer->coinLabel == nullptr)
-            return;
-        layer->coinLabel->setString(std::to_string(layer->coins));
-    });
 }
 
 }  // namespace
@@ -66,10 +52,25 @@ void GamePlay::updateCurrentScores() {
 void GamePlay::updateCurrentCoins(int delta) {
     coins = saturatingAdd(coins, delta);
     eng::services().store->setInteger(SavedKeys::currentCoin, coins);
-    queueCoinDisplay(*this);
+    queueCoinDisplay();
 }
 
 void GamePlay::updateCurrentCoinsFromShop() {
     coins = eng::services().store->getInteger(SavedKeys::currentCoin);
-    queueCoinDisplay(*this);
+    queueCoinDisplay();
+}
+
+// The coin label is refreshed at the next scheduler update, with the balance of that moment.
+// The task holds the layer's liveness flag, so a layer destroyed in between is left alone.
+void GamePlay::queueCoinDisplay() {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    if (scheduler == nullptr)
+        return;
+    std::shared_ptr<bool> liveness = alive;
+    GamePlay* layer = this;
+    scheduler->performFunctionInMainThread([liveness, layer] {
+        if (!*liveness || layer->coinLabel == nullptr)
+            return;
+        layer->coinLabel->setString(std::to_string(layer->coins));
+    });
 }

@@ -28,3 +28,7 @@ void GamePlay::updateMonsterSkin() {
         volleyBalls = ballTotal;
     }
 }
+
+const Skin& GamePlay::equippedSkin() {
+    return SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+}

@@ -32,98 +32,93 @@ constexpr float kSlideTime = 0.2f;
 }  // namespace
 
 void GamePlay::dropBlock(float) {
-    if (!turnOver) {
-        // Follows the cells down while they slide after an advance.
-        for (BlockSprite* cell : blockMatrix) {
-            if (cell != nullptr)
-                lowestBlockY = std::min(lowestBlockY, cell->getPositionY());
-        }
+    if (turnOver) {
+        advanceBoard();
         return;
     }
+    // Follows the cells down while they slide after an advance.
+    for (BlockSprite* cell : blockMatrix) {
+        if (cell != nullptr)
+            lowestBlockY = std::min(lowestBlockY, cell->getPositionY());
+    }
+}
 
+void GamePlay::advanceBoard() {
     for (const char* name : kTurnButtons) {
         if (getChildByName(name) != nullptr)
             removeChildByName(name, true);
     }
 
-    const float base = boardOrigin.y;
+    const Advance advance = board.advance();
     DangerWarning warning;
-    bool lost = false;
-    bool anyCell = false;
-    eng::Scheduler* lineClock = redLineScheduler.get();
-
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
-            BlockSprite* cell = blockMatrix[static_cast<size_t>(r * columns + c)];
-            if (cell == nullptr)
-                continue;
-            anyCell = true;
-
-            blockMatrix[static_cast<size_t>(r * columns + c)] = nullptr;
-            // Nothing lies below row 0: a cell there leaves the board below.
-            if (r > 0)
-                blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = cell;
-            cell->setRow(r - 1);
-
-            cell->setPosition(positionOfItem(r, c));
-            const eng::Vec2 target = positionOfItem(r - 1, c);
-            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
-                cell->numberLabel->setPosition(cell->getPosition());
-                cell->numberLabel->runAction(eng::MoveTo::create(kSlideTime, target));
-            }
-            cell->runAction(eng::MoveTo::create(kSlideTime, target));
-
-            const CellDanger danger =
-                BoardRules::dangerOf(r, cell->getPositionY(), base, cell->getContentSize().height);
-            if (const float scale = warning.note(danger); scale > 0.f && lineClock != nullptr)
-                lineClock->setTimeScale(scale);
-            if (danger == CellDanger::Close)
-                showSkillButton();
-            if (danger != CellDanger::Leaving)
-                continue;
-            if (BoardRules::losesGame(cell->kind, danger))
-                lost = true;
-            if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
-                cell->numberLabel->removeFromParent();
-                cell->numberLabel = nullptr;
-            }
-            if (r > 0)
-                blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
-            cell->removeFromParent();
-        }
+    for (const AdvanceStep& step : advance.steps) {
+        slideCell(step);
+        if (const float scale = warning.note(step.danger); scale > 0.f && redLineScheduler)
+            redLineScheduler->setTimeScale(scale);
+        if (step.danger == CellDanger::Close)
+            showSkillButton();
     }
 
-    if (lost) {
+    if (advance.lost) {
         gameOver();
-    } else if (!anyCell) {
-        const eng::Vec2 centre(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
-        eng::ParticleSystemQuad* burst =
-            eng::ParticleSystemQuad::create(AssetNames::kAllClearParticles);
-        burst->setAutoRemoveOnFinish(true);
-        burst->setBlendAdditive(false);
-        burst->setPosition(centre);
-        burst->setScale(0.5f);
-        addChild(burst, 10);
-
-        eng::Sprite* banner = FrameSprite::create("AllCleaner.png");
-        banner->setPosition(centre);
-        addChild(banner, 20);
-        banner->runAction(eng::Sequence::create(
-            {eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f),
-             eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
-        playSoundEffect(AssetNames::kAllClearSound);
+    } else if (advance.wasEmpty) {
+        celebrateClearBoard();
     }
 
-    const int threshold = BoardRules::newRowThreshold(Macros::getInstance()->ballTotal);
-    if (threshold > 0) {
-        eng::Random& random = *eng::services().random;
-        for (int c = 0; c < columns; ++c) {
-            if (BoardRules::newRowCell(threshold, random))
-                generateBlock(rows - 1, c);
-        }
-    }
+    const std::vector<PlacedCell> newRow =
+        board.addTopRow(Macros::getInstance()->ballTotal, equippedSkin(), *eng::services().random);
+    for (const PlacedCell& cell : newRow) placeBlock(cell.row, cell.col, cell.content);
 
     updateAllParameter();
+}
+
+void GamePlay::slideCell(const AdvanceStep& step) {
+    const int r = step.fromRow;
+    const int c = step.col;
+    BlockSprite* cell = blockMatrix[static_cast<size_t>(r * columns + c)];
+    if (cell == nullptr)
+        return;
+    blockMatrix[static_cast<size_t>(r * columns + c)] = nullptr;
+    // Nothing lies below row 0: a cell there leaves the board below.
+    if (r > 0)
+        blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = cell;
+    cell->setRow(r - 1);
+
+    cell->setPosition(positionOfItem(r, c));
+    const eng::Vec2 target = positionOfItem(r - 1, c);
+    if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+        cell->numberLabel->setPosition(cell->getPosition());
+        cell->numberLabel->runAction(eng::MoveTo::create(kSlideTime, target));
+    }
+    cell->runAction(eng::MoveTo::create(kSlideTime, target));
+    if (step.danger != CellDanger::Leaving)
+        return;
+    if (cell->kind == BlockKind::Number && cell->numberLabel != nullptr) {
+        cell->numberLabel->removeFromParent();
+        cell->numberLabel = nullptr;
+    }
+    if (r > 0)
+        blockMatrix[static_cast<size_t>((r - 1) * columns + c)] = nullptr;
+    cell->removeFromParent();
+}
+
+void GamePlay::celebrateClearBoard() {
+    const eng::Vec2 centre(visibleSize.width * 0.5f, visibleSize.height * 0.5f);
+    eng::ParticleSystemQuad* burst =
+        eng::ParticleSystemQuad::create(AssetNames::kAllClearParticles);
+    burst->setAutoRemoveOnFinish(true);
+    burst->setBlendAdditive(false);
+    burst->setPosition(centre);
+    burst->setScale(0.5f);
+    addChild(burst, 10);
+
+    eng::Sprite* banner = FrameSprite::create("AllCleaner.png");
+    banner->setPosition(centre);
+    addChild(banner, 20);
+    banner->runAction(
+        eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f),
+                               eng::DelayTime::create(0.5f), eng::RemoveSelf::create()}));
+    playSoundEffect(AssetNames::kAllClearSound);
 }
 
 void GamePlay::updateAllParameter() {

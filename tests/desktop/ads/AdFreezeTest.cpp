@@ -115,14 +115,14 @@ TEST_F(AdFreezeTest, TheSkillCountdownStandsStillUnderItsAd) {
     GamePlay* play = startPlaying();
     play->showSkillButton();
     game.step(2 * kSecond);
-    ASSERT_EQ(play->skillCountdown, 3);
+    ASSERT_EQ(play->state().skillCountdown, 3);
 
     play->watchGotSkill();
     ASSERT_NE(shown(), nullptr);
     // Longer than the offer has left, shorter than the ad's own countdown.
     game.step(4 * kSecond);
     ASSERT_FALSE(shown()->watched());
-    EXPECT_EQ(play->skillCountdown, 3);
+    EXPECT_EQ(play->state().skillCountdown, 3);
     EXPECT_NE(game.find("skillMenu"), nullptr);
     EXPECT_EQ(game.labelText("skillTimeLabel"), "kill 3 rows (3)");
 

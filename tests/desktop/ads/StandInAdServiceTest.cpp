@@ -127,8 +127,8 @@ TEST_F(AdsTest, AContinueWatchedToTheEndClearsTheThreeLowestRowsOfTheLostGameOnc
     auto lowRowCells = [play] {
         int cells = 0;
         for (int row = 0; row < 3; ++row) {
-            for (int col = 0; col < play->columns; ++col) {
-                if (play->blockMatrix[size_t(row * play->columns + col)])
+            for (int col = 0; col < play->state().columns; ++col) {
+                if (play->state().blockMatrix[size_t(row * play->state().columns + col)])
                     ++cells;
             }
         }

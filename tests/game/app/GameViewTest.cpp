@@ -149,11 +149,12 @@ TEST_F(GameViewTest, MayAimIsFalseFromReleaseUntilTheBoardHasAdvanced) {
     EXPECT_FALSE(view().mayAim());
 
     // Straight up and back down: the ball comes home and the board advances a row.
-    for (const GameCell& cell : view().cells()) EXPECT_EQ(cell.row, play->rows - 1);
+    for (const GameCell& cell : view().cells()) EXPECT_EQ(cell.row, play->state().rows - 1);
     ASSERT_TRUE(game.stepUntil([&] { return view().mayAim(); }, 60 * 20));
     EXPECT_EQ(view().volley().inFlight, 0);
     bool advanced = false;
-    for (const GameCell& cell : view().cells()) advanced = advanced || cell.row == play->rows - 2;
+    for (const GameCell& cell : view().cells())
+        advanced = advanced || cell.row == play->state().rows - 2;
     EXPECT_TRUE(advanced);
 }
 
@@ -165,19 +166,39 @@ TEST_F(GameViewTest, CellsAreTheBoardWithTheBoxesBallsMeet) {
     int previous = -1;
     for (const GameCell& cell : cells) {
         const BlockSprite* block =
-            play->blockMatrix[static_cast<size_t>(cell.row * play->columns + cell.col)];
+            play->state()
+                .blockMatrix[static_cast<size_t>(cell.row * play->state().columns + cell.col)];
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(cell.kind, block->kind);
         EXPECT_EQ(cell.hits, block->value);
         EXPECT_EQ(cell.position, play->positionOfItem(cell.row, cell.col));
         EXPECT_EQ(cell.size, bodyOf(block)->getFirstShape()->getSize());
         // Bottom row first, left to right.
-        EXPECT_GT(cell.row * play->columns + cell.col, previous);
-        previous = cell.row * play->columns + cell.col;
+        EXPECT_GT(cell.row * play->state().columns + cell.col, previous);
+        previous = cell.row * play->state().columns + cell.col;
     }
     int filled = 0;
-    for (const BlockSprite* block : play->blockMatrix) filled += block != nullptr ? 1 : 0;
+    for (const BlockSprite* block : play->state().blockMatrix) filled += block != nullptr ? 1 : 0;
     EXPECT_EQ(static_cast<int>(cells.size()), filled);
+}
+
+TEST_F(GameViewTest, RightAfterAnAdvanceTheCellsStandWhereTheBoardMovedThem) {
+    GamePlay* play = startGame();
+    game.stepSeconds(2.05f);
+    release(play, 90);
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 30));
+    ASSERT_TRUE(game.stepUntil([&] { return view().mayAim(); }, 60 * 20));
+    // The pictures slide down for another 0.2 s; a bot aiming now sees the board as it will be.
+    bool sliding = false;
+    for (const GameCell& cell : view().cells()) {
+        EXPECT_EQ(cell.position, play->positionOfItem(cell.row, cell.col));
+        const BlockSprite* picture =
+            play->state()
+                .blockMatrix[static_cast<size_t>(cell.row * play->state().columns + cell.col)];
+        ASSERT_NE(picture, nullptr);
+        sliding = sliding || picture->getPosition() != cell.position;
+    }
+    EXPECT_TRUE(sliding);
 }
 
 struct SkinCase {
@@ -196,11 +217,11 @@ TEST_P(GameViewSkinTest, LaunchTellsWhereAndHowFastTheBallsLeave) {
     const GameLaunch launch = view().launch();
     EXPECT_EQ(launch.speed, c.speed);
     EXPECT_EQ(launch.scatter, c.scatter);
-    EXPECT_EQ(launch.aimOrigin, play->aimOrigin);
+    EXPECT_EQ(launch.aimOrigin, play->state().aimOrigin);
 
     release(play, 90);
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 30));
-    eng::Sprite* ball = play->balls.front();
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 30));
+    eng::Sprite* ball = play->state().balls.front();
     eng::PhysicsBody* body = bodyOf(ball);
     EXPECT_NEAR(body->getVelocity().length(), launch.speed, 0.5f);
     EXPECT_FLOAT_EQ(launch.ballRadius, body->getFirstShape()->getRadius() * ball->getScale());
@@ -226,9 +247,9 @@ TEST_F(GameViewTest, PhysicsMasksAreTheOnesOnTheGamesBodies) {
         EXPECT_EQ(body->getContactTestBitmask(), m.contactTest);
         EXPECT_EQ(body->getGroup(), m.group);
     };
-    expectMasks(play->wallNode, masks.wall, "walls");
+    expectMasks(play->state().wallNode, masks.wall, "walls");
     bool sawNumber = false;
-    for (const BlockSprite* block : play->blockMatrix) {
+    for (const BlockSprite* block : play->state().blockMatrix) {
         if (block == nullptr)
             continue;
         const bool number = block->kind == BlockKind::Number;
@@ -239,29 +260,25 @@ TEST_F(GameViewTest, PhysicsMasksAreTheOnesOnTheGamesBodies) {
 
     game.stepSeconds(2.05f);
     release(play, 90);
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 30));
-    expectMasks(play->balls.front(), masks.ball, "ball");
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 30));
+    expectMasks(play->state().balls.front(), masks.ball, "ball");
     play->retriveAllBall();
-    expectMasks(play->balls.front(), masks.recalledBall, "recalled ball");
+    expectMasks(play->state().balls.front(), masks.recalledBall, "recalled ball");
 }
 
 TEST_F(GameViewTest, HitTellsWhatAContactDoesWithEachSkin) {
     GamePlay* play = startGame();
-    BlockSprite* block = nullptr;
-    for (BlockSprite* cell : play->blockMatrix) {
-        if (cell != nullptr && cell->kind == BlockKind::Number)
-            block = cell;
-    }
-    ASSERT_NE(block, nullptr);
     for (int skin : {0, 11, 15, 16}) {
         SCOPED_TRACE(skin);
         game.store().setInteger(SavedKeys::monsterCurrent, skin);
         const GameHit hit = GameView::hit();
-        block->value = 10;
-        const int score = play->score;
+        play->removeBlock(3, 3);
+        play->placeBlock(3, 3, {BlockKind::Number, 10});
+        BlockSprite* block = play->state().blockMatrix[3 * 7 + 3];
+        const int score = play->state().score;
         play->hitBoardCell(block);
         EXPECT_EQ(10 - block->value, hit.damage);
-        EXPECT_EQ(play->score - score, hit.points);
+        EXPECT_EQ(play->state().score - score, hit.points);
     }
     EXPECT_EQ(GameView::hit().damage, 2);
 }
@@ -284,11 +301,11 @@ TEST_F(GameViewTest, ScoreCoinsAndBallsAreThePlayersOwn) {
     game.store().setInteger(SavedKeys::currentCoin, 12);
     GamePlay* play = startGame();
     EXPECT_EQ(view().coins(), 12);
-    EXPECT_EQ(view().ballTotal(), play->ballTotal);
+    EXPECT_EQ(view().ballTotal(), play->state().ballTotal);
     EXPECT_EQ(view().score(), 0);
     play->updateCurrentScores();
     EXPECT_EQ(view().score(), 1);
-    EXPECT_EQ(GameView::gameWide().ballTotal, play->ballTotal);
+    EXPECT_EQ(GameView::gameWide().ballTotal, play->state().ballTotal);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/rules/LaunchRules.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/PlaySceneFixture.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ TEST_P(AimWindowTest, LineAndVolleyOnlyStrictlyInsideTenToOneSeventyDegrees) {
     game.touchUp(p);
     game.stepSeconds(0.25f);
     EXPECT_EQ(aimLine(), nullptr);
-    EXPECT_EQ(!play->balls.empty(), c.inside);
-    EXPECT_EQ(play->readyToAim, c.inside ? 0 : 1);
+    EXPECT_EQ(!play->state().balls.empty(), c.inside);
+    EXPECT_EQ(play->state().readyToAim, c.inside ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, AimWindowTest,
@@ -76,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Angles, AimWindowTest,
 
 TEST_F(AimTest, AimOriginStaysPutWhileTheLauncherHops) {
     // Taken at set-up from the launcher at rest; the launcher then hops 2 points in place.
-    const eng::Vec2 origin(play->visibleSize.width / 2,
-                           90 + play->launcher->getContentSize().height / 2);
-    ASSERT_TRUE(game.stepUntil([&] { return play->launcher->getPositionY() > 91.8f; }, 60));
-    EXPECT_EQ(play->aimOrigin, origin);
+    const eng::Vec2 origin(play->state().visibleSize.width / 2,
+                           90 + play->state().launcher->getContentSize().height / 2);
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().launcher->getPositionY() > 91.8f; }, 60));
+    EXPECT_EQ(play->state().aimOrigin, origin);
 
     // 10.5 degrees from the resting origin would be below 10 from the raised launcher's top.
     const double radians = 10.5 * std::numbers::pi / 180.0;
@@ -92,13 +93,14 @@ TEST_F(AimTest, AimOriginStaysPutWhileTheLauncherHops) {
     game.step();
     EXPECT_NE(aimLine(), nullptr);
     game.touchUp(lowAim);
-    EXPECT_TRUE(play->fireRequested);
+    EXPECT_TRUE(play->state().fireRequested);
 }
 
 TEST_F(AimTest, TouchesOnTheTopBarNeitherDrawNorFire) {
-    const float barBottom = play->visibleSize.height - play->titleBar->getContentSize().height;
-    const eng::Vec2 onBar(play->visibleSize.width / 2 + 20, barBottom);
-    const eng::Vec2 justBelow(play->visibleSize.width / 2 + 20, barBottom - 1);
+    const float barBottom =
+        play->state().visibleSize.height - play->state().titleBar->getContentSize().height;
+    const eng::Vec2 onBar(play->state().visibleSize.width / 2 + 20, barBottom);
+    const eng::Vec2 justBelow(play->state().visibleSize.width / 2 + 20, barBottom - 1);
 
     game.touchDown(onBar);
     game.step();
@@ -111,8 +113,8 @@ TEST_F(AimTest, TouchesOnTheTopBarNeitherDrawNorFire) {
     EXPECT_EQ(aimLine(), nullptr);
     game.touchUp(onBar);
     game.stepSeconds(0.25f);
-    EXPECT_TRUE(play->balls.empty());
-    EXPECT_FALSE(play->fireRequested);
+    EXPECT_TRUE(play->state().balls.empty());
+    EXPECT_FALSE(play->state().fireRequested);
 }
 
 TEST_F(AimTest, LiftingOutsideAfterAimingInsideRemovesTheLineAndFiresNothing) {
@@ -127,14 +129,14 @@ TEST_F(AimTest, LiftingOutsideAfterAimingInsideRemovesTheLineAndFiresNothing) {
     EXPECT_EQ(aimLine(), nullptr);
     game.touchUp(atAngle(play, 5));
     game.stepSeconds(0.25f);
-    EXPECT_TRUE(play->balls.empty());
-    EXPECT_TRUE(play->aimArmed);
-    EXPECT_EQ(play->readyToAim, 1);
+    EXPECT_TRUE(play->state().balls.empty());
+    EXPECT_TRUE(play->state().aimArmed);
+    EXPECT_EQ(play->state().readyToAim, 1);
 }
 
 TEST_F(AimTest, LineRunsThroughTheFingerToNineTenthsBeyond) {
-    const float midX = play->visibleSize.width / 2;
-    const float y0 = play->aimOrigin.y;
+    const float midX = play->state().visibleSize.width / 2;
+    const float y0 = play->state().aimOrigin.y;
     const eng::Vec2 p(midX + 60, y0 + 120);
 
     const auto dots = play->aimLinePoints(p, y0);
@@ -150,8 +152,8 @@ TEST_F(AimTest, LineRunsThroughTheFingerToNineTenthsBeyond) {
 }
 
 TEST_F(AimTest, FingerLessThanOnePointToTheSideDrawsAVerticalLine) {
-    const float midX = play->visibleSize.width / 2;
-    const float y0 = play->aimOrigin.y;
+    const float midX = play->state().visibleSize.width / 2;
+    const float y0 = play->state().aimOrigin.y;
     for (float offset : {0.f, 0.4f, -0.9f}) {
         const eng::Vec2 p(midX + offset, y0 + 200);
         const auto dots = play->aimLinePoints(p, y0);
@@ -174,7 +176,7 @@ TEST_F(AimTest, LineFormulaUsesTheTruncatedHorizontalDistance) {
 }
 
 TEST_F(AimTest, VolleyOfThreeLeavesElevenHundredthsApartCountingDown) {
-    play->ballTotal = play->volleyBalls = play->ballsLeft = 3;
+    PlaySetUp::ownBallsForNextVolley(*play, 3);
     const eng::Vec2 target = atAngle(play, 70, 150);
     game.touchDown(target);
     game.touchUp(target);
@@ -185,10 +187,10 @@ TEST_F(AimTest, VolleyOfThreeLeavesElevenHundredthsApartCountingDown) {
     long frame = 0;
     for (; frame < 60 && launchFrames.size() < 3; ++frame) {
         game.step();
-        if (play->balls.size() > launched) {
-            launched = play->balls.size();
+        if (play->state().balls.size() > launched) {
+            launched = play->state().balls.size();
             launchFrames.push_back(frame);
-            labelAtLaunch.push_back(play->ballCountLabel->getString());
+            labelAtLaunch.push_back(play->state().ballCountLabel->getString());
         }
     }
     ASSERT_EQ(launchFrames.size(), 3u);
@@ -202,26 +204,26 @@ TEST_F(AimTest, VolleyOfThreeLeavesElevenHundredthsApartCountingDown) {
     EXPECT_TRUE(span == 13 || span == 14) << span;
 
     game.stepSeconds(0.11f);
-    EXPECT_EQ(play->ballCountLabel->getString(), "x0");
-    EXPECT_EQ(play->ballsLeft, 0);
-    EXPECT_FALSE(play->fireRequested);
+    EXPECT_EQ(play->state().ballCountLabel->getString(), "x0");
+    EXPECT_EQ(play->state().ballsLeft, 0);
+    EXPECT_FALSE(play->state().fireRequested);
 
-    eng::Sprite* first = play->balls.front();
+    eng::Sprite* first = play->state().balls.front();
     EXPECT_EQ(first->getLocalZOrder(), 20);
     EXPECT_FLOAT_EQ(first->getScale(), 0.32f);
-    EXPECT_EQ(play->ballHeights.size(), 3u);
-    EXPECT_FLOAT_EQ(play->ballHeights[0], LaunchRules::kBallStartY);
+    EXPECT_EQ(play->state().ballHeights.size(), 3u);
+    EXPECT_FLOAT_EQ(play->state().ballHeights[0], LaunchRules::kBallStartY);
 }
 
 TEST_F(AimTest, EachBallStartsAtTheLauncherAimedAtTheReleasePoint) {
     const eng::Vec2 target = atAngle(play, 50, 180);
     game.touchDown(target);
     game.touchUp(target);
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 10));
 
-    eng::Sprite* ball = play->balls.front();
-    const eng::Vec2 start(play->visibleSize.width / 2, LaunchRules::kBallStartY);
-    EXPECT_FLOAT_EQ(play->ballHeights.front(), start.y);
+    eng::Sprite* ball = play->state().balls.front();
+    const eng::Vec2 start(play->state().visibleSize.width / 2, LaunchRules::kBallStartY);
+    EXPECT_FLOAT_EQ(play->state().ballHeights.front(), start.y);
     const double dx = std::trunc(target.x - start.x);
     const double dy = std::trunc(target.y - start.y);
     const double len = std::sqrt(dx * dx + dy * dy);
@@ -240,15 +242,15 @@ TEST_F(AimTest, EachBallStartsAtTheLauncherAimedAtTheReleasePoint) {
 }
 
 TEST_F(AimTest, ReleaseOnTheStartPointSendsTheVolleyStraightUp) {
-    const eng::Vec2 start(play->visibleSize.width / 2, LaunchRules::kBallStartY);
+    const eng::Vec2 start(play->state().visibleSize.width / 2, LaunchRules::kBallStartY);
     ASSERT_TRUE(play->isInAimWindow(start) && play->isInAimArea(start));
-    play->ballTotal = play->volleyBalls = play->ballsLeft = 2;
+    PlaySetUp::ownBallsForNextVolley(*play, 2);
 
     game.touchDown(start + eng::Vec2(0.5f, 0.5f));
     game.touchUp(start + eng::Vec2(0.5f, 0.5f));
-    ASSERT_TRUE(game.stepUntil([&] { return play->balls.size() == 2; }, 20));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().balls.size() == 2; }, 20));
 
-    for (eng::Sprite* ball : play->balls) {
+    for (eng::Sprite* ball : play->state().balls) {
         const eng::Vec2 v = velocityOf(ball);
         EXPECT_FLOAT_EQ(v.x, 0.f);
         EXPECT_NEAR(v.y, 750.f, 1e-3);
@@ -258,8 +260,8 @@ TEST_F(AimTest, ReleaseOnTheStartPointSendsTheVolleyStraightUp) {
 TEST_F(AimTest, TouchesDuringAVolleyAreIgnored) {
     game.touchDown(atAngle(play, 60));
     game.touchUp(atAngle(play, 60));
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
-    const eng::Vec2 firstTarget = play->aimTarget;
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 10));
+    const eng::Vec2 firstTarget = play->state().aimTarget;
 
     game.touchDown(atAngle(play, 120));
     game.touchMove(atAngle(play, 110));
@@ -267,9 +269,9 @@ TEST_F(AimTest, TouchesDuringAVolleyAreIgnored) {
     EXPECT_EQ(aimLine(), nullptr);
     game.touchUp(atAngle(play, 110));
     game.stepSeconds(0.25f);
-    EXPECT_EQ(play->aimTarget, firstTarget);
-    EXPECT_FALSE(play->fireRequested);
-    EXPECT_EQ(play->balls.size(), 1u);
+    EXPECT_EQ(play->state().aimTarget, firstTarget);
+    EXPECT_FALSE(play->state().fireRequested);
+    EXPECT_EQ(play->state().balls.size(), 1u);
 }
 
 TEST_F(AimTest, ASecondReleaseBeforeTheFirstLaunchOnlyMovesTheTarget) {
@@ -278,9 +280,9 @@ TEST_F(AimTest, ASecondReleaseBeforeTheFirstLaunchOnlyMovesTheTarget) {
     game.touchUp(atAngle(play, 60));
     game.touchDown(later);
     game.touchUp(later);
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
-    EXPECT_EQ(play->aimTarget, later);
-    EXPECT_EQ(play->balls.size(), 1u);
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 10));
+    EXPECT_EQ(play->state().aimTarget, later);
+    EXPECT_EQ(play->state().balls.size(), 1u);
 }
 
 class TutorialTest : public PlaySceneTest {};
@@ -301,8 +303,8 @@ TEST_F(TutorialTest, FirstTouchRemovesTheTutorialEvenOutsideTheWindow) {
 
 TEST_F(TutorialTest, TutorialShowsTheLossRuleAndAnimatesTheFinger) {
     GamePlay* play = startGame();
-    const float W = play->visibleSize.width;
-    const float H = play->visibleSize.height;
+    const float W = play->state().visibleSize.width;
+    const float H = play->state().visibleSize.height;
     auto* text = dynamic_cast<eng::Label*>(game.find("tutorialText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "WHEN A TILE TOUCHES THE GROUND. YOU LOSE.");

@@ -18,6 +18,7 @@
 #include "game/rules/SkinRules.h"
 #include "game/services/FrameSprite.h"
 #include "tests/game/play/PlaySceneFixture.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace play_test {
 
@@ -32,31 +33,19 @@ class EditedBoardTest : public PlaySceneTest {
 
     /// Removes every cell and its number label.
     void clearBoard() {
-        for (BlockSprite*& cell : play->blockMatrix) {
-            if (cell == nullptr)
-                continue;
-            if (cell->numberLabel != nullptr)
-                cell->numberLabel->removeFromParent();
-            cell->removeFromParent();
-            cell = nullptr;
+        for (int row = 0; row < play->state().rows; ++row) {
+            for (int col = 0; col < play->state().columns; ++col) play->removeBlock(row, col);
         }
     }
 
     BlockSprite* cellAt(int row, int col) const {
-        return play->blockMatrix[static_cast<size_t>(row * play->columns + col)];
+        return play->state().blockMatrix[static_cast<size_t>(row * play->state().columns + col)];
     }
 
-    /// A numbered block showing `value` at (row, col). The rolls pick a numbered block in every
-    /// tier without doubling; the value is then set as a worn block would have it.
+    /// A numbered block showing `value` at (row, col), placed as the game places a new cell.
     BlockSprite* placeNumber(int row, int col, int value) {
-        game.scriptRandom({50, 99, 0});
-        play->generateBlock(row, col);
-        BlockSprite* cell = cellAt(row, col);
-        EXPECT_EQ(cell->kind, BlockKind::Number);
-        cell->value = value;
-        cell->numberLabel->setString(std::to_string(value));
-        cell->updateTexture(value);
-        return cell;
+        play->placeBlock(row, col, {BlockKind::Number, value});
+        return cellAt(row, col);
     }
 
     /// A coin at (row, col).
@@ -88,9 +77,8 @@ class EditedBoardTest : public PlaySceneTest {
         body->setGroup(PhysicsRules::kBall.group);
         ball->setPhysicsBody(body);
         body->setVelocity(velocity);
-        play->balls.push_back(ball);
-        play->ballHeights.push_back(position.y);
         play->addChild(ball, 20);
+        PlaySetUp::addFlyingBall(*play, ball);
         return ball;
     }
 
@@ -101,7 +89,7 @@ class EditedBoardTest : public PlaySceneTest {
     /// Reports a contact between the bodies of `a` and `b`, in that order, to the play layer.
     bool contact(eng::Node* a, eng::Node* b) {
         eng::PhysicsContact c(bodyOf(a)->getFirstShape(), bodyOf(b)->getFirstShape(),
-                              play->physicsWorld);
+                              play->state().physicsWorld);
         return play->onContactBegin(c);
     }
 
@@ -116,8 +104,9 @@ class EditedBoardTest : public PlaySceneTest {
     /// the board has advanced; false when that takes more than ten seconds.
     bool playVolleyToItsEnd() {
         fireStraightUp();
-        return game.stepUntil([&] { return !play->balls.empty(); }, 60) &&
-               game.stepUntil([&] { return play->balls.empty() && !play->turnOver; }, 600);
+        return game.stepUntil([&] { return !play->state().balls.empty(); }, 60) &&
+               game.stepUntil(
+                   [&] { return play->state().balls.empty() && !play->state().turnOver; }, 600);
     }
 
     /// Effects played named `name` so far.

@@ -130,8 +130,8 @@ TEST_F(PlaySceneTest, GridIsCentredWithEqualPitchOnBothAxes) {
     EXPECT_FLOAT_EQ(play->positionOfItem(4, 2).y, play->positionOfItem(4, 5).y);
 
     const eng::Vec2 last = play->positionOfItem(6, 6);
-    EXPECT_FLOAT_EQ(first.x - w / 2, play->winSize.width - (last.x + w / 2));
-    EXPECT_FLOAT_EQ(first.y - w / 2, play->winSize.height - (last.y + w / 2));
+    EXPECT_FLOAT_EQ(first.x - w / 2, play->state().winSize.width - (last.x + w / 2));
+    EXPECT_FLOAT_EQ(first.y - w / 2, play->state().winSize.height - (last.y + w / 2));
 }
 
 struct BodyCase {
@@ -152,16 +152,16 @@ TEST_P(CellBodyTest, PlacedCellHasItsBodyLabelAndGridEntry) {
     const BodyCase& c = GetParam();
     GamePlay* play = startGame();
     Macros::getInstance()->ballTotal = c.ballTotal;
-    play->blockMatrix[2 * 7 + 3] = nullptr;
+    play->removeBlock(2, 3);
     game.scriptRandom({c.kindRoll, 99, 0});
 
     play->generateBlock(2, 3);
 
-    BlockSprite* cell = play->blockMatrix[2 * 7 + 3];
+    BlockSprite* cell = play->state().blockMatrix[2 * 7 + 3];
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->kind, c.kind);
     EXPECT_EQ(cell->getPosition(), play->positionOfItem(2, 3));
-    EXPECT_LE(play->lowestBlockY, cell->getPositionY());
+    EXPECT_LE(play->state().lowestBlockY, cell->getPositionY());
     EXPECT_FLOAT_EQ(cell->getScale(), 0.5f);  // grows back to 1 over 0.6 s
 
     auto* body = dynamic_cast<eng::PhysicsBody*>(cell->getPhysicsBody());
@@ -210,11 +210,11 @@ TEST_P(StartingBoardTest, OnlyTheTopRowHoldsCellsAndTheyCarryOneOrTwo) {
     eng::services().random->reseed(GetParam());
     GamePlay* play = startGame();
 
-    ASSERT_EQ(play->blockMatrix.size(), 49u);
+    ASSERT_EQ(play->state().blockMatrix.size(), 49u);
     int topCells = 0;
     for (int row = 0; row < 7; ++row) {
         for (int col = 0; col < 7; ++col) {
-            BlockSprite* cell = play->blockMatrix[static_cast<size_t>(row * 7 + col)];
+            BlockSprite* cell = play->state().blockMatrix[static_cast<size_t>(row * 7 + col)];
             if (row < 6) {
                 EXPECT_EQ(cell, nullptr) << "row " << row << " col " << col;
                 continue;
@@ -233,8 +233,8 @@ TEST_P(StartingBoardTest, OnlyTheTopRowHoldsCellsAndTheyCarryOneOrTwo) {
         }
     }
     EXPECT_GT(topCells, 0);
-    EXPECT_FLOAT_EQ(play->lowestBlockY,
-                    topCells > 0 ? play->positionOfItem(6, 0).y : play->visibleSize.height);
+    EXPECT_FLOAT_EQ(play->state().lowestBlockY,
+                    topCells > 0 ? play->positionOfItem(6, 0).y : play->state().visibleSize.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StartingBoardTest, ::testing::Values(1u, 2u, 3u, 4u, 5u));
@@ -257,7 +257,7 @@ TEST_F(PlaySceneTest, StartingBoardDrawsOnlyForTheTopRowAndPlacesBelowSeven) {
     GamePlay* play = game.all<GamePlay>().front();
 
     auto valueAt = [&](int col) {
-        BlockSprite* cell = play->blockMatrix[static_cast<size_t>(6 * 7 + col)];
+        BlockSprite* cell = play->state().blockMatrix[static_cast<size_t>(6 * 7 + col)];
         return cell == nullptr ? -1 : cell->value;
     };
     EXPECT_EQ(valueAt(0), 2);
@@ -266,8 +266,8 @@ TEST_F(PlaySceneTest, StartingBoardDrawsOnlyForTheTopRowAndPlacesBelowSeven) {
     EXPECT_EQ(valueAt(3), 2);
     EXPECT_EQ(valueAt(4), 1);
     EXPECT_EQ(valueAt(5), -1);
-    ASSERT_NE(play->blockMatrix[6 * 7 + 6], nullptr);
-    EXPECT_EQ(play->blockMatrix[6 * 7 + 6]->kind, BlockKind::Coin);
+    ASSERT_NE(play->state().blockMatrix[6 * 7 + 6], nullptr);
+    EXPECT_EQ(play->state().blockMatrix[6 * 7 + 6]->kind, BlockKind::Coin);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "game/services/SavedKeys.h"
 #include "game/shop/ShopMain.h"
 #include "tests/game/play/BoardEditing.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -59,11 +60,12 @@ class ButtonsTest : public EditedBoardTest {
     }
 
     eng::Vec2 pauseButton() const {
-        return bottomButtonCentre("pause_button.png", 1, play->visibleSize.width);
+        return bottomButtonCentre("pause_button.png", 1, play->state().visibleSize.width);
     }
     eng::Vec2 shopButton() const {
         const float pauseWidth = FrameSprite::create("pause_button.png")->getContentSize().width;
-        return bottomButtonCentre("shop_button.png", 1, play->visibleSize.width - pauseWidth - 5);
+        return bottomButtonCentre("shop_button.png", 1,
+                                  play->state().visibleSize.width - pauseWidth - 5);
     }
     static eng::Vec2 ballsButton() { return bottomButtonCentre("ad_1_button.png", 0, 0); }
     static eng::Vec2 coinsButton() {
@@ -120,18 +122,18 @@ TEST_F(ButtonsTest, ShopButtonClicksAndCoversTheGameWithTheShop) {
 
 TEST_F(ButtonsTest, RefusedRequestsClickShowTheirOwnNoticeAndKeepTheKind) {
     game.tap(ballsButton());
-    EXPECT_EQ(play->pendingReward, RewardKind::ExtraBalls);
+    EXPECT_EQ(play->state().pendingReward, RewardKind::ExtraBalls);
     game.tap(coinsButton());
 
     EXPECT_EQ(timesPlayed(kClick), 2);
-    EXPECT_EQ(play->pendingReward, RewardKind::PlayCoins);
+    EXPECT_EQ(play->state().pendingReward, RewardKind::PlayCoins);
     EXPECT_EQ(notices(), 2);
     auto* notice =
         game.findIf<eng::Label>([](eng::Label* l) { return l->getString() == kNotReady; });
     EXPECT_EQ(notice->getPosition(),
-              eng::Vec2(play->visibleSize.width / 2, play->visibleSize.height / 2));
-    EXPECT_EQ(play->ballTotal, 1);
-    EXPECT_EQ(play->coins, 0);
+              eng::Vec2(play->state().visibleSize.width / 2, play->state().visibleSize.height / 2));
+    EXPECT_EQ(play->state().ballTotal, 1);
+    EXPECT_EQ(play->state().coins, 0);
     game.stepSeconds(2.1f);
     EXPECT_EQ(notices(), 0);
 }
@@ -144,12 +146,12 @@ TEST_F(ButtonsTest, BallsEarnedWhileAimingJoinTheNextVolleyAtOnce) {
 
     jniRewardResult(0, 1);
 
-    EXPECT_EQ(play->ballTotal, 4);
-    EXPECT_EQ(play->ballsLeft, 4);
-    EXPECT_EQ(play->volleyBalls, 4);
+    EXPECT_EQ(play->state().ballTotal, 4);
+    EXPECT_EQ(play->state().ballsLeft, 4);
+    EXPECT_EQ(play->state().volleyBalls, 4);
     eng::Sprite* bonus = spriteShowing("watch_ball.png");
     ASSERT_NE(bonus, nullptr);
-    EXPECT_EQ(bonus->getPosition(), eng::Vec2(10, play->launcher->getPositionY()));
+    EXPECT_EQ(bonus->getPosition(), eng::Vec2(10, play->state().launcher->getPositionY()));
     game.stepSeconds(3.1f);
     EXPECT_EQ(spriteShowing("watch_ball.png"), nullptr);
 }
@@ -157,14 +159,13 @@ TEST_F(ButtonsTest, BallsEarnedWhileAimingJoinTheNextVolleyAtOnce) {
 TEST_F(ButtonsTest, BallsEarnedDuringAVolleyWaitForTheNextOne) {
     bridgeShowsAds();
     play->watchGotBall();
-    play->readyToAim = 0;
-    play->ballsLeft = 0;
+    PlaySetUp::volleyLaunched(*play);
 
     jniRewardResult(0, 1);
 
-    EXPECT_EQ(play->ballTotal, 4);
-    EXPECT_EQ(play->ballsLeft, 0);
-    EXPECT_EQ(play->volleyBalls, 1);
+    EXPECT_EQ(play->state().ballTotal, 4);
+    EXPECT_EQ(play->state().ballsLeft, 0);
+    EXPECT_EQ(play->state().volleyBalls, 1);
 }
 
 TEST_F(ButtonsTest, EarnedCoinsAreAddedAndSaved) {
@@ -176,12 +177,12 @@ TEST_F(ButtonsTest, EarnedCoinsAreAddedAndSaved) {
     jniRewardResult(1, 1);
     game.step();
 
-    EXPECT_EQ(play->coins, 25);
+    EXPECT_EQ(play->state().coins, 25);
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 25);
-    EXPECT_EQ(play->coinLabel->getString(), "25");
+    EXPECT_EQ(play->state().coinLabel->getString(), "25");
     eng::Sprite* bonus = spriteShowing("watch_coin.png");
     ASSERT_NE(bonus, nullptr);
-    EXPECT_EQ(bonus->getPosition(), eng::Vec2(30, play->launcher->getPositionY()));
+    EXPECT_EQ(bonus->getPosition(), eng::Vec2(30, play->state().launcher->getPositionY()));
 }
 
 TEST_F(ButtonsTest, EveryResultGrantsTheLatestRequest) {
@@ -192,8 +193,8 @@ TEST_F(ButtonsTest, EveryResultGrantsTheLatestRequest) {
     jniRewardResult(0, 1);
     jniRewardResult(1, 1);
 
-    EXPECT_EQ(play->coins, 10);
-    EXPECT_EQ(play->ballTotal, 1);
+    EXPECT_EQ(play->state().coins, 10);
+    EXPECT_EQ(play->state().ballTotal, 1);
 }
 
 // A press that lands in the frame another scene is pushed over the game (the loss, or the pause
@@ -247,8 +248,8 @@ TEST_F(ButtonsTest, ContinueClearsTheThreeLowestRowsAndTheGameGoesOn) {
     eng::RefPtr<BlockSprite> coin(placeCoin(1, 2));
     eng::RefPtr<BlockSprite> middle(placeNumber(3, 3, 9));
     BlockSprite* kept = placeNumber(4, 4, 9);
-    play->score = 77;
-    play->turnOver = true;
+    PlaySetUp::score(*play, 77);
+    play->endVolley();
     game.step(2);
     ASSERT_EQ(game.all<GameOver>().size(), 1u);
     game.store().setInteger(SavedKeys::currentCoin, 33);
@@ -260,7 +261,7 @@ TEST_F(ButtonsTest, ContinueClearsTheThreeLowestRowsAndTheGameGoesOn) {
     EXPECT_FALSE(Macros::getInstance()->continueGranted);
     EXPECT_EQ(timesPlayed("audio/three_clear.mp3"), 1);
     for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < play->columns; ++col) EXPECT_EQ(cellAt(row, col), nullptr);
+        for (int col = 0; col < play->state().columns; ++col) EXPECT_EQ(cellAt(row, col), nullptr);
     }
     EXPECT_EQ(low->getParent(), nullptr);
     EXPECT_EQ(lowLabel->getParent(), nullptr);
@@ -268,22 +269,20 @@ TEST_F(ButtonsTest, ContinueClearsTheThreeLowestRowsAndTheGameGoesOn) {
     EXPECT_EQ(middle->getParent(), nullptr);
     EXPECT_EQ(cellAt(3, 4), kept);
     // Nothing is scored or collected for the cleared cells.
-    EXPECT_EQ(play->score, 77);
-    EXPECT_EQ(play->ballTotal, 1);
-    EXPECT_EQ(play->coins, 33);
-    EXPECT_EQ(play->coinLabel->getString(), "33");
-    EXPECT_EQ(play->readyToAim, 1);
+    EXPECT_EQ(play->state().score, 77);
+    EXPECT_EQ(play->state().ballTotal, 1);
+    EXPECT_EQ(play->state().coins, 33);
+    EXPECT_EQ(play->state().coinLabel->getString(), "33");
+    EXPECT_EQ(play->state().readyToAim, 1);
 }
 
 class LongVolleyTest : public ButtonsTest {
   protected:
     /// A volley whose balls have all left: one high up and rising, one lower.
     void volleyInFlight() {
-        play->readyToAim = 0;
-        play->ballsLeft = 0;
-        play->volleyBalls = 2;
+        PlaySetUp::volleyLaunched(*play, 2);
         // Above the lowest block: the balls are not all low, so no recall by itself.
-        high = addBall({60, play->lowestBlockY + 20}, {30, 200});
+        high = addBall({60, play->state().lowestBlockY + 20}, {30, 200});
         low = addBall({250, 300}, {-40, -100});
     }
 
@@ -296,9 +295,9 @@ class LongVolleyTest : public ButtonsTest {
 };
 
 TEST_F(LongVolleyTest, SpeedUpAndRecallAreOfferedAtTheSixthCheckAfterTheLastLaunch) {
-    play->ballsLeft = 2;  // still launching: checks do not count
+    PlaySetUp::ballsToLaunch(*play, 2);  // still launching: checks do not count
     check(3);
-    EXPECT_EQ(play->retrieveTicks, 0);
+    EXPECT_EQ(play->state().retrieveTicks, 0);
     volleyInFlight();
 
     check(5);
@@ -312,7 +311,8 @@ TEST_F(LongVolleyTest, SpeedUpAndRecallAreOfferedAtTheSixthCheckAfterTheLastLaun
     ASSERT_NE(speed, nullptr);
     const float backWidth = FrameSprite::create("tabBack.png")->getContentSize().width;
     const float fastHeight = FrameSprite::create("tapFast.png")->getContentSize().height;
-    const float y = play->launcher->getPositionY() + play->launcher->getContentSize().height / 2;
+    const float y = play->state().launcher->getPositionY() +
+                    play->state().launcher->getContentSize().height / 2;
     EXPECT_EQ(recall->getPosition(), eng::Vec2(backWidth / 2 + 10, y));
     EXPECT_EQ(speed->getPosition(), eng::Vec2(backWidth + 10 + fastHeight, y));
     EXPECT_EQ(game.find("retriveButton")->getLocalZOrder(), 10);
@@ -320,7 +320,7 @@ TEST_F(LongVolleyTest, SpeedUpAndRecallAreOfferedAtTheSixthCheckAfterTheLastLaun
 
 TEST_F(ButtonsTest, ShortVolleysAndIdleAimingNeverOfferSpeedUpOrRecall) {
     placeNumber(3, 3, 50);
-    play->ballTotal = play->volleyBalls = play->ballsLeft = 3;
+    PlaySetUp::ownBallsForNextVolley(*play, 3);
     bool offered = false;
     auto watch = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -333,11 +333,11 @@ TEST_F(ButtonsTest, ShortVolleysAndIdleAimingNeverOfferSpeedUpOrRecall) {
     // Two volleys straight up at the block, each home within a few seconds, then a long wait.
     for (int volley = 0; volley < 2; ++volley) {
         fireStraightUp();
-        ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 0; }, 30));
+        ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 0; }, 30));
         ASSERT_TRUE(game.stepUntil(
             [&] {
                 watch(1);
-                return play->readyToAim == 1;
+                return play->state().readyToAim == 1;
             },
             300));
         watch(120);
@@ -345,7 +345,7 @@ TEST_F(ButtonsTest, ShortVolleysAndIdleAimingNeverOfferSpeedUpOrRecall) {
     watch(600);
 
     EXPECT_FALSE(offered);
-    EXPECT_GT(play->score, 0);
+    EXPECT_GT(play->state().score, 0);
 }
 
 TEST_F(LongVolleyTest, SpeedUpDoublesEveryBallOnce) {
@@ -368,53 +368,50 @@ TEST_F(LongVolleyTest, RecallDropsEveryBallThroughTheBoardToComeHome) {
     // A third ball right above the block, falling onto it.
     eng::Sprite* above =
         addBall({play->positionOfItem(2, 5).x, play->positionOfItem(4, 5).y}, {0, -100});
-    play->volleyBalls = 3;
+    PlaySetUp::volleyBalls(*play, 3);
     check(6);
 
     tapMenu("retriveButton");
 
-    EXPECT_TRUE(play->recalling);
+    EXPECT_TRUE(play->state().recalling);
     EXPECT_EQ(timesPlayed(kClick), 1);
     EXPECT_EQ(game.find("retriveButton"), nullptr);
-    EXPECT_EQ(play->physicsWorld->getGravity(), eng::Vec2(0, -1000));
+    EXPECT_EQ(play->state().physicsWorld->getGravity(), eng::Vec2(0, -1000));
     for (eng::Sprite* ball : {high, low, above}) {
         EXPECT_EQ(bodyOf(ball)->getCategoryBitmask(), 2u);
         EXPECT_EQ(bodyOf(ball)->getCollisionBitmask(), 4u);
     }
-    ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 1; }, 300));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 1; }, 300));
     EXPECT_EQ(cellAt(1, 5)->value, 9);
-    EXPECT_EQ(play->score, 0);
-    EXPECT_FALSE(play->recalling);
-    EXPECT_EQ(play->physicsWorld->getGravity(), eng::Vec2(0, 0));
+    EXPECT_EQ(play->state().score, 0);
+    EXPECT_FALSE(play->state().recalling);
+    EXPECT_EQ(play->state().physicsWorld->getGravity(), eng::Vec2(0, 0));
 }
 
 TEST_F(LongVolleyTest, BallsStayingLowAreRecalledByThemselvesOnAnEvenCheck) {
     placeNumber(5, 3, 9);
     game.step();  // the lowest block is tracked
-    play->readyToAim = 0;
-    play->ballsLeft = 0;
+    PlaySetUp::volleyLaunched(*play);
     eng::Sprite* ball = addBall({60, 130});
     addBall({260, 140});
 
     check();
-    EXPECT_FALSE(play->recalling);
+    EXPECT_FALSE(play->state().recalling);
     // Rising by any amount keeps the balls out for another check.
     ball->setPositionY(130.5f);
     check();
-    EXPECT_FALSE(play->recalling);
+    EXPECT_FALSE(play->state().recalling);
     check();
-    EXPECT_FALSE(play->recalling);
+    EXPECT_FALSE(play->state().recalling);
     check();
-    EXPECT_TRUE(play->recalling);
+    EXPECT_TRUE(play->state().recalling);
     EXPECT_EQ(timesPlayed(kClick), 1);
 }
 
 TEST_F(LongVolleyTest, HeightsAreComparedByIndexUntilTheCheckRebuildsThem) {
     placeNumber(5, 3, 9);
     game.step();
-    play->readyToAim = 0;
-    play->ballsLeft = 0;
-    play->volleyBalls = 3;
+    PlaySetUp::volleyLaunched(*play, 3);
     eng::Sprite* first = addBall({40, 130});
     addBall({120, 120});
     eng::Sprite* third = addBall({200, 140});
@@ -422,13 +419,13 @@ TEST_F(LongVolleyTest, HeightsAreComparedByIndexUntilTheCheckRebuildsThem) {
 
     // The first ball comes home; the third sinks, yet stands above the second's old height.
     first->setPositionY(50);
-    contact(first, play->wallNode);
+    contact(first, play->state().wallNode);
     third->setPositionY(125);
     check();
-    EXPECT_FALSE(play->recalling);
+    EXPECT_FALSE(play->state().recalling);
 
     check(2);
-    EXPECT_TRUE(play->recalling);
+    EXPECT_TRUE(play->state().recalling);
 }
 
 TEST_F(ButtonsTest, SkillOfferCountsDownWhileAimingAndWithdrawsItself) {
@@ -456,7 +453,7 @@ TEST_F(ButtonsTest, SkillOfferCountsDownWhileAimingAndWithdrawsItself) {
 TEST_F(ButtonsTest, LaunchingAVolleyWithdrawsTheSkillOffer) {
     play->showSkillButton();
     fireStraightUp();
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 20));
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 20));
 
     EXPECT_EQ(game.find("skillMenu"), nullptr);
     EXPECT_EQ(game.find("skillTimeLabel"), nullptr);
@@ -467,7 +464,7 @@ TEST_F(ButtonsTest, RefusedSkillAdLeavesTheOfferRunning) {
 
     tapMenu("skillMenu");
 
-    EXPECT_EQ(play->pendingReward, RewardKind::SkillUse);
+    EXPECT_EQ(play->state().pendingReward, RewardKind::SkillUse);
     EXPECT_EQ(notices(), 1);
     EXPECT_EQ(timesPlayed(kClick), 0);
     EXPECT_NE(game.find("skillMenu"), nullptr);
@@ -491,7 +488,7 @@ TEST_P(TakenOfferTest, CountdownOutlivesItsLabelAndEndsQuietly) {
     if (GetParam().bySkill) {
         play->useSkill();
     } else {
-        play->turnOver = true;
+        play->endVolley();
         game.step();
     }
     ASSERT_EQ(game.find("skillMenu"), nullptr);
@@ -544,7 +541,7 @@ TEST_F(ButtonsTest, ContinueOnEmptyLowestRowsOnlySoundsAndShowsTheBalance) {
     EXPECT_EQ(timesPlayed("audio/three_clear.mp3"), 1);
     EXPECT_EQ(game.all<eng::ParticleSystemQuad>(play).size(), particlesBefore);
     EXPECT_EQ(cellAt(3, 5), kept);
-    EXPECT_EQ(play->coinLabel->getString(), "12");
+    EXPECT_EQ(play->state().coinLabel->getString(), "12");
     EXPECT_FALSE(Macros::getInstance()->continueGranted);
 }
 
@@ -567,8 +564,8 @@ TEST_F(ButtonsTest, EarnedSkillClearsTheThreeLowestRowsWithoutScoring) {
     EXPECT_EQ(cellAt(1, 2), nullptr);
     EXPECT_EQ(cellAt(2, 6), nullptr);
     EXPECT_EQ(cellAt(3, 0), kept);
-    EXPECT_EQ(play->score, 0);
-    EXPECT_EQ(play->ballTotal, 1);
+    EXPECT_EQ(play->state().score, 0);
+    EXPECT_EQ(play->state().ballTotal, 1);
     EXPECT_EQ(game.find("skillMenu"), nullptr);
     EXPECT_EQ(game.find("skillTimeLabel"), nullptr);
 }

@@ -18,6 +18,7 @@
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/BoardEditing.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -33,9 +34,9 @@ class ContactTest : public EditedBoardTest {
     /// A point inside the board no cell of these tests occupies, away from the walls.
     eng::Vec2 clearSpot() const { return play->positionOfItem(1, 3); }
     /// Just above the launcher's home line: not home.
-    float aboveHome() const { return play->launcher->getPositionY() + 10.5f; }
+    float aboveHome() const { return play->state().launcher->getPositionY() + 10.5f; }
     /// Exactly on the home line: home.
-    float onHomeLine() const { return play->launcher->getPositionY() + 10.f; }
+    float onHomeLine() const { return play->state().launcher->getPositionY() + 10.f; }
 };
 
 TEST_F(ContactTest, BallFiredAtABlockOfOneDestroysItAndItsNumberVanishesWithinSixHundredths) {
@@ -48,8 +49,8 @@ TEST_F(ContactTest, BallFiredAtABlockOfOneDestroysItAndItsNumberVanishesWithinSi
     ASSERT_TRUE(game.stepUntil([&] { return cellAt(3, 3) == nullptr; }, 300));
 
     // The frame of the hit: scored once, a burst, the sound; the block plays its closing bump.
-    EXPECT_EQ(play->score, 1);
-    EXPECT_EQ(play->scoreLabel->getString(), "1");
+    EXPECT_EQ(play->state().score, 1);
+    EXPECT_EQ(play->state().scoreLabel->getString(), "1");
     EXPECT_EQ(timesPlayed("audio/block.mp3"), 1);
     EXPECT_EQ(game.all<eng::ParticleSystemQuad>().size(), particlesBefore + 1);
     EXPECT_NE(block->getParent(), nullptr);
@@ -81,7 +82,7 @@ TEST_P(DamageTest, OneContactTakesOneOrTwoWithTheSixthSkin) {
 
     EXPECT_TRUE(contact(ball, block.get()));
 
-    EXPECT_EQ(play->score, 1);
+    EXPECT_EQ(play->state().score, 1);
     EXPECT_EQ(cellAt(4, 2) == nullptr, c.destroyed);
     if (!c.destroyed) {
         EXPECT_EQ(block->numberLabel->getString(), c.shown);
@@ -110,11 +111,11 @@ TEST_F(ContactTest, PartiesAreToldApartByGroupInEitherOrder) {
     EXPECT_TRUE(contact(ball, first));
     EXPECT_TRUE(contact(second, ball));
     EXPECT_TRUE(contact(ball, other));
-    EXPECT_TRUE(contact(play->wallNode, first));
+    EXPECT_TRUE(contact(play->state().wallNode, first));
 
     EXPECT_EQ(first->value, 4);
     EXPECT_EQ(second->value, 4);
-    EXPECT_EQ(play->score, 2);
+    EXPECT_EQ(play->state().score, 2);
 }
 
 TEST_F(ContactTest, WhileRecallingBallsNeitherDamageNorCollect) {
@@ -122,18 +123,18 @@ TEST_F(ContactTest, WhileRecallingBallsNeitherDamageNorCollect) {
     BlockSprite* coin = placeCoin(4, 3);
     BlockSprite* extra = placeExtraBall(4, 5);
     eng::Sprite* ball = addBall(clearSpot());
-    play->recalling = true;
+    play->retriveAllBall();
 
     contact(ball, block);
     contact(coin, ball);
     contact(ball, extra);
 
     EXPECT_EQ(block->value, 5);
-    EXPECT_EQ(play->score, 0);
+    EXPECT_EQ(play->state().score, 0);
     EXPECT_EQ(cellAt(4, 3), coin);
     EXPECT_EQ(cellAt(4, 5), extra);
-    EXPECT_EQ(play->ballTotal, 1);
-    EXPECT_EQ(play->coins, 0);
+    EXPECT_EQ(play->state().ballTotal, 1);
+    EXPECT_EQ(play->state().coins, 0);
 }
 
 TEST_F(ContactTest, BlockHitAgainWhileClosingScoresAgainAndGoesOnce) {
@@ -146,7 +147,7 @@ TEST_F(ContactTest, BlockHitAgainWhileClosingScoresAgainAndGoesOnce) {
     game.step(2);
     contact(block.get(), ball);
 
-    EXPECT_EQ(play->score, 2);
+    EXPECT_EQ(play->state().score, 2);
     EXPECT_EQ(timesPlayed("audio/block.mp3"), 2);
     EXPECT_EQ(cellAt(4, 2), nullptr);
     game.stepSeconds(0.1f);
@@ -163,8 +164,8 @@ TEST_F(ContactTest, BallSentThroughPickupsCollectsThemAndHitsTheBlockBehind) {
     fireStraightUp();
     ASSERT_TRUE(game.stepUntil(
         [&] {
-            mostInFlight = std::max(mostInFlight, play->balls.size());
-            return mostInFlight > 0 && play->readyToAim == 1;
+            mostInFlight = std::max(mostInFlight, play->state().balls.size());
+            return mostInFlight > 0 && play->state().readyToAim == 1;
         },
         600));
 
@@ -173,14 +174,14 @@ TEST_F(ContactTest, BallSentThroughPickupsCollectsThemAndHitsTheBlockBehind) {
     EXPECT_EQ(coin->getParent(), nullptr);
     EXPECT_EQ(block->value, 8);
     EXPECT_EQ(timesPlayed("audio/coin.mp3"), 2);
-    EXPECT_EQ(play->coins, 1);
+    EXPECT_EQ(play->state().coins, 1);
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 1);
-    EXPECT_EQ(play->score, 1);
+    EXPECT_EQ(play->state().score, 1);
     // The extra ball waits for the next volley.
     EXPECT_EQ(mostInFlight, 1u);
-    EXPECT_EQ(play->ballTotal, 2);
-    EXPECT_EQ(play->volleyBalls, 2);
-    EXPECT_EQ(play->ballsLeft, 2);
+    EXPECT_EQ(play->state().ballTotal, 2);
+    EXPECT_EQ(play->state().volleyBalls, 2);
+    EXPECT_EQ(play->state().ballsLeft, 2);
     EXPECT_EQ(Macros::getInstance()->ballTotal, 2);
 }
 
@@ -195,8 +196,8 @@ TEST_F(ContactTest, PickupReportedTwiceInOneStepIsCollectedOnce) {
     contact(coin, ball);
     contact(coin, other);
 
-    EXPECT_EQ(play->ballTotal, 2);
-    EXPECT_EQ(play->coins, 1);
+    EXPECT_EQ(play->state().ballTotal, 2);
+    EXPECT_EQ(play->state().coins, 1);
     EXPECT_EQ(timesPlayed("audio/coin.mp3"), 2);
 }
 
@@ -215,7 +216,7 @@ TEST_P(NudgeTest, FlatBouncesGainTwoAwayFromTheHorizontal) {
     const NudgeCase& c = GetParam();
     eng::Sprite* ball = addBall(clearSpot(), {120, c.vy});
 
-    contact(play->wallNode, ball);
+    contact(play->state().wallNode, ball);
 
     const eng::Vec2 v = bodyOf(ball)->getVelocity();
     EXPECT_FLOAT_EQ(v.x, 120);
@@ -229,42 +230,41 @@ INSTANTIATE_TEST_SUITE_P(Speeds, NudgeTest,
                                            NudgeCase{38.5f, 40.5f}, NudgeCase{-300, -300}));
 
 TEST_F(ContactTest, VolleyEndsExactlyWhenTheLastBallIsHome) {
-    play->ballTotal = 4;  // one extra ball collected during this volley
-    play->volleyBalls = 3;
-    play->ballsLeft = 0;
-    play->readyToAim = 0;
+    PlaySetUp::ownBalls(*play, 4);  // one extra ball collected during this volley
+    PlaySetUp::volleyBalls(*play, 3);
+    PlaySetUp::volleyLaunched(*play);
     eng::Sprite* first = addBall({20, onHomeLine()});
     eng::Sprite* high = addBall({300, aboveHome()});
     eng::Sprite* second = addBall({300, 60});
     eng::Sprite* last = addBall({160, 40});
 
-    contact(play->wallNode, first);
-    EXPECT_EQ(play->ballsReturned, 1);
-    contact(high, play->wallNode);
-    contact(second, play->wallNode);
-    EXPECT_EQ(play->ballsReturned, 2);
-    EXPECT_FALSE(play->turnOver);
-    ASSERT_EQ(play->balls.size(), 2u);
-    EXPECT_EQ(play->balls[0], high);
+    contact(play->state().wallNode, first);
+    EXPECT_EQ(play->state().ballsReturned, 1);
+    contact(high, play->state().wallNode);
+    contact(second, play->state().wallNode);
+    EXPECT_EQ(play->state().ballsReturned, 2);
+    EXPECT_FALSE(play->state().turnOver);
+    ASSERT_EQ(play->state().balls.size(), 2u);
+    EXPECT_EQ(play->state().balls[0], high);
 
-    contact(play->wallNode, last);
-    EXPECT_TRUE(play->turnOver);
-    EXPECT_EQ(play->ballsReturned, 0);
-    EXPECT_EQ(play->volleyBalls, 4);
-    EXPECT_EQ(play->ballsLeft, 4);
+    contact(play->state().wallNode, last);
+    EXPECT_TRUE(play->state().turnOver);
+    EXPECT_EQ(play->state().ballsReturned, 0);
+    EXPECT_EQ(play->state().volleyBalls, 4);
+    EXPECT_EQ(play->state().ballsLeft, 4);
     EXPECT_EQ(Macros::getInstance()->ballTotal, 4);
-    EXPECT_EQ(play->balls.size(), 1u);
+    EXPECT_EQ(play->state().balls.size(), 1u);
 }
 
 TEST_F(ContactTest, HomeBallLeavesAFadingGhostInTheSkinsBallPicture) {
     game.store().setInteger(SavedKeys::monsterCurrent, 0);
-    play->volleyBalls = 2;
+    PlaySetUp::volleyBalls(*play, 2);
     eng::Sprite* ball = addBall({80, 40});
     auto isGhost = [&](eng::Sprite* s) {
         return s != ball && s->getSpriteFrameName() == "bg_ball_1.png";
     };
 
-    contact(ball, play->wallNode);
+    contact(ball, play->state().wallNode);
 
     eng::Sprite* ghost = game.findIf<eng::Sprite>(isGhost);
     ASSERT_NE(ghost, nullptr);
@@ -276,7 +276,7 @@ TEST_F(ContactTest, HomeBallLeavesAFadingGhostInTheSkinsBallPicture) {
 }
 
 TEST_F(ContactTest, GhostsOfLaterBallsFadeTooAndGoWithTheSceneWhileFading) {
-    play->volleyBalls = 3;
+    PlaySetUp::volleyBalls(*play, 3);
     // Balls in flight are opaque; their ghosts fade from the first frame on.
     auto ghosts = [&] {
         std::vector<eng::Sprite*> fading = game.all<eng::Sprite>();
@@ -288,16 +288,16 @@ TEST_F(ContactTest, GhostsOfLaterBallsFadeTooAndGoWithTheSceneWhileFading) {
     game.store().setInteger(SavedKeys::monsterCurrent, 0);
 
     // One ball home, its ghost gone; then another: the animation starts again for it.
-    contact(addBall({80, 40}), play->wallNode);
+    contact(addBall({80, 40}), play->state().wallNode);
     game.stepSeconds(0.35f);
-    contact(addBall({120, 40}), play->wallNode);
+    contact(addBall({120, 40}), play->state().wallNode);
     game.step();
     ASSERT_EQ(ghosts().size(), 1u);
     game.stepSeconds(0.35f);
     EXPECT_TRUE(ghosts().empty());
 
     // A ghost still fading when the scene is replaced goes with the old layer.
-    contact(addBall({160, 40}), play->wallNode);
+    contact(addBall({160, 40}), play->state().wallNode);
     game.step();
     eng::RefPtr<eng::Sprite> fading(ghosts().front());
     game.show(GamePlay::createScene());
@@ -307,48 +307,48 @@ TEST_F(ContactTest, GhostsOfLaterBallsFadeTooAndGoWithTheSceneWhileFading) {
 }
 
 TEST_F(ContactTest, BallAtACornerComesHomeOnce) {
-    play->volleyBalls = 2;
+    PlaySetUp::volleyBalls(*play, 2);
     eng::Sprite* ball = addBall({5, 40});
 
-    contact(ball, play->wallNode);
-    contact(play->wallNode, ball);
+    contact(ball, play->state().wallNode);
+    contact(play->state().wallNode, ball);
 
-    EXPECT_EQ(play->ballsReturned, 1);
-    EXPECT_FALSE(play->turnOver);
+    EXPECT_EQ(play->state().ballsReturned, 1);
+    EXPECT_FALSE(play->state().turnOver);
 }
 
 TEST_F(ContactTest, WithAContinueGrantedTheLastBallHomeRaisesNoAdvance) {
     Macros::getInstance()->continueGranted = true;
     eng::Sprite* ball = addBall({160, 40});
 
-    contact(ball, play->wallNode);
+    contact(ball, play->state().wallNode);
 
-    EXPECT_FALSE(play->turnOver);
-    EXPECT_EQ(play->ballsReturned, 0);
-    EXPECT_EQ(play->ballsLeft, 1);
+    EXPECT_FALSE(play->state().turnOver);
+    EXPECT_EQ(play->state().ballsReturned, 0);
+    EXPECT_EQ(play->state().ballsLeft, 1);
 }
 
 TEST_F(ContactTest, RealVolleyOfThreeEndsAndTheBoardAdvancesWithTheLastBallHome) {
     placeNumber(4, 3, 50);
-    play->ballTotal = play->volleyBalls = play->ballsLeft = 3;
+    PlaySetUp::ownBallsForNextVolley(*play, 3);
     fireStraightUp();
-    ASSERT_TRUE(game.stepUntil([&] { return play->balls.size() == 3; }, 60));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().balls.size() == 3; }, 60));
 
     // Every frame until the end: the board has not moved while a ball is still out.
     bool advancedEarly = false;
     ASSERT_TRUE(game.stepUntil(
         [&] {
-            if (play->balls.empty())
+            if (play->state().balls.empty())
                 return true;
             advancedEarly = advancedEarly || cellAt(4, 3) == nullptr;
             return false;
         },
         900));
     EXPECT_FALSE(advancedEarly);
-    EXPECT_EQ(play->readyToAim, 1);
+    EXPECT_EQ(play->state().readyToAim, 1);
     ASSERT_NE(cellAt(3, 3), nullptr);
     EXPECT_EQ(cellAt(3, 3)->getRow(), 3);
-    EXPECT_EQ(play->ballsLeft, 3);
+    EXPECT_EQ(play->state().ballsLeft, 3);
 }
 
 }  // namespace

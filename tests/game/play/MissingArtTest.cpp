@@ -48,11 +48,11 @@ TEST_F(MissingBlockSheetTest, CellsKeepTheirSizeAndTheBoardStillAdvances) {
 
     // One volley straight up; when it is home the board comes down a row.
     game.stepSeconds(2.1f);
-    const eng::Vec2 up(play->aimOrigin.x, play->aimOrigin.y + 150);
+    const eng::Vec2 up(play->state().aimOrigin.x, play->state().aimOrigin.y + 150);
     game.touchDown(up);
     game.touchUp(up);
-    ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 0; }, 60));
-    ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 1; }, 60 * 30));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 0; }, 60));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 1; }, 60 * 30));
     game.step(60);
     float lowest = firstRowY;
     for (BlockSprite* cell : game.all<BlockSprite>())

@@ -39,8 +39,8 @@ class PlaySceneTest : public ::testing::Test {
     /// The point `distance` points from the layer's aim origin at `degrees` above the horizontal.
     static eng::Vec2 atAngle(const GamePlay* play, double degrees, double distance = 100) {
         const double radians = degrees * std::numbers::pi / 180.0;
-        return {static_cast<float>(play->aimOrigin.x + distance * std::cos(radians)),
-                static_cast<float>(play->aimOrigin.y + distance * std::sin(radians))};
+        return {static_cast<float>(play->state().aimOrigin.x + distance * std::cos(radians)),
+                static_cast<float>(play->state().aimOrigin.y + distance * std::sin(radians))};
     }
 
     GameHarness game;

@@ -18,6 +18,7 @@
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/BoardEditing.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -57,8 +58,8 @@ TEST_P(PointsTest, EveryContactWithABlockScoresAndPickupsDoNot) {
     hit(last);  // the contact that destroys a block scores too
     hit(coin);
 
-    EXPECT_EQ(play->score, 3 * c.perContact);
-    EXPECT_EQ(play->scoreLabel->getString(), std::to_string(3 * c.perContact));
+    EXPECT_EQ(play->state().score, 3 * c.perContact);
+    EXPECT_EQ(play->state().scoreLabel->getString(), std::to_string(3 * c.perContact));
 }
 
 INSTANTIATE_TEST_SUITE_P(Skins, PointsTest,
@@ -83,7 +84,7 @@ TEST_P(MilestoneTest, OnlyAnExactMatchShowsItsMessageForThreeSeconds) {
     const std::string second = "Super Oracle Achievement ^3^";
     game.store().setInteger(SavedKeys::monsterCurrent, c.skin);
     BlockSprite* block = placeNumber(4, 2, 50);
-    play->score = c.before;
+    PlaySetUp::score(*play, c.before);
 
     hit(block);
     game.step();
@@ -95,12 +96,12 @@ TEST_P(MilestoneTest, OnlyAnExactMatchShowsItsMessageForThreeSeconds) {
     auto* message =
         game.findIf<eng::Label>([&](eng::Label* l) { return l->getString() == c.message; });
     EXPECT_EQ(message->getPosition(),
-              eng::Vec2(play->visibleSize.width / 2, play->visibleSize.height / 2));
+              eng::Vec2(play->state().visibleSize.width / 2, play->state().visibleSize.height / 2));
     EXPECT_EQ(message->getLocalZOrder(), 10);
 
     // The score goes on counting underneath.
     hit(block);
-    EXPECT_EQ(play->scoreLabel->getString(), std::to_string(play->score));
+    EXPECT_EQ(play->state().scoreLabel->getString(), std::to_string(play->state().score));
     game.stepSeconds(2.9f);
     EXPECT_TRUE(game.showsText(c.message));
     game.stepSeconds(0.2f);
@@ -120,19 +121,19 @@ TEST_F(ScoreTest, CoinsAreSavedAtOnceAndShownAtTheNextUpdate) {
     game.store().setInteger(SavedKeys::currentCoin, 10);
     play->updateCurrentCoinsFromShop();
     game.step();
-    ASSERT_EQ(play->coinLabel->getString(), "10");
+    ASSERT_EQ(play->state().coinLabel->getString(), "10");
 
     // Three changes in one frame: each is saved at once; the display shows the final balance.
     play->hitBoardCell(placeCoin(4, 1));
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 11);
     play->updateCurrentCoins(5);
     play->hitBoardCell(placeCoin(4, 5));
-    EXPECT_EQ(play->coins, 17);
+    EXPECT_EQ(play->state().coins, 17);
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 17);
-    EXPECT_EQ(play->coinLabel->getString(), "10");
+    EXPECT_EQ(play->state().coinLabel->getString(), "10");
 
     game.step();
-    EXPECT_EQ(play->coinLabel->getString(), "17");
+    EXPECT_EQ(play->state().coinLabel->getString(), "17");
 }
 
 TEST_F(ScoreTest, ReturningFromACoveringSceneShowsTheSavedBalance) {
@@ -143,22 +144,22 @@ TEST_F(ScoreTest, ReturningFromACoveringSceneShowsTheSavedBalance) {
     game.director().popScene();
     game.step(2);
 
-    EXPECT_EQ(play->coins, 250);
-    EXPECT_EQ(play->coinLabel->getString(), "250");
+    EXPECT_EQ(play->state().coins, 250);
+    EXPECT_EQ(play->state().coinLabel->getString(), "250");
 }
 
 TEST_F(ScoreTest, QueuedCoinDisplayLeavesADestroyedLayerAlone) {
     eng::RefPtr<GamePlay> layer(GamePlay::create());
     ASSERT_TRUE(layer);
     game.step();  // only this test's handle keeps the layer now
-    const std::string shown = play->coinLabel->getString();
+    const std::string shown = play->state().coinLabel->getString();
 
     layer->updateCurrentCoins(3);
     layer = nullptr;
     game.step(2);
 
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), 3);
-    EXPECT_EQ(play->coinLabel->getString(), shown);
+    EXPECT_EQ(play->state().coinLabel->getString(), shown);
 }
 
 constexpr int32_t kMaxInt = std::numeric_limits<int32_t>::max();
@@ -168,16 +169,16 @@ TEST_F(ScoreTest, ACoinCollectedInPlayLeavesAFullBalanceFull) {
     play = startGame();
     game.stepSeconds(2.05f);
     clearBoard();
-    ASSERT_EQ(play->coins, kMaxInt);
+    ASSERT_EQ(play->state().coins, kMaxInt);
     eng::RefPtr<BlockSprite> coin(placeCoin(3, 3));
 
     fireStraightUp();
     ASSERT_TRUE(game.stepUntil([&] { return coin->getParent() == nullptr; }, 600));
     game.step();
 
-    EXPECT_EQ(play->coins, kMaxInt);
+    EXPECT_EQ(play->state().coins, kMaxInt);
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), kMaxInt);
-    EXPECT_EQ(play->coinLabel->getString(), "2147483647");
+    EXPECT_EQ(play->state().coinLabel->getString(), "2147483647");
     // Rewarded coins stop there too.
     play->updateCurrentCoins(5);
     EXPECT_EQ(game.savedInt(SavedKeys::currentCoin), kMaxInt);
@@ -191,16 +192,16 @@ TEST_F(ScoreTest, ScoreAndBallTotalStopAtTheInt32Maximum) {
     // Skin 15 adds its two points one at a time, so both steps must hold the bound.
     for (const Case c : {Case{11, kMaxInt}, Case{15, kMaxInt - 1}, Case{15, kMaxInt}}) {
         game.store().setInteger(SavedKeys::monsterCurrent, c.skin);
-        play->score = c.scoreBefore;
+        PlaySetUp::score(*play, c.scoreBefore);
         hit(placeNumber(4, 2, 9));
-        EXPECT_EQ(play->score, kMaxInt) << "skin " << c.skin << " from " << c.scoreBefore;
-        EXPECT_EQ(play->scoreLabel->getString(), "2147483647");
+        EXPECT_EQ(play->state().score, kMaxInt) << "skin " << c.skin << " from " << c.scoreBefore;
+        EXPECT_EQ(play->state().scoreLabel->getString(), "2147483647");
     }
 
     BlockSprite* extra = placeExtraBall(4, 1);
-    play->ballTotal = kMaxInt;
+    PlaySetUp::ownBalls(*play, kMaxInt);
     contact(addBall(play->positionOfItem(1, 3)), extra);
-    EXPECT_EQ(play->ballTotal, kMaxInt);
+    EXPECT_EQ(play->state().ballTotal, kMaxInt);
     play->endVolley();
     EXPECT_EQ(Macros::getInstance()->ballTotal, kMaxInt);
 }

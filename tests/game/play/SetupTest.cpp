@@ -21,6 +21,7 @@
 #include "game/services/Macros.h"
 #include "game/services/SavedKeys.h"
 #include "tests/game/play/PlaySceneFixture.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -45,24 +46,24 @@ TEST_F(PlaySceneTest, NewGameStartsFreshWhateverWasSaved) {
     EXPECT_EQ(game.savedInt(SavedKeys::monsterCurrent), 11);
     EXPECT_TRUE(game.savedBool(SavedKeys::monsterOwned(1)));
     EXPECT_TRUE(game.savedBool(SavedKeys::monsterOwned(3)));
-    EXPECT_EQ(play->ballCountLabel->getString(), "x1");
-    EXPECT_EQ(play->scoreLabel->getString(), "0");
-    EXPECT_EQ(play->bestScoreLabel->getString(), "40");
-    EXPECT_EQ(play->coinLabel->getString(), "12");
-    EXPECT_EQ(play->launcher->getSpriteFrameName(), "card_1_down.png");
+    EXPECT_EQ(play->state().ballCountLabel->getString(), "x1");
+    EXPECT_EQ(play->state().scoreLabel->getString(), "0");
+    EXPECT_EQ(play->state().bestScoreLabel->getString(), "40");
+    EXPECT_EQ(play->state().coinLabel->getString(), "12");
+    EXPECT_EQ(play->state().launcher->getSpriteFrameName(), "card_1_down.png");
     EXPECT_EQ(Macros::getInstance()->ballTotal, 1);
-    EXPECT_EQ(play->ballTotal, 1);
-    EXPECT_EQ(play->volleyBalls, 1);
-    EXPECT_EQ(play->readyToAim, 1);
+    EXPECT_EQ(play->state().ballTotal, 1);
+    EXPECT_EQ(play->state().volleyBalls, 1);
+    EXPECT_EQ(play->state().readyToAim, 1);
 
     // A skin chosen during a game lasts only until the next game.
     store.setInteger(SavedKeys::monsterCurrent, 16);
-    play->score = 321;
+    PlaySetUp::score(*play, 321);
     GamePlay* next = startGame();
     EXPECT_NE(next, play);
     EXPECT_EQ(game.savedInt(SavedKeys::monsterCurrent), 11);
-    EXPECT_EQ(next->score, 0);
-    EXPECT_EQ(next->ballTotal, 1);
+    EXPECT_EQ(next->state().score, 0);
+    EXPECT_EQ(next->state().ballTotal, 1);
 }
 
 TEST_F(PlaySceneTest, FreshInstallStartsWithNothingSavedAndEquipsTheFirstSkin) {
@@ -70,8 +71,8 @@ TEST_F(PlaySceneTest, FreshInstallStartsWithNothingSavedAndEquipsTheFirstSkin) {
     EXPECT_FALSE(game.savedBool(SavedKeys::monsterOwned(1)));
 
     GamePlay* play = startGame();
-    EXPECT_EQ(play->coinLabel->getString(), "0");
-    EXPECT_EQ(play->bestScoreLabel->getString(), "0");
+    EXPECT_EQ(play->state().coinLabel->getString(), "0");
+    EXPECT_EQ(play->state().bestScoreLabel->getString(), "0");
     EXPECT_EQ(game.savedInt(SavedKeys::monsterCurrent), 11);
     EXPECT_TRUE(game.savedBool(SavedKeys::monsterOwned(1)));
     EXPECT_FALSE(game.savedBool(SavedKeys::monsterOwned(2)));
@@ -95,46 +96,47 @@ TEST_F(PlaySceneTest, ManualPhysicsAndTheBoardAdvanceStartAfterTwoSeconds) {
     GamePlay* play = startGame();
     int topCol = -1;
     for (int col = 0; col < 7 && topCol < 0; ++col) {
-        if (play->blockMatrix[static_cast<size_t>(6 * 7 + col)] != nullptr)
+        if (play->state().blockMatrix[static_cast<size_t>(6 * 7 + col)] != nullptr)
             topCol = col;
     }
     ASSERT_GE(topCol, 0);
-    BlockSprite* cell = play->blockMatrix[static_cast<size_t>(6 * 7 + topCol)];
-    play->turnOver = true;
+    BlockSprite* cell = play->state().blockMatrix[static_cast<size_t>(6 * 7 + topCol)];
+    play->endVolley();
 
     game.stepSeconds(1.9f);
-    EXPECT_TRUE(play->physicsWorld->isAutoStep());
+    EXPECT_TRUE(play->state().physicsWorld->isAutoStep());
     EXPECT_EQ(cell->getRow(), 6);
-    EXPECT_TRUE(play->turnOver);
+    EXPECT_TRUE(play->state().turnOver);
 
     game.stepSeconds(0.2f);
-    EXPECT_FALSE(play->physicsWorld->isAutoStep());
+    EXPECT_FALSE(play->state().physicsWorld->isAutoStep());
     EXPECT_EQ(cell->getRow(), 5);
-    EXPECT_FALSE(play->turnOver);
+    EXPECT_FALSE(play->state().turnOver);
 }
 
 TEST_F(PlaySceneTest, HeadUpDisplayLauncherAndWallsSitWhereTheLayoutPutsThem) {
     GamePlay* play = startGame();
-    const float W = play->visibleSize.width;
-    const float H = play->visibleSize.height;
-    const float barHeight = play->titleBar->getContentSize().height;
+    const float W = play->state().visibleSize.width;
+    const float H = play->state().visibleSize.height;
+    const float barHeight = play->state().titleBar->getContentSize().height;
     ASSERT_GT(barHeight, 0.f);
 
-    EXPECT_EQ(play->titleBar->getPosition(), eng::Vec2(W / 2, H - barHeight / 2));
-    EXPECT_EQ(play->scoreLabel->getPosition(), eng::Vec2(W / 2, H - barHeight / 2));
-    EXPECT_EQ(play->ballCountLabel->getPosition(), eng::Vec2(W / 2, 60));
-    EXPECT_FLOAT_EQ(play->bestScoreLabel->getPositionY(), H - 60);
-    EXPECT_FLOAT_EQ(play->coinLabel->getPositionY(), H - 60);
-    EXPECT_FLOAT_EQ(play->launcher->getPositionX(), W / 2);
-    EXPECT_NEAR(play->launcher->getPositionY(), 90, 2.f);  // hopping in place
-    EXPECT_EQ(play->launcher->getLocalZOrder(), 1);
-    EXPECT_EQ(play->aimOrigin, eng::Vec2(W / 2, 90 + play->launcher->getContentSize().height / 2));
-    EXPECT_EQ(play->redLine->getPosition(), eng::Vec2(W / 2, 90));
-    EXPECT_EQ(play->blockBatch->getLocalZOrder(), 1);
+    EXPECT_EQ(play->state().titleBar->getPosition(), eng::Vec2(W / 2, H - barHeight / 2));
+    EXPECT_EQ(play->state().scoreLabel->getPosition(), eng::Vec2(W / 2, H - barHeight / 2));
+    EXPECT_EQ(play->state().ballCountLabel->getPosition(), eng::Vec2(W / 2, 60));
+    EXPECT_FLOAT_EQ(play->state().bestScoreLabel->getPositionY(), H - 60);
+    EXPECT_FLOAT_EQ(play->state().coinLabel->getPositionY(), H - 60);
+    EXPECT_FLOAT_EQ(play->state().launcher->getPositionX(), W / 2);
+    EXPECT_NEAR(play->state().launcher->getPositionY(), 90, 2.f);  // hopping in place
+    EXPECT_EQ(play->state().launcher->getLocalZOrder(), 1);
+    EXPECT_EQ(play->state().aimOrigin,
+              eng::Vec2(W / 2, 90 + play->state().launcher->getContentSize().height / 2));
+    EXPECT_EQ(play->state().redLine->getPosition(), eng::Vec2(W / 2, 90));
+    EXPECT_EQ(play->state().blockBatch->getLocalZOrder(), 1);
 
-    auto* walls = dynamic_cast<eng::PhysicsBody*>(play->wallNode->getPhysicsBody());
+    auto* walls = dynamic_cast<eng::PhysicsBody*>(play->state().wallNode->getPhysicsBody());
     ASSERT_NE(walls, nullptr);
-    EXPECT_EQ(play->wallNode->getPosition(), eng::Vec2(W / 2, H / 2));
+    EXPECT_EQ(play->state().wallNode->getPosition(), eng::Vec2(W / 2, H / 2));
     EXPECT_FALSE(walls->isDynamic());
     EXPECT_EQ(walls->getCategoryBitmask(), 0xFFFFFFFFu);
     EXPECT_EQ(walls->getCollisionBitmask(), 0xFFFFFFFFu);
@@ -147,20 +149,20 @@ TEST_F(PlaySceneTest, HeadUpDisplayLauncherAndWallsSitWhereTheLayoutPutsThem) {
     EXPECT_FLOAT_EQ(box->getMaterial().density, 15.f);
     EXPECT_FLOAT_EQ(box->getMaterial().restitution, 1.f);
     EXPECT_FLOAT_EQ(box->getMaterial().friction, 0.f);
-    EXPECT_EQ(play->physicsWorld->getGravity(), eng::Vec2(0, 0));
+    EXPECT_EQ(play->state().physicsWorld->getGravity(), eng::Vec2(0, 0));
 }
 
 TEST_F(PlaySceneTest, RedLinePulsesOnItsOwnClock) {
     GamePlay* play = startGame();
-    const uint8_t start = play->redLine->getOpacity();
+    const uint8_t start = play->state().redLine->getOpacity();
     game.stepSeconds(1.f);
-    EXPECT_NEAR(play->redLine->getOpacity(), start / 2, 3);
+    EXPECT_NEAR(play->state().redLine->getOpacity(), start / 2, 3);
 
     // Three times as fast: the remaining second of the fade passes in a third of a second.
-    play->redLineScheduler->setTimeScale(3.f);
+    play->state().redLineScheduler->setTimeScale(3.f);
     game.stepSeconds(1.f / 3);
-    EXPECT_LE(play->redLine->getOpacity(), 2);
-    EXPECT_FLOAT_EQ(play->redLine->getScaleY(), 0.2f);
+    EXPECT_LE(play->state().redLine->getOpacity(), 2);
+    EXPECT_FLOAT_EQ(play->state().redLine->getScaleY(), 0.2f);
 }
 
 TEST_F(PlaySceneTest, MusicStartsOnEnterOnlyWithSoundOn) {
@@ -212,27 +214,28 @@ TEST_F(PlaySceneTest, RewardEventsReachTheSceneOnlyWhileItIsShownAndOnce) {
 TEST_F(PlaySceneTest, CoveredGameStandsStillAndComesBackWithoutItsAimLine) {
     GamePlay* play = startGame();
     game.stepSeconds(2.1f);  // manual stepping and the board advance are running
-    const eng::Vec2 aim(play->aimOrigin.x + 30, play->aimOrigin.y + 150);
+    const eng::Vec2 aim(play->state().aimOrigin.x + 30, play->state().aimOrigin.y + 150);
+    // A release asks for the volley; a second touch-down draws an aim line again.
     game.touchDown(aim);
-    game.step();
+    game.touchUp(aim);
+    game.touchDown(aim);
     ASSERT_NE(game.find("sportLine"), nullptr);
-    play->fireRequested = true;
-    play->aimTarget = aim;
-    play->turnOver = true;
+    ASSERT_TRUE(play->state().fireRequested);
+    play->endVolley();
 
     // Covered before the next launch tick: no launch, no advance for as long as it stays covered.
     game.director().pushScene(eng::Scene::create());
     game.stepSeconds(1.5f);
-    EXPECT_TRUE(play->balls.empty());
-    EXPECT_EQ(play->ballsLeft, 1);
-    EXPECT_TRUE(play->turnOver);
+    EXPECT_TRUE(play->state().balls.empty());
+    EXPECT_EQ(play->state().ballsLeft, 1);
+    EXPECT_TRUE(play->state().turnOver);
 
     game.director().popScene();
     game.step();
     EXPECT_TRUE(game.find("sportLine") == nullptr);
-    EXPECT_FALSE(play->turnOver);
-    ASSERT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
-    EXPECT_EQ(play->ballsLeft, 0);
+    EXPECT_FALSE(play->state().turnOver);
+    ASSERT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 10));
+    EXPECT_EQ(play->state().ballsLeft, 0);
 }
 
 TEST_F(PlaySceneTest, GrantedContinueIsCarriedOutWhenTheSceneIsUncovered) {
@@ -245,8 +248,8 @@ TEST_F(PlaySceneTest, GrantedContinueIsCarriedOutWhenTheSceneIsUncovered) {
     game.step();
 
     EXPECT_FALSE(Macros::getInstance()->continueGranted);
-    EXPECT_EQ(play->coins, 33);
-    EXPECT_EQ(play->coinLabel->getString(), "33");
+    EXPECT_EQ(play->state().coins, 33);
+    EXPECT_EQ(play->state().coinLabel->getString(), "33");
 }
 
 }  // namespace

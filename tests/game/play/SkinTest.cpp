@@ -35,8 +35,8 @@ class SkinTest : public PlaySceneTest {
     eng::Sprite* launchAt(eng::Vec2 target) {
         game.touchDown(target);
         game.touchUp(target);
-        EXPECT_TRUE(game.stepUntil([&] { return !play->balls.empty(); }, 10));
-        return play->balls.empty() ? nullptr : play->balls.front();
+        EXPECT_TRUE(game.stepUntil([&] { return !play->state().balls.empty(); }, 10));
+        return play->state().balls.empty() ? nullptr : play->state().balls.front();
     }
 
     static eng::Vec2 velocityOf(eng::Sprite* ball) {
@@ -54,34 +54,34 @@ TEST_F(SkinTest, LauncherRestsInTheEquippedSkinAndIgnoresUnknownValues) {
     };
     for (const auto& [skin, frame] : cases) {
         equip(skin);
-        EXPECT_EQ(play->launcher->getSpriteFrameName(), frame) << "skin " << skin;
+        EXPECT_EQ(play->state().launcher->getSpriteFrameName(), frame) << "skin " << skin;
     }
     equip(5);
-    EXPECT_EQ(play->launcher->getSpriteFrameName(), "card_6_down.png");
+    EXPECT_EQ(play->state().launcher->getSpriteFrameName(), "card_6_down.png");
 }
 
 TEST_F(SkinTest, SecondSkinGivesTwoBallsOncePerGame) {
     equip(12);
-    EXPECT_EQ(play->ballTotal, 3);
-    EXPECT_EQ(play->ballsLeft, 3);
-    EXPECT_EQ(play->volleyBalls, 3);
+    EXPECT_EQ(play->state().ballTotal, 3);
+    EXPECT_EQ(play->state().ballsLeft, 3);
+    EXPECT_EQ(play->state().volleyBalls, 3);
 
     equip(0);
     equip(12);
     equip(12);
-    EXPECT_EQ(play->ballTotal, 3);
-    EXPECT_EQ(play->ballsLeft, 3);
+    EXPECT_EQ(play->state().ballTotal, 3);
+    EXPECT_EQ(play->state().ballsLeft, 3);
 
     // Other skins bring no balls.
     equip(13);
     equip(16);
-    EXPECT_EQ(play->ballTotal, 3);
+    EXPECT_EQ(play->state().ballTotal, 3);
 
     // A new game may earn the bonus again.
     play = startGame();
-    EXPECT_EQ(play->ballTotal, 1);
+    EXPECT_EQ(play->state().ballTotal, 1);
     equip(12);
-    EXPECT_EQ(play->ballTotal, 3);
+    EXPECT_EQ(play->state().ballTotal, 3);
 }
 
 struct LaunchCase {
@@ -104,8 +104,8 @@ TEST_P(SkinLaunchTest, BallLauncherAndSpeedFollowTheSkin) {
     ASSERT_NE(ball, nullptr);
 
     EXPECT_EQ(ball->getSpriteFrameName(), c.ball);
-    EXPECT_EQ(play->launcher->getSpriteFrameName(), c.firing);
-    EXPECT_EQ(play->ballSpeed, static_cast<int>(c.speed));
+    EXPECT_EQ(play->state().launcher->getSpriteFrameName(), c.firing);
+    EXPECT_EQ(play->state().ballSpeed, static_cast<int>(c.speed));
     const eng::Vec2 v = velocityOf(ball);
     EXPECT_NEAR(std::hypot(v.x, v.y), c.speed, 1e-2);
 }
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Skins, SkinLaunchTest,
 
 TEST_F(SkinTest, ThirdSkinScattersEachShotToTheRight) {
     game.store().setInteger(SavedKeys::monsterCurrent, 13);
-    const eng::Vec2 straightUp(play->visibleSize.width / 2, 320);
+    const eng::Vec2 straightUp(play->state().visibleSize.width / 2, 320);
     game.scriptRandom({149});  // 149 % 50 = 49 points to the right
 
     eng::Sprite* ball = launchAt(straightUp);
@@ -138,9 +138,9 @@ TEST_F(SkinTest, ThirdSkinScattersEachShotToTheRight) {
 
 TEST_F(SkinTest, LauncherReturnsToRestOnTheFirstIdleTickAfterTheVolley) {
     ASSERT_NE(launchAt(atAngle(play, 80, 150)), nullptr);
-    EXPECT_EQ(play->launcher->getSpriteFrameName(), "card_1_up.png");
+    EXPECT_EQ(play->state().launcher->getSpriteFrameName(), "card_1_up.png");
     game.stepSeconds(0.12f);
-    EXPECT_EQ(play->launcher->getSpriteFrameName(), "card_1_down.png");
+    EXPECT_EQ(play->state().launcher->getSpriteFrameName(), "card_1_down.png");
 }
 
 }  // namespace

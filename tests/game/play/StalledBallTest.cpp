@@ -12,6 +12,7 @@
 
 #include "engine/base/Ref.h"
 #include "tests/game/play/BoardEditing.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -37,9 +38,7 @@ class StalledBallTest : public EditedBoardTest, public ::testing::WithParamInter
 
     /// A volley of one ball under way, its ball at `p` flying at `degrees` and `speed`.
     eng::Sprite* volleyOfOneAt(eng::Vec2 p, float degrees, float speed) {
-        play->readyToAim = 0;
-        play->ballsLeft = 0;
-        play->volleyBalls = 1;
+        PlaySetUp::volleyLaunched(*play, 1);
         const float radians = degrees * std::numbers::pi_v<float> / 180.f;
         return addBall(p, {speed * std::cos(radians), speed * std::sin(radians)});
     }
@@ -55,13 +54,13 @@ TEST_P(StalledBallTest, ComesHomeThroughTheBlocksWithoutWearingThemAndTheVolleyE
     eng::Sprite* ball = volleyOfOneAt(play->positionOfItem(3, 3) + c.offset, c.degrees, c.speed);
     // The first step finds the ball in the blocks, and those contacts count; nothing after.
     game.step();
-    const int scoreBefore = play->score;
+    const int scoreBefore = play->state().score;
     std::vector<int> valuesBefore;
     for (const auto& block : blocks) valuesBefore.push_back(block->value);
 
-    ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 1; }, 300))
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 1; }, 300))
         << "the ball stayed at " << ball->getPositionX() << ", " << ball->getPositionY();
-    EXPECT_EQ(play->score, scoreBefore);
+    EXPECT_EQ(play->state().score, scoreBefore);
     for (size_t i = 0; i < blocks.size(); ++i) EXPECT_EQ(blocks[i]->value, valuesBefore[i]);
 }
 
@@ -84,7 +83,7 @@ TEST_F(StalledBallTest, AStoppedBallInTheOpenComesHomeTooButOneInFlightKeepsItsC
     eng::Sprite* flying = addBall(play->positionOfItem(3, 1), {300, 400});
     // Held, so it can be asked about once it has come home and left the scene.
     eng::RefPtr<eng::Sprite> stopped(volleyOfOneAt(play->positionOfItem(3, 3), 0, 0));
-    play->volleyBalls = 2;
+    PlaySetUp::volleyBalls(*play, 2);
 
     game.step();
     EXPECT_FALSE(GamePlay::isCalledBack(*bodyOf(flying)));

@@ -22,6 +22,7 @@
 #include "game/screens/GameOver.h"
 #include "game/services/Macros.h"
 #include "tests/game/play/BoardEditing.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class TurnTest : public EditedBoardTest {
     Band bandOf(int row) const {
         const float y = play->positionOfItem(row, 0).y;
         const float h = BlockSprite::getContentHeight();
-        const float base = play->boardOrigin.y;
+        const float base = play->state().boardOrigin.y;
         if (row == 0 || y <= base + h)
             return Band::Ground;
         if (y <= base + 2 * h)
@@ -59,7 +60,7 @@ class TurnTest : public EditedBoardTest {
 
     /// The lowest row judged in `band`.
     int rowIn(Band band) const {
-        for (int r = 0; r < play->rows; ++r) {
+        for (int r = 0; r < play->state().rows; ++r) {
             if (bandOf(r) == band)
                 return r;
         }
@@ -69,15 +70,15 @@ class TurnTest : public EditedBoardTest {
 
     /// Ends the turn as a player does: a volley straight up, played until the board has advanced.
     void advance() { ASSERT_TRUE(playVolleyToItsEnd()); }
-    /// Ends the volley by its flag and lets the next frame advance the board: for a volley
-    /// already under way, a board a volley would change (a coin above the launcher) or a
-    /// game-wide ball total set by hand, which a volley's end puts back.
-    void endTurnByFlag() {
-        play->turnOver = true;
+    /// Ends the volley as its last ball coming home does, and lets the next frame advance the
+    /// board: for a volley already under way, or a board a real volley would change (a coin
+    /// above the launcher).
+    void endTurn() {
+        play->endVolley();
         game.step();
     }
 
-    float warningLevel() const { return play->redLineScheduler->getTimeScale(); }
+    float warningLevel() const { return play->state().redLineScheduler->getTimeScale(); }
 };
 
 TEST_F(TurnTest, BoardHasARowInEveryBand) {
@@ -104,7 +105,7 @@ TEST_F(TurnTest, CellsSlideOneRowDownWithTheirNumbers) {
     EXPECT_EQ(coin->getPosition(), play->positionOfItem(3, 6));
     EXPECT_EQ(label->getString(), "7");
     // The lowest cell is tracked again while the cells slide.
-    EXPECT_FLOAT_EQ(play->lowestBlockY, play->positionOfItem(3, 6).y);
+    EXPECT_FLOAT_EQ(play->state().lowestBlockY, play->positionOfItem(3, 6).y);
 }
 
 struct WarningCase {
@@ -124,13 +125,13 @@ class WarningTest : public TurnTest, public ::testing::WithParamInterface<Warnin
 TEST_P(WarningTest, TimeScaleFollowsTheBandsInVisitingOrder) {
     const WarningCase& c = GetParam();
     for (const auto& [band, col] : c.cells) placeNumber(rowIn(band), col, 40);
-    play->redLineScheduler->setTimeScale(c.before);
+    play->state().redLineScheduler->setTimeScale(c.before);
 
     advance();
 
     EXPECT_FLOAT_EQ(warningLevel(), c.after);
     EXPECT_EQ(game.findAll("skillMenu").size(), c.skillOffered ? 1u : 0u);
-    EXPECT_EQ(play->readyToAim, 1);
+    EXPECT_EQ(play->state().readyToAim, 1);
 }
 
 const Band H = Band::High;
@@ -172,20 +173,19 @@ TEST_F(TurnTest, SeveralDangerCellsOfferOneSkillWithAFreshCountdown) {
     placeNumber(rowIn(Band::Danger), 1, 40);
     placeNumber(rowIn(Band::Danger), 4, 40);
     play->showSkillButton();
-    play->skillCountdown = 2;
+    PlaySetUp::skillSecondsLeft(*play, 2);
 
     advance();
 
     EXPECT_EQ(game.findAll("skillMenu").size(), 1u);
     EXPECT_EQ(game.findAll("skillTimeLabel").size(), 1u);
-    EXPECT_EQ(play->skillCountdown, 5);
+    EXPECT_EQ(play->state().skillCountdown, 5);
     EXPECT_EQ(game.labelText("skillTimeLabel"), "kill 3 rows (5)");
 }
 
 TEST_F(TurnTest, AdvanceTakesAwayTheButtonsOfTheLastAim) {
     placeNumber(rowIn(Band::High), 3, 40);
-    play->ballsLeft = 0;
-    play->readyToAim = 0;
+    PlaySetUp::volleyLaunched(*play);
     addBall({60, 440});  // high above the blocks: no recall by itself
     for (int i = 0; i < 6; ++i) play->showRetriveBallAndSpeedy(1.f);
     play->showSkillButton();
@@ -193,7 +193,7 @@ TEST_F(TurnTest, AdvanceTakesAwayTheButtonsOfTheLastAim) {
     ASSERT_NE(game.find("retriveButton"), nullptr);
     ASSERT_NE(game.find("skillMenu"), nullptr);
 
-    endTurnByFlag();
+    endTurn();
 
     for (const char* name : {"upgradeSpeed", "retriveButton", "skillMenu", "skillTimeLabel"}) {
         EXPECT_EQ(game.find(name), nullptr) << name;
@@ -204,7 +204,7 @@ TEST_F(TurnTest, NumberedBlocksReachingTheBottomLoseOnceAndTheAdvanceStillFinish
     eng::RefPtr<BlockSprite> first(placeNumber(0, 1, 3));
     eng::RefPtr<BlockSprite> second(placeNumber(0, 5, 9));
     eng::RefPtr<eng::Label> label(first->numberLabel);
-    play->score = 1234;
+    PlaySetUp::score(*play, 1234);
     // Every draw 0: each column of the new top row gets a cell.
     game.scriptRandom(std::vector<uint32_t>(40, 0));
 
@@ -218,14 +218,48 @@ TEST_F(TurnTest, NumberedBlocksReachingTheBottomLoseOnceAndTheAdvanceStillFinish
     EXPECT_EQ(first->getParent(), nullptr);
     EXPECT_EQ(second->getParent(), nullptr);
     EXPECT_EQ(label->getParent(), nullptr);
-    for (BlockSprite* cell : play->blockMatrix) {
+    for (BlockSprite* cell : play->state().blockMatrix) {
         EXPECT_NE(cell, first.get());
         EXPECT_NE(cell, second.get());
     }
     // A granted continue finds the board moved, a new top row and the aim ready.
-    for (int col = 0; col < play->columns; ++col) EXPECT_NE(cellAt(6, col), nullptr) << col;
-    EXPECT_EQ(play->readyToAim, 1);
-    EXPECT_FALSE(play->turnOver);
+    for (int col = 0; col < play->state().columns; ++col) EXPECT_NE(cellAt(6, col), nullptr) << col;
+    EXPECT_EQ(play->state().readyToAim, 1);
+    EXPECT_FALSE(play->state().turnOver);
+}
+
+TEST_F(TurnTest, TheBoardAndItsPicturesAgreeThroughVolleysAndAdvances) {
+    // Blocks in the volley's path wear and break, a coin is collected, cells reach the bottom.
+    placeNumber(4, 3, 2);
+    placeNumber(5, 3, 1);
+    placeCoin(6, 3);
+    placeExtraBall(1, 0);
+    placeNumber(5, 6, 40);
+    for (int volley = 0; volley < 4; ++volley) {
+        SCOPED_TRACE(volley);
+        advance();
+        std::vector<PlacedCell> drawn;
+        for (int row = 0; row < play->state().rows; ++row) {
+            for (int col = 0; col < play->state().columns; ++col) {
+                if (const BlockSprite* cell = cellAt(row, col)) {
+                    EXPECT_EQ(cell->getRow(), row);
+                    EXPECT_EQ(cell->getCol(), col);
+                    EXPECT_NE(cell->getParent(), nullptr);
+                    drawn.push_back({row, col, {cell->kind, cell->value}});
+                }
+            }
+        }
+        const std::vector<PlacedCell> model = play->state().board.cells();
+        ASSERT_EQ(model.size(), drawn.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(model[i].row, drawn[i].row);
+            EXPECT_EQ(model[i].col, drawn[i].col);
+            EXPECT_EQ(model[i].content.kind, drawn[i].content.kind);
+            EXPECT_EQ(model[i].content.value, drawn[i].content.value);
+        }
+    }
+    EXPECT_GT(timesPlayed("audio/block.mp3"), 0);
+    EXPECT_EQ(timesPlayed("audio/game_over.mp3"), 0);
 }
 
 TEST_F(TurnTest, PickupsReachingTheBottomGoWithoutALoss) {
@@ -240,8 +274,8 @@ TEST_F(TurnTest, PickupsReachingTheBottomGoWithoutALoss) {
     EXPECT_EQ(extra->getParent(), nullptr);
     EXPECT_EQ(cellAt(0, 2), nullptr);
     EXPECT_EQ(cellAt(0, 4), nullptr);
-    EXPECT_EQ(play->coins, 0);
-    EXPECT_EQ(play->ballTotal, 1);
+    EXPECT_EQ(play->state().coins, 0);
+    EXPECT_EQ(play->state().ballTotal, 1);
     EXPECT_EQ(timesPlayed("audio/game_over.mp3"), 0);
     EXPECT_EQ(game.all<GamePlay>().size(), 1u);
 }
@@ -262,7 +296,8 @@ TEST_P(DensityTest, AColumnGetsANewCellOnlyBelowTheThreshold) {
     constexpr uint32_t kSentinel = 424242;
     // A cell somewhere keeps the board from being empty.
     placeNumber(rowIn(Band::High), 3, 40);
-    Macros::getInstance()->ballTotal = c.ballTotal;
+    // The volley's end hands the player's ball total to the new row.
+    PlaySetUp::ownBalls(*play, c.ballTotal);
     const uint32_t t = static_cast<uint32_t>(c.threshold);
     if (c.threshold > 0) {
         // Column 0 draws just below the threshold and gets a numbered block (three draws of its
@@ -272,10 +307,10 @@ TEST_P(DensityTest, AColumnGetsANewCellOnlyBelowTheThreshold) {
         game.scriptRandom({kSentinel});
     }
 
-    endTurnByFlag();
+    endTurn();
 
     EXPECT_EQ(cellAt(6, 0) != nullptr, c.threshold > 0);
-    for (int col = 1; col < play->columns; ++col) EXPECT_EQ(cellAt(6, col), nullptr) << col;
+    for (int col = 1; col < play->state().columns; ++col) EXPECT_EQ(cellAt(6, col), nullptr) << col;
     EXPECT_EQ(eng::services().random->next(), kSentinel);
 }
 
@@ -289,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Totals, DensityTest,
 TEST_F(TurnTest, EmptyBoardIsCelebratedAndGetsANewTopRowInTheSameAdvance) {
     // Every draw 0: each column of the new row gets a cell.
     game.scriptRandom(std::vector<uint32_t>(40, 0));
-    const eng::Vec2 centre(play->visibleSize.width / 2, play->visibleSize.height / 2);
+    const eng::Vec2 centre(play->state().visibleSize.width / 2,
+                           play->state().visibleSize.height / 2);
 
     advance();
 
@@ -303,9 +339,9 @@ TEST_F(TurnTest, EmptyBoardIsCelebratedAndGetsANewTopRowInTheSameAdvance) {
         [&](eng::ParticleSystemQuad* p) { return p->getPosition() == centre; });
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->getLocalZOrder(), 10);
-    for (int col = 0; col < play->columns; ++col) EXPECT_NE(cellAt(6, col), nullptr) << col;
-    EXPECT_EQ(play->score, 0);
-    EXPECT_EQ(play->coins, 0);
+    for (int col = 0; col < play->state().columns; ++col) EXPECT_NE(cellAt(6, col), nullptr) << col;
+    EXPECT_EQ(play->state().score, 0);
+    EXPECT_EQ(play->state().coins, 0);
 
     game.stepSeconds(1.0f);
     EXPECT_EQ(game.findIf<eng::Sprite>(isBanner), nullptr);
@@ -314,7 +350,7 @@ TEST_F(TurnTest, EmptyBoardIsCelebratedAndGetsANewTopRowInTheSameAdvance) {
 TEST_F(TurnTest, BoardHoldingOnlyACoinIsNotCelebrated) {
     placeCoin(4, 3);
 
-    endTurnByFlag();
+    endTurn();
 
     EXPECT_EQ(timesPlayed("audio/all_clear.mp3"), 0);
     EXPECT_EQ(game.findIf<eng::Sprite>(
@@ -324,20 +360,20 @@ TEST_F(TurnTest, BoardHoldingOnlyACoinIsNotCelebrated) {
 
 TEST_F(TurnTest, ResetLeavesTheSceneReadyToAimWithoutGravity) {
     placeNumber(rowIn(Band::High), 3, 40);
-    play->readyToAim = 0;
-    play->recalling = true;
-    play->retrieveTicks = 7;
-    play->physicsWorld->setGravity(eng::Vec2(0, -1000));
+    PlaySetUp::volleyLaunched(*play);
+    play->retriveAllBall();
+    PlaySetUp::volleyChecks(*play, 7);
+    play->state().physicsWorld->setGravity(eng::Vec2(0, -1000));
     addBall({60, 300});
 
     advance();
 
-    EXPECT_EQ(play->readyToAim, 1);
-    EXPECT_FALSE(play->recalling);
-    EXPECT_FALSE(play->turnOver);
-    EXPECT_EQ(play->retrieveTicks, 0);
-    EXPECT_EQ(play->physicsWorld->getGravity(), eng::Vec2(0, 0));
-    EXPECT_TRUE(play->balls.empty());
+    EXPECT_EQ(play->state().readyToAim, 1);
+    EXPECT_FALSE(play->state().recalling);
+    EXPECT_FALSE(play->state().turnOver);
+    EXPECT_EQ(play->state().retrieveTicks, 0);
+    EXPECT_EQ(play->state().physicsWorld->getGravity(), eng::Vec2(0, 0));
+    EXPECT_TRUE(play->state().balls.empty());
 }
 
 }  // namespace

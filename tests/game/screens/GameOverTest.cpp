@@ -21,6 +21,7 @@
 #include "game/services/RewardResult.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PlaySetUp.h"
 
 using screens_test::countOf;
 using screens_test::press;
@@ -242,8 +243,8 @@ TEST_F(GameOverTest, EnteringStopsTheMusicAndAsksOnceForAnInterstitial) {
 
 TEST_F(GameOverTest, ReplayStartsAFreshGameInPlaceOfTheLostOne) {
     GamePlay* lost = startGame();
-    lost->score = 420;
-    lost->ballTotal = 9;
+    PlaySetUp::score(*lost, 420);
+    PlaySetUp::ownBalls(*lost, 9);
     lose(420);
 
     press(game, replayButton());

@@ -14,6 +14,7 @@
 #include "game/services/RewardResult.h"
 #include "tests/game/screens/ScreenTestSupport.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PlaySetUp.h"
 
 using screens_test::centreOf;
 using screens_test::countOf;
@@ -47,7 +48,7 @@ class GamePauseTest : public PlayingGameTest {
   protected:
     void SetUp() override {
         PlayingGameTest::SetUp();
-        playing->score = 77;
+        PlaySetUp::score(*playing, 77);
         pause();
     }
 };
@@ -63,7 +64,7 @@ TEST_F(GamePauseTest, ContinueReturnsToTheSameGame) {
     EXPECT_EQ(game.runningScene(), playScene);
     EXPECT_EQ(game.director().getSceneStackSize(), 1u);
     EXPECT_EQ(game.all<GamePlay>().front(), playing);
-    EXPECT_EQ(playing->score, 77);
+    EXPECT_EQ(playing->state().score, 77);
 }
 
 TEST_F(GamePauseTest, SecondContinuePressInTheSameFramePopsNothingMore) {
@@ -102,29 +103,29 @@ struct Snapshot {
 
 Snapshot snapshotOf(const GamePlay* play) {
     Snapshot s;
-    for (eng::Sprite* ball : play->balls) {
+    for (eng::Sprite* ball : play->state().balls) {
         s.balls.push_back(ball->getPosition());
         s.velocities.push_back(
             dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody())->getVelocity());
     }
-    for (const BlockSprite* cell : play->blockMatrix) {
+    for (const BlockSprite* cell : play->state().blockMatrix) {
         if (cell != nullptr) {
             s.cells.push_back(cell->getPosition());
         }
     }
-    s.ballsLeft = play->ballsLeft;
-    s.score = play->score;
+    s.ballsLeft = play->state().ballsLeft;
+    s.score = play->state().score;
     return s;
 }
 
 TEST_F(PlayingGameTest, ContinueResumesAVolleyInFlightExactlyWhereItStopped) {
     game.stepSeconds(2.1f);  // past the start-up pause: the balls move from now on
-    playing->ballTotal = playing->volleyBalls = playing->ballsLeft = 3;
-    const eng::Vec2 target(playing->aimOrigin.x + 40, playing->aimOrigin.y + 150);
+    PlaySetUp::ownBallsForNextVolley(*playing, 3);
+    const eng::Vec2 target(playing->state().aimOrigin.x + 40, playing->state().aimOrigin.y + 150);
     game.touchDown(target);
     game.touchUp(target);
     // One ball out and climbing, two still waiting for the launch timer.
-    ASSERT_TRUE(game.stepUntil([&] { return playing->balls.size() == 1; }, 10));
+    ASSERT_TRUE(game.stepUntil([&] { return playing->state().balls.size() == 1; }, 10));
     game.step(3);
     const Snapshot before = snapshotOf(playing);
     ASSERT_EQ(before.ballsLeft, 2);
@@ -142,11 +143,11 @@ TEST_F(PlayingGameTest, ContinueResumesAVolleyInFlightExactlyWhereItStopped) {
     game.step();
     ASSERT_EQ(game.runningScene(), playScene);
     // The ball goes on from where it stood, at its old speed, and the launch timer goes on.
-    ASSERT_FALSE(playing->balls.empty());
-    const eng::Vec2 moved = playing->balls.front()->getPosition() - before.balls.front();
+    ASSERT_FALSE(playing->state().balls.empty());
+    const eng::Vec2 moved = playing->state().balls.front()->getPosition() - before.balls.front();
     EXPECT_LT(moved.length(), 3 * before.velocities.front().length() / 60);
-    ASSERT_TRUE(game.stepUntil([&] { return playing->balls.size() == 3; }, 20));
-    EXPECT_EQ(playing->ballsLeft, 0);
+    ASSERT_TRUE(game.stepUntil([&] { return playing->state().balls.size() == 3; }, 20));
+    EXPECT_EQ(playing->state().ballsLeft, 0);
 }
 
 TEST_F(GamePauseTest, AfterContinueAnEarnedSkillStillReachesTheGame) {

@@ -41,10 +41,10 @@ class ScreenTest : public ::testing::Test {
         const std::vector<GamePlay*> games = game.all<GamePlay>();
         if (games.size() != 1)
             return ::testing::AssertionFailure() << games.size() << " games on screen";
-        if (games.front()->score != 0)
-            return ::testing::AssertionFailure() << "score " << games.front()->score;
-        if (games.front()->ballTotal != 1)
-            return ::testing::AssertionFailure() << games.front()->ballTotal << " balls";
+        if (games.front()->state().score != 0)
+            return ::testing::AssertionFailure() << "score " << games.front()->state().score;
+        if (games.front()->state().ballTotal != 1)
+            return ::testing::AssertionFailure() << games.front()->state().ballTotal << " balls";
         if (!game.showsText("x1"))
             return ::testing::AssertionFailure() << "no \"x1\" on screen";
         return ::testing::AssertionSuccess();

@@ -56,12 +56,12 @@ class ShopOverPlayTest : public play_test::EditedBoardTest {
         return shops.empty() ? nullptr : shops.front();
     }
     ItemLayer* items() const { return static_cast<ItemLayer*>(shop()->tabLayers->getLayer(0)); }
-    std::string launcherFrame() const { return play->launcher->getSpriteFrameName(); }
+    std::string launcherFrame() const { return play->state().launcher->getSpriteFrameName(); }
 };
 
 TEST_F(ShopOverPlayTest, ShopButtonBetweenVolleysPushesTheShopAndBackResumesTheGame) {
     const int clicks = timesPlayed("audio/click3.mp3");
-    const int ballTotal = play->ballTotal;
+    const int ballTotal = play->state().ballTotal;
     pressShopButton();
     ASSERT_NE(shop(), nullptr);
     EXPECT_EQ(timesPlayed("audio/click3.mp3"), clicks + 1);
@@ -75,13 +75,13 @@ TEST_F(ShopOverPlayTest, ShopButtonBetweenVolleysPushesTheShopAndBackResumesTheG
     ASSERT_EQ(game.all<GamePlay>().size(), 1u);
     EXPECT_EQ(game.all<GamePlay>().front(), play);
     EXPECT_EQ(game.director().getSceneStackSize(), 1u);
-    EXPECT_EQ(play->readyToAim, 1);
-    EXPECT_EQ(play->ballTotal, ballTotal);
+    EXPECT_EQ(play->state().readyToAim, 1);
+    EXPECT_EQ(play->state().ballTotal, ballTotal);
 }
 
 TEST_F(ShopOverPlayTest, DuringAVolleyTheShopButtonOnlyClicks) {
     fireStraightUp();
-    ASSERT_TRUE(game.stepUntil([&] { return play->readyToAim == 0; }, 60));
+    ASSERT_TRUE(game.stepUntil([&] { return play->state().readyToAim == 0; }, 60));
     const int clicks = timesPlayed("audio/click3.mp3");
     pressShopButton();
     EXPECT_EQ(timesPlayed("audio/click3.mp3"), clicks + 1);
@@ -92,7 +92,7 @@ TEST_F(ShopOverPlayTest, DuringAVolleyTheShopButtonOnlyClicks) {
 TEST_F(ShopOverPlayTest, CoinsEarnedInTheShopShowInTheGameOnReturn) {
     game.java().registerBool(AdBridge::className, "requestRewardAD", "(I)Z",
                              [](int) { return true; });
-    const int coinsBefore = play->coins;
+    const int coinsBefore = play->state().coins;
     pressShopButton();
     press(game, shop()->coinTabButton);
     press(game, game.findIf<eng::ui::Button>([](eng::ui::Button*) { return true; }));
@@ -101,8 +101,8 @@ TEST_F(ShopOverPlayTest, CoinsEarnedInTheShopShowInTheGameOnReturn) {
 
     pressBack();
     game.step();
-    EXPECT_EQ(play->coins, coinsBefore + 5);
-    EXPECT_EQ(play->coinLabel->getString(), std::to_string(coinsBefore + 5));
+    EXPECT_EQ(play->state().coins, coinsBefore + 5);
+    EXPECT_EQ(play->state().coinLabel->getString(), std::to_string(coinsBefore + 5));
 }
 
 struct SkinCase {

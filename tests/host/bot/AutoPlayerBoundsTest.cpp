@@ -12,6 +12,7 @@
 #include "host/AutoPlayer.h"
 #include "host/InputSink.h"
 #include "tests/harness/GameHarness.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST_F(AutoPlayerBoundsTest, AVolleyThatNeverComesHomeMakesTheBotGiveUpAtItsBoun
     ASSERT_TRUE(playUntilFinished(bot, 3000, [&] {
         // Once the first volley is out, it waits for balls that were never launched.
         const auto plays = game.all<GamePlay>();
-        if (releasedAt < 0 && !plays.empty() && plays.front()->fireRequested) {
-            plays.front()->volleyBalls = 1000;
+        if (releasedAt < 0 && !plays.empty() && plays.front()->state().fireRequested) {
+            PlaySetUp::volleyBalls(*plays.front(), 1000);
             releasedAt = game.engine().frames();
         }
     }));

@@ -10,6 +10,7 @@
 #include "game/shop/ShopMain.h"
 #include "host/InputSink.h"
 #include "tests/game/screens/ScreenTestSupport.h"
+#include "tests/harness/PlaySetUp.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class EscapeKeyTest : public screens_test::ScreenTest {
 };
 
 TEST_F(EscapeKeyTest, PausesThenResumesTheSameGame) {
-    play->score = 7;
+    PlaySetUp::score(*play, 7);
     input->pressEscape();
     game.step();
     ASSERT_TRUE(onTop<GamePause>());
@@ -43,7 +44,7 @@ TEST_F(EscapeKeyTest, PausesThenResumesTheSameGame) {
     EXPECT_EQ(depth(), 1u);
     ASSERT_TRUE(onTop<GamePlay>());
     EXPECT_EQ(game.all<GamePlay>().at(0), play);
-    EXPECT_EQ(play->score, 7);
+    EXPECT_EQ(play->state().score, 7);
     // The continue's click, as the button gives it.
     EXPECT_EQ(screens_test::countOf(game.soundsPlayed(), "audio/click3.mp3"), 2);
 }
