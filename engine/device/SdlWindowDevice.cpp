@@ -95,6 +95,10 @@ bool SdlWindowDevice::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool SdlWindowDevice::keepsLastFrame() const {
+    return kOffscreen;
+}
+
 SDL_Renderer* SdlWindowDevice::remakeRenderer() {
     return makeRenderer(window_, driver_);
 }

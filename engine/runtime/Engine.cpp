@@ -293,7 +293,9 @@ void Engine::render(RenderDevice& device) {
 }
 
 bool Engine::screenshot(const std::string& path) {
-    if (!drawn_)
+    // A window that does not keep its last frame (a browser's canvas, cleared once shown) draws
+    // it again.
+    if (!drawn_ || (window_ && !window_->keepsLastFrame()))
         render();
     Image image = device_->readPixels();
     if (image.empty()) {

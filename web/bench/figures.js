@@ -15,7 +15,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const { fail, openPage, until } = require('../test/page-driver');
+const { fail, openPage, until, writeBeforeMain } = require('../test/page-driver');
 
 // The recording the frame is reached by, the frame its low volley is fired on and how long
 // after that the fast-forward stops (balls still on their way out), the frames then logged.
@@ -89,18 +89,7 @@ const ms = (x) => x.toFixed(3);
 async function gameAtTheVolley(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 405, height: 720 });
-  // The recording goes into the program's file system before its main runs.
-  await page.evaluateOnNewDocument((text) => {
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get: () => module,
-      set: (m) => {
-        module = m;
-        m.preRun = [].concat(m.preRun || [], [() => FS.writeFile('/many-balls.txt', text)]);
-      },
-    });
-  }, fs.readFileSync(RECORDING, 'utf8'));
+  await writeBeforeMain(page, '/many-balls.txt', fs.readFileSync(RECORDING, 'utf8'));
   await page.goto(`${url}?arg=--replay&arg=/many-balls.txt&arg=--frames&arg=3000`, { waitUntil: 'load' });
   await until(page, 'the replay to start', 60000, () => window.tessavil && tessavil.ready());
   await page.evaluate((f) => Module._tess_burst_until(f), REAL_TIME_FROM);

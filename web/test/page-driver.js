@@ -88,4 +88,20 @@ async function openPage(webDir, options = {}) {
   return { browser, url, close, stopServer };
 }
 
-module.exports = { fail, openPage, until };
+// Has every page `page` loads from now on write `text` into the program's file system as
+// `file` before its main runs (a recording to replay, say).
+async function writeBeforeMain(page, file, text) {
+  await page.evaluateOnNewDocument((name, content) => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (m) => {
+        module = m;
+        m.preRun = [].concat(m.preRun || [], [() => FS.writeFile(name, content)]);
+      },
+    });
+  }, file, text);
+}
+
+module.exports = { fail, openPage, until, writeBeforeMain };
