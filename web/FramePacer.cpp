@@ -34,16 +34,23 @@ void FramePacer::wait(eng::Engine& engine) {
     PageHooks::attach(&engine);
     PageHooks::frameEnded(emscripten_get_now());
     ++burst_;
+    if (PageHooks::burstUntil >= 0 && engine.frames() >= PageHooks::burstUntil) {
+        PageHooks::burst = 1;
+        PageHooks::burstUntil = -1;
+    }
     if (PageHooks::burst > 1) {
         // Fast-forward: frames back to back, the page gets control after each burst.
         if (burst_ >= static_cast<unsigned>(PageHooks::burst)) {
             waitForAnimationFrame();
             burst_ = 0;
         }
+        // Only the last frame of a burst is drawn: the page shows no other.
+        engine.setRenderEveryFrame(burst_ + 1 >= static_cast<unsigned>(PageHooks::burst));
         next_ = nowMicros();
         PageHooks::frameStarting(emscripten_get_now());
         return;
     }
+    engine.setRenderEveryFrame(true);
     next_ += step_;
     unsigned long long now = nowMicros();
     if (next_ + step_ / 2 > now || burst_ >= kMaxCatchUp) {

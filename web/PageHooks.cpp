@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -70,12 +71,43 @@ const char* screenName(GameScreen screen) {
 }  // namespace
 
 void PageHooks::attach(eng::Engine* engine) {
+    if (engine && engine != attached) {
+        engine->setDrawPhaseObserver(
+            [](eng::Engine::DrawPhase phase) { drawPhase(phase, emscripten_get_now()); });
+    }
     attached = engine;
+}
+
+void PageHooks::drawPhase(eng::Engine::DrawPhase phase, double ms) {
+    switch (phase) {
+        case eng::Engine::DrawPhase::Drawing:
+            drawingAt = ms;
+            break;
+        case eng::Engine::DrawPhase::Presenting:
+            presentingAt = ms;
+            break;
+        case eng::Engine::DrawPhase::Drawn:
+            drawnAt = ms;
+            break;
+    }
 }
 
 void PageHooks::frameEnded(double ms) {
     if (started < 0)
         return;
+    if (framesToLog > 0 && attached) {
+        FrameCost cost;
+        cost.total = ms - started;
+        // Only a frame drawn once, in order, splits into its phases.
+        if (started <= drawingAt && drawingAt <= presentingAt && presentingAt <= drawnAt) {
+            cost.logic = drawingAt - started + (ms - drawnAt);
+            cost.draw = presentingAt - drawingAt;
+            cost.present = drawnAt - presentingAt;
+        }
+        cost.inFlight = GameView(attached->director()).volley().inFlight;
+        frameLog.push_back(cost);
+        --framesToLog;
+    }
     if (timedFrames == kTimedFrames) {
         frameMsTotal -= frameMsTotal / timedFrames;
         --timedFrames;
@@ -144,8 +176,18 @@ EMSCRIPTEN_KEEPALIVE const char* tess_view(const char* frame) {
 /// Runs `frames` frames (1 to 600) per animation frame from now on, as fast as they go, to
 /// fast-forward game time; 1 goes back to real time. Out of range is ignored.
 EMSCRIPTEN_KEEPALIVE void tess_set_burst(int frames) {
-    if (frames >= 1 && frames <= 600)
+    if (frames >= 1 && frames <= 600) {
         PageHooks::burst = frames;
+        PageHooks::burstUntil = -1;
+    }
+}
+
+/// Fast-forwards (600 frames per animation frame, none of them drawn but the last of each) until
+/// the game has run `frame` frames, then goes back to real time: a benchmark reaches a recorded
+/// moment at once and exactly. A frame already run goes back at once.
+EMSCRIPTEN_KEEPALIVE void tess_burst_until(int frame) {
+    PageHooks::burst = 600;
+    PageHooks::burstUntil = frame;
 }
 
 /// The page was hidden (0) or shown again (1). Hidden, the game goes to the background as it
@@ -172,6 +214,32 @@ EMSCRIPTEN_KEEPALIVE double tess_frame_ms() {
     PageHooks::frameMsTotal = 0;
     PageHooks::timedFrames = 0;
     return mean;
+}
+
+/// Logs the cost of each of the next `frames` frames (1 to 4096), starting the log afresh; any
+/// other count stops logging and keeps what was logged.
+EMSCRIPTEN_KEEPALIVE void tess_log_frames(int frames) {
+    if (frames < 1 || frames > PageHooks::kMaxLogged) {
+        PageHooks::framesToLog = 0;
+        return;
+    }
+    PageHooks::frameLog.clear();
+    PageHooks::frameLog.reserve(static_cast<size_t>(frames));
+    PageHooks::framesToLog = frames;
+}
+
+/// The frames logged so far, one line each: "inFlight total logic draw present" (ms; the
+/// phases -1 for a frame that drew nothing). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* tess_frame_log() {
+    static std::string text;
+    text.clear();
+    char line[128];
+    for (const PageHooks::FrameCost& c : PageHooks::frameLog) {
+        std::snprintf(line, sizeof line, "%d %.4f %.4f %.4f %.4f\n", c.inFlight, c.total, c.logic,
+                      c.draw, c.present);
+        text += line;
+    }
+    return text.c_str();
 }
 
 /// Draws the running frame once more and captures it as a bare SDL program's copies (see

@@ -1,14 +1,18 @@
 #!/usr/bin/env node
 // Serves the browser build's folder on 127.0.0.1 with the right types; no caching, so a rebuild
 // shows at the next reload. Usage: serve.js DIR [PORT] (PORT 0 picks a free one). Prints
-// "serving http://127.0.0.1:PORT/" once it listens.
+// "serving http://127.0.0.1:PORT/" once it listens. With --isolated the pages are cross-origin
+// isolated, so their clock reads to microseconds rather than to a tenth of a millisecond (the
+// browser benchmark times frames shorter than a millisecond).
 'use strict';
 const http = require('http');
 const fs = require('fs');
 const path = require('path');
 
-const root = path.resolve(process.argv[2] || '.');
-const port = Number(process.argv[3] || 8080);
+const args = process.argv.slice(2).filter((a) => a !== '--isolated');
+const isolated = args.length !== process.argv.length - 2;
+const root = path.resolve(args[0] || '.');
+const port = Number(args[1] || 8080);
 const types = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
@@ -39,10 +43,15 @@ const server = http.createServer((req, res) => {
       res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
       return;
     }
-    res.writeHead(200, {
+    const headers = {
       'Content-Type': types[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
-    });
+    };
+    if (isolated) {
+      headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+      headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    }
+    res.writeHead(200, headers);
     res.end(data);
   });
 });

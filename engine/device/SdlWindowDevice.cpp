@@ -30,6 +30,15 @@ SDL_Renderer* makeRenderer(SDL_Window* window, const std::string& driver) {
     return nullptr;
 }
 
+// The browser shows the canvas only once the page has control again, and a capture reads it
+// before then: a frame drawn straight onto it needs no copy. Drawing into a texture would cost
+// more there than a copy: WebGL checks each switch to it by waiting for the drawing before.
+#ifdef __EMSCRIPTEN__
+constexpr bool kOffscreen = false;
+#else
+constexpr bool kOffscreen = true;
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& title, int width,
@@ -54,7 +63,7 @@ std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& titl
 }
 
 SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp)
-    : SdlRendererDevice(renderer, true), window_(window), crisp_(crisp) {}
+    : SdlRendererDevice(renderer, kOffscreen), window_(window), crisp_(crisp) {}
 
 SdlWindowDevice::~SdlWindowDevice() {
     shutdown();
@@ -86,13 +95,21 @@ bool SdlWindowDevice::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool SdlWindowDevice::keepsLastFrame() const {
+    return kOffscreen;
+}
+
 SDL_Renderer* SdlWindowDevice::remakeRenderer() {
     return makeRenderer(window_, driver_);
 }
 
 void SdlWindowDevice::present(SDL_Texture* frame) {
-    if (!frame)
+    if (!frame) {
+        // Drawn straight onto the window; offscreen, the frame's texture could not be made.
+        if (!kOffscreen)
+            SDL_RenderPresent(renderer());
         return;
+    }
     // The frame is already at drawable size; scaling only matters if the window changed size
     // between beginFrame and now.
     SDL_SetTextureScaleMode(frame, crisp_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);

@@ -1,6 +1,7 @@
 #pragma once
 // A device drawing into a resizable desktop window through SDL's renderer. Frames are drawn
-// offscreen and then copied to the window, so the last frame stays readable after it is shown.
+// offscreen and then copied to the window, so the last frame stays readable after it is shown;
+// in the browser they are drawn straight onto the canvas.
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,9 @@ class SdlWindowDevice : public SdlRendererDevice {
     void toggleFullscreen();
     /// True while the window fills the screen.
     bool fullscreen() const;
+    /// True when the last frame shown can still be read back (drawn offscreen, then copied);
+    /// false where it is drawn straight onto a canvas the browser clears once it is shown.
+    bool keepsLastFrame() const;
 
   protected:
     void present(SDL_Texture* frame) override;

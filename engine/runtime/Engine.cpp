@@ -277,17 +277,25 @@ void Engine::render() {
 }
 
 void Engine::render(RenderDevice& device) {
+    if (drawPhaseObserver_)
+        drawPhaseObserver_(DrawPhase::Drawing);
     device.setViewport(letterbox());
     device.beginFrame(Color4B{0, 0, 0, 255});
     director_->render(device);
     if (overlay_)
         overlay_->visit(device, Affine::identity(), 255);
+    if (drawPhaseObserver_)
+        drawPhaseObserver_(DrawPhase::Presenting);
     device.endFrame();
     drawn_ = true;
+    if (drawPhaseObserver_)
+        drawPhaseObserver_(DrawPhase::Drawn);
 }
 
 bool Engine::screenshot(const std::string& path) {
-    if (!drawn_)
+    // A window that does not keep its last frame (a browser's canvas, cleared once shown) draws
+    // it again.
+    if (!drawn_ || (window_ && !window_->keepsLastFrame()))
         render();
     Image image = device_->readPixels();
     if (image.empty()) {

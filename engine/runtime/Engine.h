@@ -74,6 +74,15 @@ class Engine {
     void frame();
     /// Draws the running scene now (also when renderEveryFrame is off).
     void render();
+    /// Turns the drawing at the end of each frame on or off from the next frame on (a browser
+    /// fast-forward runs game time without drawing the frames nobody sees).
+    void setRenderEveryFrame(bool on) { config_.renderEveryFrame = on; }
+    /// Where a drawing has got to, for a benchmark timing a frame's phases.
+    enum class DrawPhase { Drawing, Presenting, Drawn };
+    /// Called as each drawing starts, starts presenting and is done; none when empty.
+    void setDrawPhaseObserver(std::function<void(DrawPhase)> observer) {
+        drawPhaseObserver_ = std::move(observer);
+    }
     /// Draws the running scene through `device`, which must draw onto this engine's device
     /// (a device that watches the calls on their way there, for benchmarks).
     void render(RenderDevice& device);
@@ -140,6 +149,7 @@ class Engine {
     void dispatchTouch(int phase, int id, Vec2 designPoint);
 
     EngineConfig config_;
+    std::function<void(DrawPhase)> drawPhaseObserver_;
     bool ok_ = false;
     bool sdlVideo_ = false;
     std::string error_;

@@ -2,7 +2,7 @@
 // programmer would: the captured textures made once, then every animation frame the list of
 // copies drawn straight onto the window with SDL_RenderCopyF (SDL_RenderCopyExF when turned or
 // mirrored) and presented. The page writes /capture.txt and /capture.bin before main; the
-// benchmark reads the frames' cost and the picture through the exports below.
+// benchmark reads each frame's cost and the picture through the exports below.
 
 #include <SDL.h>
 #include <emscripten.h>
@@ -25,8 +25,9 @@ struct Bare {
     std::vector<SDL_Texture*> textures;
     std::vector<CapturedCopy> copies;
     std::vector<Uint8> picture;
-    double msTotal = 0;
-    int frames = 0;
+    // The frames left to log and, per frame logged, "total draw present" in ms.
+    int framesToLog = 0;
+    std::string log;
 };
 
 Bare* bare = nullptr;
@@ -60,9 +61,16 @@ void draw(const Bare& b) {
 void frame() {
     const double start = emscripten_get_now();
     draw(*bare);
+    const double presenting = emscripten_get_now();
     SDL_RenderPresent(bare->renderer);
-    bare->msTotal += emscripten_get_now() - start;
-    ++bare->frames;
+    const double end = emscripten_get_now();
+    if (bare->framesToLog > 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%.4f %.4f %.4f\n", end - start, presenting - start,
+                      end - presenting);
+        bare->log += line;
+        --bare->framesToLog;
+    }
 }
 
 int fail(const std::string& why) {
@@ -73,14 +81,18 @@ int fail(const std::string& why) {
 }  // namespace
 
 extern "C" {
-/// Mean milliseconds of the frames drawn since the last call (-1 when none), and resets.
-EMSCRIPTEN_KEEPALIVE double bare_frame_ms() {
-    if (!bare || bare->frames == 0)
-        return -1;
-    const double mean = bare->msTotal / bare->frames;
-    bare->msTotal = 0;
-    bare->frames = 0;
-    return mean;
+/// Logs the next `frames` frames (1 to 4096), starting the log afresh; false before main.
+EMSCRIPTEN_KEEPALIVE int bare_log_frames(int frames) {
+    if (!bare || frames < 1 || frames > 4096)
+        return 0;
+    bare->log.clear();
+    bare->framesToLog = frames;
+    return 1;
+}
+/// The frames logged so far, one line each: "total draw present" (ms; drawing queues SDL's
+/// calls, presenting sends them to GL and swaps).
+EMSCRIPTEN_KEEPALIVE const char* bare_frame_log() {
+    return bare ? bare->log.c_str() : "";
 }
 /// Draws the picture once more and reads it back (RGBA rows top down); null before main.
 EMSCRIPTEN_KEEPALIVE const Uint8* bare_picture() {

@@ -1,38 +1,39 @@
 #!/usr/bin/env node
 // The browser build's figures: the download (what a first visit fetches, raw and gzipped), the
 // time from page load to the interactive menu in headless Chromium, and the cost of a frame with
-// many balls in flight against a bare SDL program drawing the same picture in the same browser.
+// 50 balls in flight against a bare SDL program drawing the same picture in the same browser.
 // The frame is reached by replaying many-balls.txt (a recorded game, its last volley aimed low so
-// the balls stay out long) fast up to that volley; the game then draws its frame once more
-// through a device that notes its copies and textures (web/FrameCapture.h), and bare_sdl.js
-// (built by `cmake --build build-web --target bare_sdl`) draws that list with plain SDL calls.
-// Usage: figures.js WEB_DIR [BALLS]. Every wait is bounded.
+// the balls stay out long) fast, without drawing, up to that volley. The first frame with the
+// balls out is drawn once more through a device that notes its copies and textures
+// (web/FrameCapture.h), and bare_sdl.js (built by `cmake --build build-web --target bare_sdl`)
+// draws that list with plain SDL calls. Each run then logs every frame's cost inside the program
+// (input and game time, drawing, presenting), in the game and in the bare program by turns; the
+// figure is the median of the runs' ratios. Usage: figures.js WEB_DIR [BALLS [RUNS]]. Every wait
+// is bounded.
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const { fail, openPage, until } = require('../test/page-driver');
+const { fail, openPage, until, writeBeforeMain } = require('../test/page-driver');
 
-// The recording the frame is reached by, the frame its low volley is fired on.
+// The recording the frame is reached by, the frame its low volley is fired on and how long
+// after that the fast-forward stops (balls still on their way out), the frames then logged.
 const RECORDING = path.join(__dirname, 'many-balls.txt');
 const LOW_VOLLEY_FRAME = 40607;
-// Real-time sampling: windows of 250 ms, each the mean of the frames run in it.
-const WINDOW_MS = 250;
-const WINDOWS = 6;
+const REAL_TIME_FROM = LOW_VOLLEY_FRAME + 300;
+const LOGGED_FRAMES = 160;
 // The bare picture must match the game's within this mean difference per channel (0 to 255).
 const SAME_PICTURE = 2.0;
 
-const [webDir, ballsArg] = process.argv.slice(2);
+const [webDir, ballsArg, runsArg] = process.argv.slice(2);
 if (!webDir) {
-  console.error('usage: figures.js WEB_DIR [BALLS]');
+  console.error('usage: figures.js WEB_DIR [BALLS [RUNS]]');
   process.exit(2);
 }
 const balls = Number(ballsArg || 50);
-// A frame is measured from the first frame with this many in flight (fewer than `balls` when the
-// recording's volley never has them all out at once; the figure says how many there were).
-const enough = Math.min(balls, 45);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// The game's frame and the bare program's are timed by turns, this many times each.
+const runs = Math.max(1, Number(runsArg || 5));
 
 // What a first visit downloads to play (the page, its program and data, the worker, the
 // manifest and favicons; goal: at most 2.5 MB gzipped), then what installing the app adds.
@@ -75,93 +76,127 @@ async function heapBytes(page, at, size) {
   return Buffer.concat(parts);
 }
 
-// Mean of the frame costs `probe` reports over WINDOWS windows of real time; `keep` (in the
-// page) must hold in each window counted. Resolves with { ms, windows }.
-async function sampleFrames(page, probe, keep) {
-  let total = 0;
-  let windows = 0;
-  await page.evaluate(probe);
-  for (let i = 0; i < WINDOWS * 2 && windows < WINDOWS; ++i) {
-    await sleep(WINDOW_MS);
-    const { ms, ok } = await page.evaluate((p, k) => ({ ms: eval(p)(), ok: eval(k)() }),
-      `(${probe})`, `(${keep})`);
-    if (ok && ms > 0) {
-      total += ms;
-      ++windows;
-    }
-  }
-  return { ms: windows ? total / windows : -1, windows };
-}
+const mean = (xs) => xs.reduce((a, b) => a + b, 0) / xs.length;
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
+};
+const ms = (x) => x.toFixed(3);
 
-// The game's frame with many balls in flight, then the bare SDL program's frame of the same
-// picture, and their ratio.
-async function frameAgainstBare(browser, url) {
-  const bareJs = path.join(webDir, 'bare_sdl.js');
-  if (!fs.existsSync(bareJs)) fail(`${bareJs} is missing: cmake --build build-web --target bare_sdl`);
+// Opens the game replaying the recording and fast-forwards it (no frame drawn) to shortly
+// before the low volley's balls are all out; resolves with the page, running in real time.
+async function gameAtTheVolley(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 405, height: 720 });
-  // The recording goes into the program's file system before its main runs.
-  await page.evaluateOnNewDocument((text) => {
-    let module;
-    Object.defineProperty(window, 'Module', {
-      configurable: true,
-      get: () => module,
-      set: (m) => {
-        module = m;
-        m.preRun = [].concat(m.preRun || [], [() => FS.writeFile('/many-balls.txt', text)]);
-      },
-    });
-  }, fs.readFileSync(RECORDING, 'utf8'));
+  await writeBeforeMain(page, '/many-balls.txt', fs.readFileSync(RECORDING, 'utf8'));
   await page.goto(`${url}?arg=--replay&arg=/many-balls.txt&arg=--frames&arg=3000`, { waitUntil: 'load' });
   await until(page, 'the replay to start', 60000, () => window.tessavil && tessavil.ready());
-  await page.evaluate(() => tessavil.burst(200));
-  await until(page, 'the replay to reach its low volley', 10 * 60000,
-    (f) => tessavil.state().frames >= f - 20, LOW_VOLLEY_FRAME);
-  await page.evaluate(() => tessavil.burst(1));
-  const most = await until(page, `${enough} balls in flight`, 30000, (n) => {
+  await page.evaluate((f) => Module._tess_burst_until(f), REAL_TIME_FROM);
+  await until(page, 'the replay to reach its low volley', 5 * 60000,
+    (f) => tessavil.state().frames >= f, REAL_TIME_FROM);
+  return page;
+}
+
+// One timed run of the game: the costs of its frames with `balls` or more in flight, each
+// split into its phases ({ total, logic, draw, present } means in ms, and how many frames).
+async function timeGame(browser, url) {
+  const page = await gameAtTheVolley(browser, url);
+  await page.evaluate((n) => Module._tess_log_frames(n), LOGGED_FRAMES);
+  const text = await until(page, `${LOGGED_FRAMES} frames logged`, 60000, (n) => {
+    const log = Module.UTF8ToString(Module._tess_frame_log());
+    return log.split('\n').length > n ? log : '';
+  }, LOGGED_FRAMES);
+  await page.close();
+  const frames = text.trim().split('\n').map((l) => l.split(' ').map(Number))
+    .filter(([inFlight, , logic]) => inFlight >= balls && logic >= 0);
+  const most = Math.max(...text.trim().split('\n').map((l) => Number(l.split(' ')[0])));
+  if (frames.length === 0) fail(`no frame had ${balls} balls in flight (at most ${most}): the recording no longer gets there`);
+  return {
+    frames: frames.length, most, total: mean(frames.map((f) => f[1])), logic: mean(frames.map((f) => f[2])),
+    draw: mean(frames.map((f) => f[3])), present: mean(frames.map((f) => f[4])),
+  };
+}
+
+// The first frame with `balls` in flight as the game draws it: its copies and textures written
+// beside the page for the bare program, and the game's picture of it.
+async function captureFrame(browser, url) {
+  const page = await gameAtTheVolley(browser, url);
+  const most = await until(page, `${balls} balls in flight`, 30000, (n) => {
     const v = tessavil.view('');
     return v.inFlight >= n ? v.inFlight : 0;
-  }, enough);
+  }, balls);
   const capture = await page.evaluate(() => Module.UTF8ToString(Module._tess_capture()));
   if (capture.startsWith('error: ')) fail('the frame could not be captured: ' + capture.slice(7));
-  const ours = await sampleFrames(page, '() => tessavil.frameMs()', `() => tessavil.view('').inFlight >= ${enough}`);
-  if (ours.windows === 0) fail(`the balls were not out long enough to time a frame`);
   const pixels = await heapBytes(page, await page.evaluate(() => Module._tess_capture_pixels()),
     await page.evaluate(() => Module._tess_capture_bytes()));
   await page.close();
-
   const [w, h, , , , , textures, copies] = capture.split('\n')[0].split(' ').map(Number);
   const pictureBytes = w * h * 4;
-  const outDir = webDir;
-  fs.writeFileSync(path.join(outDir, 'capture.txt'), capture);
-  fs.writeFileSync(path.join(outDir, 'capture.bin'), pixels.subarray(0, pixels.length - pictureBytes));
-  const picture = pixels.subarray(pixels.length - pictureBytes);
+  fs.writeFileSync(path.join(webDir, 'capture.txt'), capture);
+  fs.writeFileSync(path.join(webDir, 'capture.bin'), pixels.subarray(0, pixels.length - pictureBytes));
+  return { most, textures, copies, picture: pixels.subarray(pixels.length - pictureBytes) };
+}
 
+// One timed run of the bare program drawing the captured frame `count` times; with `picture`,
+// also its mean difference from that picture per channel.
+async function timeBare(browser, url, count, picture) {
   const bare = await browser.newPage();
   await bare.setViewport({ width: 405, height: 720 });
   await bare.goto(`${url}bare.html`, { waitUntil: 'load' });
-  await until(bare, 'the bare program to draw', 60000, () => window.Module && Module._bare_frame_ms && Module._bare_frame_ms() > 0);
-  const theirs = await sampleFrames(bare, '() => Module._bare_frame_ms()', '() => true');
-  const at = await bare.evaluate(() => Module._bare_picture());
-  if (!at) fail('the bare program could not read its picture back');
-  const barePicture = await heapBytes(bare, at, pictureBytes);
+  await until(bare, 'the bare program to draw', 60000, () => window.Module && Module._bare_log_frames && Module._bare_log_frames(30));
+  // Its first frames warm up as the game's first did before they were logged.
+  await until(bare, 'the bare program to warm up', 60000, () => Module.UTF8ToString(Module._bare_frame_log()).split('\n').length > 30);
+  await bare.evaluate((n) => Module._bare_log_frames(n), count);
+  const text = await until(bare, `${count} bare frames`, 60000, (n) => {
+    const log = Module.UTF8ToString(Module._bare_frame_log());
+    return log.split('\n').length > n ? log : '';
+  }, count);
+  let difference = null;
+  if (picture) {
+    const at = await bare.evaluate(() => Module._bare_picture());
+    if (!at) fail('the bare program could not read its picture back');
+    const barePicture = await heapBytes(bare, at, picture.length);
+    let diff = 0;
+    for (let i = 0; i < picture.length; ++i) diff += Math.abs(picture[i] - barePicture[i]);
+    difference = diff / picture.length;
+  }
   await bare.close();
+  const frames = text.trim().split('\n').map((l) => l.split(' ').map(Number));
+  return {
+    total: mean(frames.map((f) => f[0])), draw: mean(frames.map((f) => f[1])),
+    present: mean(frames.map((f) => f[2])), difference,
+  };
+}
 
-  let diff = 0;
-  for (let i = 0; i < pictureBytes; ++i) diff += Math.abs(picture[i] - barePicture[i]);
-  const mean = diff / pictureBytes;
-  console.log(`frame: ${ours.ms.toFixed(3)} ms mean with ${most}+ balls in flight (${ours.windows} windows of ${WINDOW_MS} ms, real time)`);
-  console.log(`bare SDL frame: ${theirs.ms.toFixed(3)} ms mean drawing the same ${copies} copies of ${textures} textures (${theirs.windows} windows)`);
-  console.log(`picture: mean difference ${mean.toFixed(3)} per channel (0-255; at most ${SAME_PICTURE} counts as the same picture)`);
-  if (mean > SAME_PICTURE) fail('the bare program did not draw the same picture: no ratio');
-  // Named by the balls really in flight when fewer than asked for were out at once.
-  const named = Math.min(balls, most);
-  console.log(`ratio browser-frame-vs-bare-sdl ${named} ${(ours.ms / theirs.ms).toFixed(2)} (goal at most 1.5 with ${balls}; ${most} balls in flight)`);
+// The game's frame with many balls in flight against the bare SDL program's frame of the same
+// picture, by turns, and the median of their ratios.
+async function frameAgainstBare(browser, url) {
+  if (!fs.existsSync(path.join(webDir, 'bare_sdl.js'))) fail(`${path.join(webDir, 'bare_sdl.js')} is missing: cmake --build build-web --target bare_sdl`);
+  const shot = await captureFrame(browser, url);
+  const ratios = [];
+  const ours = [];
+  const theirs = [];
+  for (let i = 0; i < runs; ++i) {
+    const game = await timeGame(browser, url);
+    const bare = await timeBare(browser, url, game.frames, i === 0 ? shot.picture : null);
+    if (i === 0) {
+      console.log(`picture: mean difference ${bare.difference.toFixed(3)} per channel between the game's frame and the bare program's (0-255; at most ${SAME_PICTURE} counts as the same picture; ${shot.copies} copies of ${shot.textures} textures)`);
+      if (bare.difference > SAME_PICTURE) fail('the bare program did not draw the same picture: no ratio');
+    }
+    ratios.push(game.total / bare.total);
+    ours.push(game);
+    theirs.push(bare);
+    console.log(`frame run ${i + 1}: ${ms(game.total)} ms (logic ${ms(game.logic)}, drawing ${ms(game.draw)}, present ${ms(game.present)}; ${game.frames} frames with ${balls}+ of at most ${game.most} in flight), bare SDL ${ms(bare.total)} ms (drawing ${ms(bare.draw)}, present ${ms(bare.present)}), ratio ${ratios[i].toFixed(2)}`);
+  }
+  const med = (list, key) => ms(median(list.map((x) => x[key])));
+  console.log(`breakdown (median of ${runs} runs, ms a frame): game ${med(ours, 'total')} = logic ${med(ours, 'logic')} + drawing ${med(ours, 'draw')} + present ${med(ours, 'present')}; bare SDL ${med(theirs, 'total')} = drawing ${med(theirs, 'draw')} + present ${med(theirs, 'present')}`);
+  console.log(`ratio browser-frame-vs-bare-sdl ${balls} ${median(ratios).toFixed(2)} (median of ${runs} runs by turns, from ${Math.min(...ratios).toFixed(2)} to ${Math.max(...ratios).toFixed(2)}; goal at most 1.5)`);
 }
 
 async function main() {
   for (const row of download()) console.log('download: ' + row);
-  const { browser, url, close } = await openPage(webDir);
+  const { browser, url, close } = await openPage(webDir, { isolated: true });
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 405, height: 720 });
@@ -171,6 +206,8 @@ async function main() {
       return v && v.screen === 'menu' && v.frame;
     });
     console.log(`menu: interactive ${Math.round(await page.evaluate(() => performance.now()))} ms after the page began loading`);
+    // A page left running would share the cores with the frames timed next.
+    await page.close();
 
     await frameAgainstBare(browser, url);
   } finally {

@@ -3,7 +3,8 @@
 // on play starts a game, a swipe fires a volley that flies and scores, a lost game's best score
 // survives a page reload, a touch works as the mouse does, the menu looks like the desktop's
 // headless one, a phone's screen is filled, a hidden page puts the game in the background, and a coin collected just before
-// the page closes is there when it opens again, a page's own ad network pays its rewards, and the installed app loads and plays with the
+// the page closes is there when it opens again, a page's own ad network pays its rewards, a
+// replay's screenshot shows the frame it ended on, and the installed app loads and plays with the
 // server gone and the network off. Every wait is bounded.
 // Usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR; prints the figures it measures.
 'use strict';
@@ -12,7 +13,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 
-const { fail, openPage, until } = require('./page-driver');
+const { fail, openPage, until, writeBeforeMain } = require('./page-driver');
 const [webDir, desktopProgram, outDir] = process.argv.slice(2);
 if (!webDir || !desktopProgram || !outDir) {
   console.error('usage: browser-test.js WEB_DIR DESKTOP_PROGRAM OUT_DIR');
@@ -348,6 +349,34 @@ async function main() {
     }
     figures.pageAdCoins = (await ads.evaluate(() => tessavil.state().saved.currentCoin || 0)) - coinsBeforeAd;
     await ads.close();
+
+    // 7c. A replay's --screenshot is the frame it ended on, as the desktop's: the page's canvas
+    // is cleared once shown, so the last frame must be drawn again to be read.
+    const script = 'tessavil-input 1\nseed 2\nvisible 320 569\n65 down 160 234.5\n65 up 160 234.5\n';
+    const scriptFile = path.join(outDir, 'play-tap.txt');
+    fs.writeFileSync(scriptFile, script);
+    const shooter = await browser.newPage();
+    await shooter.setViewport({ width: 405, height: 720 });
+    await writeBeforeMain(shooter, '/play-tap.txt', script);
+    await shooter.goto(`${url}?arg=--replay&arg=/play-tap.txt&arg=--frames&arg=60&arg=--screenshot&arg=/shot.png`,
+      { waitUntil: 'load' });
+    const webShot = Buffer.from(await until(shooter, 'the replay\'s screenshot', 60000, () => {
+      if (!FS.analyzePath('/shot.png').exists) return null;
+      const d = FS.readFile('/shot.png');
+      let t = '';
+      for (let i = 0; i < d.length; i += 32768) t += String.fromCharCode.apply(null, d.subarray(i, i + 32768));
+      return btoa(t);
+    }), 'base64');
+    fs.writeFileSync(path.join(outDir, 'web-replay-shot.png'), webShot);
+    const desktopReplayShot = path.join(outDir, 'desktop-replay-shot.png');
+    const replayRun = spawnSync(desktopProgram, ['--headless', '--replay', scriptFile, '--frames', '60',
+      '--screenshot', desktopReplayShot, '--save-dir', fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-save-'))],
+    { timeout: 60000, env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+    if (replayRun.status !== 0) fail(`the desktop replay's screenshot failed: ${replayRun.stderr}`);
+    const shotLikeness = await compare(shooter, webShot, fs.readFileSync(desktopReplayShot));
+    figures.replayShotMeanAbsDiff = Number(shotLikeness.mad.toFixed(2));
+    if (shotLikeness.mad > 12) fail(`the replay's screenshot differs from the desktop's: mean abs diff ${shotLikeness.mad}`);
+    await shooter.close();
 
     // 8. An installable app that plays offline: the manifest parses with its icons, the service
     // worker takes the page over, and with the server gone and the network off a reload still

@@ -25,10 +25,11 @@ function chromiumPath() {
   fail('no chromium on PATH (set CHROMIUM to its path)');
 }
 
-// Starts the page's server on a free port; resolves with its address.
-function serve(dir) {
+// Starts the page's server on a free port (`isolated`: see serve.js); resolves with its address.
+function serve(dir, isolated) {
   return new Promise((resolve, reject) => {
-    const server = spawn(process.execPath, [path.join(root, 'web/serve.js'), dir, '0']);
+    const server = spawn(process.execPath,
+      [path.join(root, 'web/serve.js'), dir, '0'].concat(isolated ? ['--isolated'] : []));
     const timer = setTimeout(() => reject(new Error('the server did not start in 10 s')), 10000);
     server.stdout.on('data', (chunk) => {
       const match = /serving (\S+)/.exec(chunk.toString());
@@ -52,10 +53,10 @@ async function until(page, what, ms, probe, arg) {
   }
 }
 
-// Serves `webDir` and starts Chromium with a fresh profile; `close` ends both, `stopServer` the
-// server alone.
-async function openPage(webDir) {
-  const { server, url } = await serve(webDir);
+// Serves `webDir` (cross-origin isolated when `options.isolated`) and starts Chromium with a
+// fresh profile; `close` ends both, `stopServer` the server alone.
+async function openPage(webDir, options = {}) {
+  const { server, url } = await serve(webDir, options.isolated);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessavil-chromium-'));
   // This closed network refuses Chromium's own connections: none are made.
   const args = ['--disable-quic', '--no-first-run', '--disable-background-networking',
@@ -87,4 +88,20 @@ async function openPage(webDir) {
   return { browser, url, close, stopServer };
 }
 
-module.exports = { fail, openPage, until };
+// Has every page `page` loads from now on write `text` into the program's file system as
+// `file` before its main runs (a recording to replay, say).
+async function writeBeforeMain(page, file, text) {
+  await page.evaluateOnNewDocument((name, content) => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get: () => module,
+      set: (m) => {
+        module = m;
+        m.preRun = [].concat(m.preRun || [], [() => FS.writeFile(name, content)]);
+      },
+    });
+  }, file, text);
+}
+
+module.exports = { fail, openPage, until, writeBeforeMain };

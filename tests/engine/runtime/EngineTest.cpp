@@ -1,11 +1,17 @@
 // The engine has no screen of its own: a program that leaves the size of its canvas or window
-// unset gets an engine that refuses to start and says why, never a guessed size.
+// unset gets an engine that refuses to start and says why, never a guessed size. Drawing at the
+// end of each frame can be turned off and on while the game runs (a browser fast-forward), and a
+// benchmark can watch each drawing's phases.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
 #include "engine/runtime/Engine.h"
 
 namespace {
@@ -52,6 +58,53 @@ TEST(EngineSizeTest, AHeadlessCanvasOfTheGivenSizeStarts) {
     ASSERT_TRUE(engine.ok()) << engine.error();
     // The view the game will create starts with exactly that frame.
     EXPECT_EQ(eng::GLView::getDefaultFrameSize(), eng::Size(48, 80));
+}
+
+using Phase = eng::Engine::DrawPhase;
+
+// A headless engine running an empty scene, noting every drawing phase it goes through.
+class DrawingEngine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        eng::EngineConfig config;
+        config.canvasWidth = 32;
+        config.canvasHeight = 32;
+        engine = std::make_unique<eng::Engine>(config);
+        ASSERT_TRUE(engine->ok()) << engine->error();
+        engine->director().runWithScene(eng::Scene::create());
+        engine->setDrawPhaseObserver([this](Phase phase) { phases.push_back(phase); });
+    }
+
+    std::unique_ptr<eng::Engine> engine;
+    std::vector<Phase> phases;
+};
+
+TEST_F(DrawingEngine, EachFrameDrawsThroughItsPhasesInOrder) {
+    engine->frame();
+    engine->frame();
+    EXPECT_EQ(phases, (std::vector<Phase>{Phase::Drawing, Phase::Presenting, Phase::Drawn,
+                                          Phase::Drawing, Phase::Presenting, Phase::Drawn}));
+}
+
+TEST_F(DrawingEngine, FramesRunUndrawnWhileDrawingIsOffAndDrawAgainOnceItIsOn) {
+    engine->setRenderEveryFrame(false);
+    const long before = engine->frames();
+    for (int i = 0; i < 5; ++i) engine->frame();
+    EXPECT_EQ(engine->frames(), before + 5) << "game time stops with the drawing";
+    EXPECT_TRUE(phases.empty());
+    // Asked for, a frame is still drawn.
+    engine->render();
+    EXPECT_EQ(phases.size(), 3u);
+    engine->setRenderEveryFrame(true);
+    engine->frame();
+    EXPECT_EQ(phases.size(), 6u);
+    EXPECT_EQ(phases.back(), Phase::Drawn);
+}
+
+TEST_F(DrawingEngine, NoObserverIsCalledOnceItIsTakenAway) {
+    engine->setDrawPhaseObserver({});
+    engine->frame();
+    EXPECT_TRUE(phases.empty());
 }
 
 }  // namespace
