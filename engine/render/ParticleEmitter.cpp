@@ -116,18 +116,27 @@ void ParticleEmitter::update(float dt, Vec2 origin) {
             active_ = false;
     }
 
-    for (Particle& p : particles_) {
+    // One pass ages, moves and keeps the living in order; the dead are written over.
+    const bool gravityActs = c.gravity.x != 0.f || c.gravity.y != 0.f;
+    size_t kept = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+        Particle& p = particles_[i];
         p.timeToLive -= dt;
         if (p.timeToLive <= 0.f)
             continue;
         if (c.emitterType == EmitterType::Gravity) {
-            Vec2 radial;
-            const float len = p.pos.length();
-            if (len > 0.f)
-                radial = p.pos / len;
-            const Vec2 tangential{-radial.y, radial.x};
-            const Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
-            p.velocity += accel * dt;
+            // Without any acceleration the speed stays as it is (most effects drift like this),
+            // which spares the square root and the division of the radial direction.
+            if (gravityActs || p.radialAccel != 0.f || p.tangentialAccel != 0.f) {
+                Vec2 radial;
+                const float len = p.pos.length();
+                if (len > 0.f)
+                    radial = p.pos / len;
+                const Vec2 tangential{-radial.y, radial.x};
+                const Vec2 accel =
+                    radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+                p.velocity += accel * dt;
+            }
             p.pos += p.velocity * dt;
         } else {
             p.angle += p.degreesPerSecond * kDegToRad * dt;
@@ -139,8 +148,11 @@ void ParticleEmitter::update(float dt, Vec2 origin) {
             clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt)};
         p.size = std::max(0.f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
+        if (kept != i)
+            particles_[kept] = p;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0.f; });
+    particles_.resize(kept);
 }
 
 }  // namespace eng
