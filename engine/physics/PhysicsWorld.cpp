@@ -164,16 +164,21 @@ void PhysicsWorld::settleSensors() {
 }
 
 void PhysicsWorld::syncDynamicNodes() {
+    // Pending changes are applied by now, so a member's own flag tells its Box2D type. Each
+    // mover is handled on its own, so their order makes no difference.
+    if (moversStale_) {
+        moversStale_ = false;
+        movers_.clear();
+        for (PhysicsBody* body : members_) {
+            if (body->b2body_ != nullptr && body->dynamic_)
+                movers_.push_back(body);
+        }
+    }
     // Siblings share a parent; its inverse world transform is computed once per run of them.
     Node* lastParent = nullptr;
     Affine toParent;
     const bool gravityActs = gravity_.x != 0.f || gravity_.y != 0.f;
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_dynamicBody)
-            continue;
-        auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
-        if (!body)
-            continue;
+    for (PhysicsBody* body : movers_) {
         if (body->node_) {
             body->keepElasticSpeed(gravityActs);
             Node* parent = body->node_->getParent();

@@ -102,7 +102,12 @@ class PhysicsWorld {
     void flushPending();
     void syncDynamicNodes();
     /// Asks for the static shapes' sensor flags to be settled before the next step.
-    void markSensorsStale() { sensorsStale_ = true; }
+    /// Also asks for the list of moving bodies to be made again: every change that can start or
+    /// end a moving Box2D body (made, destroyed, retyped) calls this.
+    void markSensorsStale() {
+        sensorsStale_ = true;
+        moversStale_ = true;
+    }
     /// Makes every static shape that no moving body collides with (by the current masks) a
     /// Box2D sensor: it still reports its contacts but takes no part in the solver or the
     /// time-of-impact search, which pass-through pickups would otherwise cost at every approach.
@@ -124,6 +129,10 @@ class PhysicsWorld {
     std::vector<PhysicsBody*> members_;
     bool sensorsStale_ = true;
     std::vector<const PhysicsBody*> moverKinds_;
+    // The members with a dynamic Box2D body: the nodes that follow their bodies after each step,
+    // without a walk past every static block.
+    std::vector<PhysicsBody*> movers_;
+    bool moversStale_ = true;
     std::vector<b2Body*> pendingDestroy_;
     std::vector<RefPtr<PhysicsBody>> pendingApply_;
     std::vector<RefPtr<EventListenerPhysicsContact>> listeners_;
