@@ -104,16 +104,16 @@ class RawClone : public b2ContactListener {
             // The scene judges a ball home by its node, which follows the body after each step;
             // a contact found in the middle of a step (time of impact) sees the node where the
             // step began, not where the body is by then.
-            for (b2Body* body = world_.GetBodyList(); body; body = body->GetNext()) {
-                if (body->GetType() == b2_dynamicBody)
-                    info(body)->stepStartY = body->GetPosition().y;
-            }
+            for (b2Body* ball : flying_) info(ball)->stepStartY = ball->GetPosition().y;
             for (b2Body* body : doomed_) {
                 const RawBody& raw = *info(body);
-                if (raw.kind == Kind::Ball)
+                if (raw.kind == Kind::Ball) {
                     --balls_;
-                else
+                    *std::find(flying_.begin(), flying_.end(), body) = flying_.back();
+                    flying_.pop_back();
+                } else {
                     liveCells_.erase(raw.key);
+                }
                 world_.DestroyBody(body);
                 bodies_.erase(body);
             }
@@ -265,10 +265,12 @@ class RawClone : public b2ContactListener {
         stored->stepStartY = def.position.y;
         body->GetUserData().pointer = reinterpret_cast<uintptr_t>(stored.get());
         bodies_[body] = std::move(stored);
-        if (t.info.kind == Kind::Ball)
+        if (t.info.kind == Kind::Ball) {
             ++balls_;
-        else
+            flying_.push_back(body);
+        } else {
             liveCells_.insert(t.info.key);
+        }
         return body;
     }
 
@@ -329,6 +331,7 @@ class RawClone : public b2ContactListener {
     std::unordered_map<b2Body*, std::unique_ptr<RawBody>> bodies_;
     std::unordered_set<const void*> liveCells_;
     int balls_ = 0;
+    std::vector<b2Body*> flying_;  // the balls, the only moving bodies
     std::vector<b2Body*> doomed_;
     std::vector<b2Body*> closing_;
     Template ballTemplate_;

@@ -114,23 +114,33 @@ Action* ActionManager::getActionByTag(int tag, Node* target) const {
 
 void ActionManager::update(float dt) {
     // Steps may remove actions, nodes and whole elements: work from a snapshot and look the
-    // element up again after every step.
+    // element up again after every change to the lists.
     std::vector<Node*> ownTargets;
+    std::vector<Element*> ownElements;
     std::vector<RefPtr<Action>> ownActions;
     const bool nested = updating_;
     std::vector<Node*>& targets = nested ? ownTargets : targetScratch_;
+    std::vector<Element*>& elements = nested ? ownElements : elementScratch_;
     std::vector<RefPtr<Action>>& actions = nested ? ownActions : actionScratch_;
     updating_ = true;
     targets.clear();
-    for (const Element& e : elements_) targets.push_back(e.target);
-    for (Node* target : targets) stepTarget(target, dt, actions);
+    elements.clear();
+    for (Element& e : elements_) {
+        targets.push_back(e.target);
+        elements.push_back(&e);
+    }
+    // While the lists stand as they were, the snapshot's elements are still where it found them.
+    const uint64_t snapshot = changes_;
+    for (size_t i = 0; i < targets.size(); ++i)
+        stepTarget(targets[i], changes_ == snapshot ? elements[i] : find(targets[i]), dt, actions);
     targets.clear();
+    elements.clear();
     actions.clear();
     updating_ = nested;
 }
 
-void ActionManager::stepTarget(Node* target, float dt, std::vector<RefPtr<Action>>& actions) {
-    Element* e = find(target);
+void ActionManager::stepTarget(Node* target, Element* e, float dt,
+                               std::vector<RefPtr<Action>>& actions) {
     if (!e || e->paused)
         return;
     RefPtr<Node> keepTarget(target);

@@ -59,12 +59,14 @@ class ActionManager : public Ref {
 
     Element* find(Node* target) const;
     void eraseIfEmpty(Node* target);
-    void stepTarget(Node* target, float dt, std::vector<RefPtr<Action>>& actions);
+    /// Steps the actions of `target`, whose element is `e` (null: it has none any more).
+    void stepTarget(Node* target, Element* e, float dt, std::vector<RefPtr<Action>>& actions);
 
     Elements elements_;  // in order of first action
     std::unordered_map<Node*, Elements::iterator> index_;
     // Reused by update, so a frame allocates nothing; a nested update uses lists of its own.
     std::vector<Node*> targetScratch_;
+    std::vector<Element*> elementScratch_;
     std::vector<RefPtr<Action>> actionScratch_;
     bool updating_ = false;
     // Counts every change to the lists; while it stands still, an element and its actions are

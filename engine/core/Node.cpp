@@ -254,11 +254,13 @@ Color3B Node::getDisplayedColor() const {
 
 Affine Node::getNodeToParentTransform() const {
     // Scale (squeezed by the x/y tilts), then rotate clockwise, about the anchor point.
-    float sx = scaleX_ * std::cos(toRadians(rotationY_));
-    float sy = scaleY_ * std::cos(toRadians(rotationX_));
+    // Most nodes never turn: an angle of zero (of either sign) gives the very values the cosine
+    // and sine would (1, and the zero itself), without calling them for every node and step.
+    float sx = rotationY_ == 0.f ? scaleX_ : scaleX_ * std::cos(toRadians(rotationY_));
+    float sy = rotationX_ == 0.f ? scaleY_ : scaleY_ * std::cos(toRadians(rotationX_));
     float r = toRadians(rotation_);
-    float c = std::cos(r);
-    float s = std::sin(r);
+    float c = r == 0.f ? 1.f : std::cos(r);
+    float s = r == 0.f ? r : std::sin(r);
     Affine m;
     m.a = c * sx;
     m.b = -s * sx;

@@ -98,6 +98,8 @@ class Node : public Ref {
     void setPosition(Vec2 position);
     /// See setPosition.
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    /// Moves the node without telling its body: for the body itself, whose node follows it.
+    void setPositionFromBody(Vec2 position) { position_ = position; }
     /// See setPosition.
     Vec2 getPosition() const { return position_; }
     float getPositionX() const { return position_.x; }

@@ -17,6 +17,7 @@ struct Scheduler::Timer {
     unsigned repeat = 0;
     unsigned executed = 0;
     double elapsed = 0;
+    uint64_t bornInPass = 0;
     bool useDelay = false;
     bool removed = false;
 };
@@ -34,6 +35,21 @@ struct Scheduler::UpdateEntry {
     std::function<void(float)> callback;
     bool removed = false;
 };
+
+namespace {
+
+template <class T>
+void eraseRemoved(std::vector<std::shared_ptr<T>>& list) {
+    std::erase_if(list, [](const std::shared_ptr<T>& item) { return item->removed; });
+}
+
+template <class T>
+auto findLive(std::vector<std::shared_ptr<T>>& timers, const std::string& key) {
+    return std::find_if(timers.begin(), timers.end(),
+                        [&](const auto& t) { return !t->removed && t->key == key; });
+}
+
+}  // namespace
 
 Scheduler* Scheduler::create() {
     auto* s = new Scheduler();
@@ -71,11 +87,13 @@ void Scheduler::schedule(std::function<void(float)> callback, void* target, floa
     timer->delay = delay > 0 ? delay : 0;
     timer->useDelay = delay > 0;
     timer->repeat = repeat;
-    auto same = std::find_if(state->timers.begin(), state->timers.end(),
-                             [&](const auto& t) { return t->key == key; });
+    timer->bornInPass = timerPass_;
+    auto same = findLive(state->timers, key);
     if (same != state->timers.end()) {
         // A new object rather than an in-place edit: the old callback may be running right now.
         (*same)->removed = true;
+        if (running_ > 0)
+            replacedTimers_.push_back(std::move(*same));
         *same = timer;
     } else {
         state->timers.push_back(timer);
@@ -92,12 +110,14 @@ void Scheduler::unschedule(const std::string& key, void* target) {
     if (!state)
         return;
     auto& timers = state->timers;
-    auto it =
-        std::find_if(timers.begin(), timers.end(), [&](const auto& t) { return t->key == key; });
+    auto it = findLive(timers, key);
     if (it == timers.end())
         return;
     (*it)->removed = true;
-    timers.erase(it);
+    if (running_ > 0)
+        unsettled_ = true;
+    else
+        timers.erase(it);
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
@@ -106,15 +126,18 @@ void Scheduler::unscheduleAllForTarget(void* target) {
         return;
     state->removed = true;
     for (auto& t : state->timers) t->removed = true;
-    state->timers.clear();
     stateByTarget_.erase(target);
-    targets_.erase(std::remove(targets_.begin(), targets_.end(), state), targets_.end());
     for (auto& u : updates_)
         if (u->state == state)
             u->removed = true;
-    updates_.erase(
-        std::remove_if(updates_.begin(), updates_.end(), [](const auto& u) { return u->removed; }),
-        updates_.end());
+    std::erase_if(pendingUpdates_, [&](const auto& u) { return u->state == state; });
+    if (running_ > 0) {
+        unsettled_ = true;
+        return;
+    }
+    state->timers.clear();
+    std::erase(targets_, state);
+    eraseRemoved(updates_);
 }
 
 void Scheduler::unscheduleAll() {
@@ -123,8 +146,13 @@ void Scheduler::unscheduleAll() {
         for (auto& t : s->timers) t->removed = true;
     }
     for (auto& u : updates_) u->removed = true;
-    targets_.clear();
     stateByTarget_.clear();
+    pendingUpdates_.clear();
+    if (running_ > 0) {
+        unsettled_ = true;
+        return;
+    }
+    targets_.clear();
     updates_.clear();
 }
 
@@ -133,7 +161,14 @@ bool Scheduler::isScheduled(const std::string& key, void* target) const {
     if (!state)
         return false;
     return std::any_of(state->timers.begin(), state->timers.end(),
-                       [&](const auto& t) { return t->key == key; });
+                       [&](const auto& t) { return !t->removed && t->key == key; });
+}
+
+void Scheduler::insertUpdate(std::shared_ptr<UpdateEntry> entry) {
+    auto pos =
+        std::upper_bound(updates_.begin(), updates_.end(), entry,
+                         [](const auto& a, const auto& b) { return a->priority < b->priority; });
+    updates_.insert(pos, std::move(entry));
 }
 
 void Scheduler::scheduleUpdate(void* target, int priority, bool paused,
@@ -145,20 +180,28 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused,
     entry->state = stateFor(target, paused);
     entry->priority = priority;
     entry->callback = std::move(callback);
-    auto pos =
-        std::upper_bound(updates_.begin(), updates_.end(), entry,
-                         [](const auto& a, const auto& b) { return a->priority < b->priority; });
-    updates_.insert(pos, entry);
+    if (running_ > 0)
+        pendingUpdates_.push_back(std::move(entry));
+    else
+        insertUpdate(std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto it = updates_.begin(); it != updates_.end(); ++it) {
-        if ((*it)->state->target == target) {
+        if (!(*it)->removed && (*it)->state->target == target) {
             (*it)->removed = true;
-            updates_.erase(it);
+            if (running_ > 0)
+                unsettled_ = true;
+            else
+                updates_.erase(it);
             return;
         }
     }
+    // Not yet filed: nothing walks the waiting list, so it can go at once.
+    auto waiting = std::find_if(pendingUpdates_.begin(), pendingUpdates_.end(),
+                                [target](const auto& u) { return u->state->target == target; });
+    if (waiting != pendingUpdates_.end())
+        pendingUpdates_.erase(waiting);
 }
 
 void Scheduler::pauseTarget(void* target) {
@@ -176,65 +219,86 @@ bool Scheduler::isTargetPaused(void* target) const {
     return s && s->paused;
 }
 
-void Scheduler::runTimer(TargetState& state, const std::shared_ptr<Timer>& timer, double dt) {
-    timer->elapsed += dt;
+void Scheduler::runTimer(TargetState& state, Timer& timer, double dt) {
+    timer.elapsed += dt;
     auto finishOne = [&] {
-        ++timer->executed;
-        if (timer->repeat == kRepeatForever || timer->executed <= timer->repeat || timer->removed)
+        ++timer.executed;
+        if (timer.repeat == kRepeatForever || timer.executed <= timer.repeat || timer.removed)
             return;
-        // By identity, not by key: the callback may have scheduled a successor under its key.
-        timer->removed = true;
-        auto& timers = state.timers;
-        timers.erase(std::remove(timers.begin(), timers.end(), timer), timers.end());
+        // Marked, not erased: the pass over this target's timers is still walking them. The
+        // callback may have scheduled a successor under its key, which stays.
+        timer.removed = true;
+        unsettled_ = true;
     };
-    if (timer->useDelay) {
-        if (timer->elapsed + kTimeEpsilon < timer->delay)
+    if (timer.useDelay) {
+        if (timer.elapsed + kTimeEpsilon < timer.delay)
             return;
-        timer->elapsed -= timer->delay;
-        timer->useDelay = false;
-        timer->callback(static_cast<float>(timer->delay));
+        timer.elapsed -= timer.delay;
+        timer.useDelay = false;
+        timer.callback(static_cast<float>(timer.delay));
         finishOne();
         return;
     }
-    if (timer->interval <= 0) {
-        timer->elapsed = 0;
-        timer->callback(static_cast<float>(dt));
+    if (timer.interval <= 0) {
+        timer.elapsed = 0;
+        timer.callback(static_cast<float>(dt));
         finishOne();
         return;
     }
     // Catch up when one frame spans several intervals; the remainder carries over.
-    while (!timer->removed && !state.paused && timer->elapsed + kTimeEpsilon >= timer->interval) {
-        timer->elapsed -= timer->interval;
-        timer->callback(static_cast<float>(timer->interval));
+    while (!timer.removed && !state.paused && timer.elapsed + kTimeEpsilon >= timer.interval) {
+        timer.elapsed -= timer.interval;
+        timer.callback(static_cast<float>(timer.interval));
         finishOne();
     }
 }
 
 void Scheduler::update(float dt) {
     ++updateCount_;
+    ++running_;
     const double scaled = static_cast<double>(dt) * timeScale_;
     const float scaledF = static_cast<float>(scaled);
-    // Snapshots: callbacks may schedule and unschedule anything, their own entry included.
-    auto updates = updates_;
-    for (auto& u : updates) {
-        if (u->removed || u->state->paused)
+    // Callbacks may schedule and unschedule anything, their own entry included; see the lists.
+    const size_t updateCount = updates_.size();
+    for (size_t i = 0; i < updateCount; ++i) {
+        UpdateEntry& u = *updates_[i];
+        if (u.removed || u.state->paused)
             continue;
-        u->callback(scaledF);
+        u.callback(scaledF);
     }
-    auto targets = targets_;
-    for (auto& s : targets) {
-        if (s->removed || s->paused)
+    const size_t targetCount = targets_.size();
+    for (size_t i = 0; i < targetCount; ++i) {
+        TargetState& s = *targets_[i];
+        if (s.removed || s.paused || s.timers.empty())
             continue;
-        auto timers = s->timers;
-        for (auto& t : timers) {
-            if (s->removed || s->paused)
+        const uint64_t pass = ++timerPass_;
+        for (size_t j = 0; j < s.timers.size(); ++j) {
+            if (s.removed || s.paused)
                 break;
-            if (t->removed)
+            Timer& t = *s.timers[j];
+            if (t.removed || t.bornInPass == pass)
                 continue;
-            runTimer(*s, t, scaled);
+            runTimer(s, t, scaled);
         }
     }
+    if (--running_ == 0)
+        settle();
     runMainThreadFunctions();
+}
+
+void Scheduler::settle() {
+    if (unsettled_) {
+        unsettled_ = false;
+        eraseRemoved(updates_);
+        eraseRemoved(targets_);
+        for (auto& s : targets_) eraseRemoved(s->timers);
+    }
+    replacedTimers_.clear();
+    if (pendingUpdates_.empty())
+        return;
+    std::vector<std::shared_ptr<UpdateEntry>> waiting;
+    waiting.swap(pendingUpdates_);
+    for (auto& entry : waiting) insertUpdate(std::move(entry));
 }
 
 void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
@@ -242,13 +306,18 @@ void Scheduler::performFunctionInMainThread(std::function<void()> fn) {
         return;
     std::lock_guard<std::mutex> lock(queueMutex_);
     queue_.push_back(std::move(fn));
+    queued_.store(true, std::memory_order_release);
 }
 
 void Scheduler::runMainThreadFunctions() {
+    // Most frames queue nothing: one look at the flag spares them the lock.
+    if (!queued_.load(std::memory_order_acquire))
+        return;
     std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);
         batch.swap(queue_);
+        queued_.store(false, std::memory_order_relaxed);
     }
     for (auto& fn : batch) fn();
 }

@@ -5,6 +5,7 @@
 // accumulate time. dt is multiplied by the time scale first; a Scheduler can itself be driven
 // by another one through scheduleUpdate.
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -83,17 +84,33 @@ class Scheduler : public Ref {
 
     std::shared_ptr<TargetState> stateFor(void* target, bool paused);
     std::shared_ptr<TargetState> findState(void* target) const;
-    void runTimer(TargetState& state, const std::shared_ptr<Timer>& timer, double dt);
+    void runTimer(TargetState& state, Timer& timer, double dt);
     void runMainThreadFunctions();
+    /// Takes out what was removed while an update ran and files the updates scheduled meanwhile.
+    void settle();
+    void insertUpdate(std::shared_ptr<UpdateEntry> entry);
 
+    // While an update runs, these lists keep their order and length: whatever is removed is only
+    // marked so (and taken out by settle once it ends), new updates wait in pendingUpdates_, and
+    // new targets and timers go at the back, where a running pass does not reach them. So an
+    // update walks the lists themselves, with no copy and nothing freed under a callback.
     std::vector<std::shared_ptr<TargetState>> targets_;
     std::unordered_map<void*, std::shared_ptr<TargetState>> stateByTarget_;
     std::vector<std::shared_ptr<UpdateEntry>> updates_;
+    std::vector<std::shared_ptr<UpdateEntry>> pendingUpdates_;
+    // Timers replaced while an update runs; one of them may be the one running.
+    std::vector<std::shared_ptr<Timer>> replacedTimers_;
+    int running_ = 0;         // updates in progress (an update may drive another)
+    bool unsettled_ = false;  // something was marked removed while one ran
+    // Counts the passes over one target's timers; a timer made during a pass carries its
+    // number and waits for the next.
+    uint64_t timerPass_ = 0;
     float timeScale_ = 1.f;
     uint64_t updateCount_ = 0;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
+    std::atomic<bool> queued_{false};  // queue_ may hold something; read without the lock
 };
 
 }  // namespace eng

@@ -104,7 +104,7 @@ void PhysicsBody::setDynamic(bool dynamic) {
     b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
     applyMass();
     noteStepStartSpeed();
-    world_->markSensorsStale();
+    world_->bodyChanged(this);
 }
 
 void PhysicsBody::setGravityEnable(bool enable) {
@@ -134,9 +134,13 @@ void PhysicsBody::setGroup(int group) {
 }
 
 bool PhysicsBody::collides(const PhysicsBody& a, const PhysicsBody& b) {
-    if (a.group_ == b.group_ && a.group_ != 0)
-        return a.group_ > 0;
-    return (a.category_ & b.collision_) != 0 && (b.category_ & a.collision_) != 0;
+    return collides(a.category_, a.collision_, a.group_, b);
+}
+
+bool PhysicsBody::collides(uint32_t category, uint32_t collision, int group, const PhysicsBody& b) {
+    if (group == b.group_ && group != 0)
+        return group > 0;
+    return (category & b.collision_) != 0 && (b.category_ & collision) != 0;
 }
 
 bool PhysicsBody::reportsContact(const PhysicsBody& a, const PhysicsBody& b) {
@@ -173,7 +177,7 @@ void PhysicsBody::onNodeExit() {
 }
 
 void PhysicsBody::onNodeTransformChanged() {
-    if (syncingNode_ || !b2body_)
+    if (!b2body_)
         return;
     if (world_->isLocked()) {
         pendingTransform_ = true;
@@ -206,7 +210,7 @@ void PhysicsBody::joinWorld(PhysicsWorld* world) {
 void PhysicsBody::leaveWorld() {
     if (!world_)
         return;
-    world_->markSensorsStale();
+    world_->bodyLeaving(this);
     if (b2body_) {
         velocity_ = toPoints(b2body_->GetLinearVelocity());
         // Contacts of this step may still be looked at; they must find no shape.
@@ -232,6 +236,8 @@ void PhysicsBody::forgetWorld() {
     for (auto& shape : shapes_) shape->dropFixtures();
     b2body_ = nullptr;
     world_ = nullptr;
+    moverIndex_ = SIZE_MAX;
+    sensorQueued_ = false;
     pendingCreate_ = pendingTransform_ = pendingType_ = pendingRefilter_ = false;
     queued_ = false;
 }
@@ -274,7 +280,7 @@ void PhysicsBody::createB2Body() {
     noteStepStartSpeed();
     appliedPosition_ = position;
     appliedAngle_ = angle;
-    world_->markSensorsStale();
+    world_->bodyChanged(this);
 }
 
 void PhysicsBody::applyMass() {
@@ -317,7 +323,7 @@ void PhysicsBody::applyPending() {
         b2body_->SetType(dynamic_ ? b2_dynamicBody : b2_staticBody);
         applyMass();
         noteStepStartSpeed();
-        world_->markSensorsStale();
+        world_->bodyChanged(this);
     }
     if (pendingTransform_) {
         pendingTransform_ = false;
@@ -337,7 +343,7 @@ void PhysicsBody::refilter() {
         world_->applyLater(this);
         return;
     }
-    world_->markSensorsStale();
+    world_->bodyChanged(this);
     b2Filter filter;
     filter.groupIndex = fixtureGroup();
     // Setting the filter data also refilters the fixture's contacts.
@@ -375,9 +381,7 @@ void PhysicsBody::noteStepStartSpeed() {
 
 void PhysicsBody::syncNode(const Affine& parentToWorldInverse) {
     Vec2 position = toPoints(b2body_->GetPosition());
-    syncingNode_ = true;
-    node_->setPosition(parentToWorldInverse.apply(position));
-    syncingNode_ = false;
+    node_->setPositionFromBody(parentToWorldInverse.apply(position));
     appliedPosition_ = position;
 }
 

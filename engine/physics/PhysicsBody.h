@@ -97,6 +97,8 @@ class PhysicsBody : public NodeBody {
 
     /// True when the two bodies' masks and groups make them collide.
     static bool collides(const PhysicsBody& a, const PhysicsBody& b);
+    /// collides(a, b) for an `a` of these masks and group.
+    static bool collides(uint32_t category, uint32_t collision, int group, const PhysicsBody& b);
     /// True when the two bodies' masks and groups make their contact-begin reported.
     static bool reportsContact(const PhysicsBody& a, const PhysicsBody& b);
     /// The group as Box2D's 16-bit filter keeps it for a quick first test (0 when it does not
@@ -147,6 +149,8 @@ class PhysicsBody : public NodeBody {
     PhysicsWorld* world_ = nullptr;
     b2Body* b2body_ = nullptr;
     size_t memberIndex_ = 0;
+    size_t moverIndex_ = SIZE_MAX;  // in the world's movers, SIZE_MAX when not one
+    bool sensorQueued_ = false;     // waits in the world's statics to settle
 
     bool dynamic_ = true;
     bool gravityEnabled_ = true;
@@ -158,7 +162,6 @@ class PhysicsBody : public NodeBody {
 
     bool elastic_ = false;          // every shape has restitution 1 and no friction
     float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second the step started from
-    bool syncingNode_ = false;      // the node is being moved by the body: do not echo it back
     bool pendingCreate_ = false;
     bool pendingTransform_ = false;
     bool pendingType_ = false;

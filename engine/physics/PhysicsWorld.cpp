@@ -48,6 +48,8 @@ PhysicsWorld::PhysicsWorld(Scene* owner)
 PhysicsWorld::~PhysicsWorld() {
     for (PhysicsBody* body : members_) body->forgetWorld();
     members_.clear();
+    movers_.clear();
+    staticsToSettle_.clear();
     pendingApply_.clear();
     listeners_.clear();
     world_.reset();
@@ -128,52 +130,108 @@ void PhysicsWorld::flushPending() {
     for (auto& body : bodies) body->applyPending();
 }
 
-void PhysicsWorld::settleSensors() {
-    if (!sensorsStale_)
+void PhysicsWorld::addMover(PhysicsBody* body) {
+    if (body->moverIndex_ != SIZE_MAX)
         return;
-    sensorsStale_ = false;
-    // Moving bodies come in few kinds of masks (all balls share one), so one of each is enough.
-    // No change of type is pending between steps, so the body's own flag tells its Box2D type
-    // without a visit to the Box2D body.
-    auto inWorld = [](const PhysicsBody* body, b2BodyType type) {
-        return body->b2body_ != nullptr && body->dynamic_ == (type == b2_dynamicBody);
-    };
-    moverKinds_.clear();
-    for (const PhysicsBody* body : members_) {
-        if (!inWorld(body, b2_dynamicBody))
-            continue;
-        const bool known =
-            std::any_of(moverKinds_.begin(), moverKinds_.end(), [body](const PhysicsBody* kind) {
-                return kind->category_ == body->category_ && kind->collision_ == body->collision_ &&
-                       kind->group_ == body->group_;
-            });
-        if (!known)
-            moverKinds_.push_back(body);
+    body->moverIndex_ = movers_.size();
+    movers_.push_back(body);
+}
+
+void PhysicsWorld::removeMover(PhysicsBody* body) {
+    const size_t index = body->moverIndex_;
+    if (index >= movers_.size() || movers_[index] != body)
+        return;
+    movers_[index] = movers_.back();
+    movers_[index]->moverIndex_ = index;
+    movers_.pop_back();
+    body->moverIndex_ = SIZE_MAX;
+}
+
+void PhysicsWorld::bodyChanged(PhysicsBody* body) {
+    // A moving body's masks may be a kind no other has; a static one needs its own flags.
+    if (body->b2body_ != nullptr && body->dynamic_) {
+        addMover(body);
+        kindsStale_ = true;
+        return;
     }
-    for (const PhysicsBody* body : members_) {
-        if (!inWorld(body, b2_staticBody))
-            continue;
-        const bool sensor = std::none_of(
-            moverKinds_.begin(), moverKinds_.end(),
-            [body](const PhysicsBody* kind) { return PhysicsBody::collides(*kind, *body); });
-        for (b2Fixture* f = body->b2body_->GetFixtureList(); f; f = f->GetNext()) {
-            if (f->IsSensor() != sensor)
-                f->SetSensor(sensor);
-        }
+    if (body->moverIndex_ != SIZE_MAX) {
+        removeMover(body);
+        kindsStale_ = true;
+    }
+    if (body->b2body_ != nullptr && !body->sensorQueued_) {
+        body->sensorQueued_ = true;
+        staticsToSettle_.push_back(body);
     }
 }
 
+void PhysicsWorld::bodyLeaving(PhysicsBody* body) {
+    if (body->moverIndex_ != SIZE_MAX) {
+        removeMover(body);
+        kindsStale_ = true;
+    }
+    if (body->sensorQueued_) {
+        body->sensorQueued_ = false;
+        std::erase(staticsToSettle_, body);
+    }
+}
+
+void PhysicsWorld::settleSensor(const PhysicsBody& body) const {
+    const bool sensor =
+        std::none_of(moverKinds_.begin(), moverKinds_.end(), [&body](const MoverKind& kind) {
+            return PhysicsBody::collides(kind.category, kind.collision, kind.group, body);
+        });
+    for (b2Fixture* f = body.b2body_->GetFixtureList(); f; f = f->GetNext()) {
+        if (f->IsSensor() != sensor)
+            f->SetSensor(sensor);
+    }
+}
+
+void PhysicsWorld::settleSensors() {
+    bool all = false;
+    if (kindsStale_) {
+        kindsStale_ = false;
+        // Moving bodies come in few kinds of masks (all balls share one), so one of each is
+        // enough. When the kinds are the ones the statics were settled with, those stay right.
+        std::vector<MoverKind> kinds;
+        for (const PhysicsBody* body : movers_) {
+            const MoverKind kind{body->category_, body->collision_, body->group_};
+            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+                kinds.push_back(kind);
+        }
+        auto within = [](const std::vector<MoverKind>& a, const std::vector<MoverKind>& b) {
+            return std::all_of(a.begin(), a.end(), [&b](const MoverKind& k) {
+                return std::find(b.begin(), b.end(), k) != b.end();
+            });
+        };
+        if (!within(kinds, moverKinds_) || !within(moverKinds_, kinds)) {
+            moverKinds_ = std::move(kinds);
+            all = true;
+        }
+    }
+    if (all) {
+        // No change of type is pending between steps, so the body's own flag tells its Box2D
+        // type without a visit to the Box2D body.
+        for (const PhysicsBody* body : members_) {
+            if (body->b2body_ != nullptr && !body->dynamic_)
+                settleSensor(*body);
+        }
+    } else {
+        for (const PhysicsBody* body : staticsToSettle_) {
+            if (body->b2body_ != nullptr && !body->dynamic_)
+                settleSensor(*body);
+        }
+    }
+    for (PhysicsBody* body : staticsToSettle_) body->sensorQueued_ = false;
+    staticsToSettle_.clear();
+}
+
 void PhysicsWorld::syncDynamicNodes() {
+    // Each mover is handled on its own, so their order makes no difference.
     // Siblings share a parent; its inverse world transform is computed once per run of them.
     Node* lastParent = nullptr;
     Affine toParent;
     const bool gravityActs = gravity_.x != 0.f || gravity_.y != 0.f;
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
-        if (b->GetType() != b2_dynamicBody)
-            continue;
-        auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
-        if (!body)
-            continue;
+    for (PhysicsBody* body : movers_) {
         if (body->node_) {
             body->keepElasticSpeed(gravityActs);
             Node* parent = body->node_->getParent();

@@ -101,12 +101,22 @@ class PhysicsWorld {
     void applyLater(PhysicsBody* body);
     void flushPending();
     void syncDynamicNodes();
-    /// Asks for the static shapes' sensor flags to be settled before the next step.
-    void markSensorsStale() { sensorsStale_ = true; }
+    /// Called after `body`'s Box2D body was made, retyped or refiltered (world unlocked): keeps
+    /// the list of moving bodies and asks for the sensor flags it may change to be settled
+    /// before the next step.
+    void bodyChanged(PhysicsBody* body);
+    /// Called before `body`'s Box2D body is destroyed.
+    void bodyLeaving(PhysicsBody* body);
     /// Makes every static shape that no moving body collides with (by the current masks) a
     /// Box2D sensor: it still reports its contacts but takes no part in the solver or the
     /// time-of-impact search, which pass-through pickups would otherwise cost at every approach.
+    /// Only the statics changed since the last time are looked at, unless the kinds of moving
+    /// bodies changed, which may change them all.
     void settleSensors();
+    /// Settles the sensor flags of the static `body` against the kinds of moving bodies.
+    void settleSensor(const PhysicsBody& body) const;
+    void addMover(PhysicsBody* body);
+    void removeMover(PhysicsBody* body);
     /// The contact listeners for this frame, gathered on first use.
     const std::vector<RefPtr<EventListenerPhysicsContact>>& contactListeners();
 
@@ -122,8 +132,19 @@ class PhysicsWorld {
     bool locked_ = false;
 
     std::vector<PhysicsBody*> members_;
-    bool sensorsStale_ = true;
-    std::vector<const PhysicsBody*> moverKinds_;
+    // The members with a dynamic Box2D body: the nodes that follow their bodies after each step,
+    // and the kinds of masks that decide the statics' sensor flags.
+    std::vector<PhysicsBody*> movers_;
+    // Masks and group of each kind of moving body (all balls share one).
+    struct MoverKind {
+        uint32_t category = 0, collision = 0;
+        int group = 0;
+        bool operator==(const MoverKind&) const = default;
+    };
+    std::vector<MoverKind> moverKinds_;
+    bool kindsStale_ = false;
+    // Statics made, retyped or refiltered since the last settling (each flagged sensorQueued_).
+    std::vector<PhysicsBody*> staticsToSettle_;
     std::vector<b2Body*> pendingDestroy_;
     std::vector<RefPtr<PhysicsBody>> pendingApply_;
     std::vector<RefPtr<EventListenerPhysicsContact>> listeners_;

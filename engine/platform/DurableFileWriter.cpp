@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -57,6 +58,8 @@ struct DurableFileWriter::State {
     // Set by the thread as its last step.
     bool ended = false;
     Result result;
+    // Counts changes to result, so the owner can see that nothing changed without the lock.
+    std::atomic<uint64_t> resultChanges{0};
 };
 
 DurableFileWriter::DurableFileWriter(std::string dir, std::string path, Snapshot snapshot)
@@ -119,6 +122,10 @@ void DurableFileWriter::request(uint64_t version, bool now) {
         s.wake.notify_one();
 }
 
+uint64_t DurableFileWriter::resultChanges() const {
+    return state_->resultChanges.load(std::memory_order_acquire);
+}
+
 DurableFileWriter::Result DurableFileWriter::result() const {
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->result;
@@ -179,6 +186,7 @@ void DurableFileWriter::State::writeNewest() {
     } else {
         result.error = std::move(why);
     }
+    resultChanges.fetch_add(1, std::memory_order_release);
     done.notify_all();
 }
 

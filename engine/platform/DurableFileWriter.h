@@ -57,6 +57,8 @@ class DurableFileWriter {
     void request(uint64_t version, bool now = false);
     /// A copy of the progress so far; holds the lock only to copy.
     Result result() const;
+    /// How many times the progress has changed so far; takes no lock.
+    uint64_t resultChanges() const;
     /// Waits until a write of `version` or newer has run, at most `timeoutMs`; true when it has.
     bool wait(uint64_t version, int timeoutMs) const;
     /// Asks the thread to write a version still waiting and end, and waits at most `timeoutMs`

@@ -278,6 +278,12 @@ void KeyValueStore::collect() {
         failing_ = true;
         why = "the file " + file_ + " must be kept as it is";
     } else if (writer_) {
+        // Asked every frame: while the writer has finished nothing new, nothing here changes.
+        const uint64_t changes = writer_->resultChanges();
+        if (resultsCollected_ && changes == collectedChanges_)
+            return;
+        resultsCollected_ = true;
+        collectedChanges_ = changes;
         const DurableFileWriter::Result done = writer_->result();
         {
             std::lock_guard<std::mutex> lock(shared_->mutex);

@@ -160,6 +160,9 @@ class KeyValueStore {
     bool failureLogged_ = false;
     // Started with the first set of a file-backed store.
     std::unique_ptr<DurableFileWriter> writer_;
+    // The writer's resultChanges() at the last collect that looked at its result.
+    bool resultsCollected_ = false;
+    uint64_t collectedChanges_ = 0;
 };
 
 }  // namespace eng

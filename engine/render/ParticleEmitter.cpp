@@ -10,8 +10,9 @@ namespace {
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
+// The same value as std::clamp(v, 0, 1), signed zeros included, without its branches.
 float clamp01(float v) {
-    return std::clamp(v, 0.f, 1.f);
+    return std::min(std::max(v, 0.f), 1.f);
 }
 
 }  // namespace
@@ -116,31 +117,55 @@ void ParticleEmitter::update(float dt, Vec2 origin) {
             active_ = false;
     }
 
-    for (Particle& p : particles_) {
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0.f)
-            continue;
-        if (c.emitterType == EmitterType::Gravity) {
-            Vec2 radial;
-            const float len = p.pos.length();
-            if (len > 0.f)
-                radial = p.pos / len;
-            const Vec2 tangential{-radial.y, radial.x};
-            const Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
-            p.velocity += accel * dt;
+    // One pass ages, moves and keeps the living in order; the dead are written over. The pass is
+    // made once per kind of emitter, so the loop itself holds no test of the kind.
+    const bool gravityActs = c.gravity.x != 0.f || c.gravity.y != 0.f;
+    if (c.emitterType == EmitterType::Gravity) {
+        keepLiving(dt, [&](Particle& p) {
+            // Without any acceleration the speed stays as it is (most effects drift like this),
+            // which spares the square root and the division of the radial direction.
+            if (gravityActs || p.radialAccel != 0.f || p.tangentialAccel != 0.f) {
+                Vec2 radial;
+                const float len = p.pos.length();
+                if (len > 0.f)
+                    radial = p.pos / len;
+                const Vec2 tangential{-radial.y, radial.x};
+                const Vec2 accel =
+                    radial * p.radialAccel + tangential * p.tangentialAccel + c.gravity;
+                p.velocity += accel * dt;
+            }
             p.pos += p.velocity * dt;
-        } else {
+        });
+    } else {
+        keepLiving(dt, [dt](Particle& p) {
             p.angle += p.degreesPerSecond * kDegToRad * dt;
             p.radius += p.deltaRadius * dt;
             p.pos = Vec2{std::cos(p.angle), std::sin(p.angle)} * p.radius;
-        }
+        });
+    }
+}
+
+template <class Move>
+void ParticleEmitter::keepLiving(float dt, Move move) {
+    Particle* all = particles_.data();
+    const size_t count = particles_.size();
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Particle& p = all[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0.f)
+            continue;
+        move(p);
         p.color = {
             clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
             clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt)};
         p.size = std::max(0.f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
+        if (kept != i)
+            all[kept] = p;
+        ++kept;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.timeToLive <= 0.f; });
+    particles_.resize(kept);
 }
 
 }  // namespace eng

@@ -51,6 +51,9 @@ class ParticleEmitter {
 
   private:
     void emit(Vec2 origin);
+    /// Ages every particle by `dt`, drops the dead and applies `move` and the fades to the rest.
+    template <class Move>
+    void keepLiving(float dt, Move move);
     float randomMinus1To1();
 
     ParticleConfig config_;

@@ -90,18 +90,20 @@ bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
     const float halfW = (w - PhysicsRules::kCellBodyTrim) / 2;
     const float halfH = (BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim) / 2;
     const float pitch = w + BoardRules::kCellGap;
-    const int col = static_cast<int>(std::floor((p.x - play.state().boardOrigin.x) / pitch));
-    const int row = static_cast<int>(std::floor((p.y - play.state().boardOrigin.y) / pitch));
-    for (int r = std::max(0, row - 1); r <= std::min(play.state().rows - 1, row + 1); ++r) {
-        for (int c = std::max(0, col - 1); c <= std::min(play.state().columns - 1, col + 1); ++c) {
-            const BlockSprite* cell =
-                play.state().blockMatrix[static_cast<size_t>(r * play.state().columns + c)];
-            if (cell == nullptr || cell->kind != BlockKind::Number)
+    const PlayState& state = play.state();
+    const int col = static_cast<int>(std::floor((p.x - state.boardOrigin.x) / pitch));
+    const int row = static_cast<int>(std::floor((p.y - state.boardOrigin.y) / pitch));
+    const float deepSq = (radius - kWedgedDepth) * (radius - kWedgedDepth);
+    for (int r = std::max(0, row - 1); r <= std::min(state.rows - 1, row + 1); ++r) {
+        for (int c = std::max(0, col - 1); c <= std::min(state.columns - 1, col + 1); ++c) {
+            const BlockSprite* cell = state.blockMatrix[static_cast<size_t>(r * state.columns + c)];
+            if (cell == nullptr)
                 continue;
+            // Where first: what kind it is matters only for a ball that deep, which is rare.
             const eng::Vec2 centre = cell->getPosition();
             const float dx = std::max(std::fabs(p.x - centre.x) - halfW, 0.f);
             const float dy = std::max(std::fabs(p.y - centre.y) - halfH, 0.f);
-            if (dx * dx + dy * dy < (radius - kWedgedDepth) * (radius - kWedgedDepth))
+            if (dx * dx + dy * dy < deepSq && cell->kind == BlockKind::Number)
                 return true;
         }
     }

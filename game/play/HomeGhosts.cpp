@@ -26,9 +26,13 @@ void HomeGhosts::step(float dt) {
     // Removing a copy runs no game code, so the list cannot change while it is walked; the
     // copies left keep their order.
     size_t kept = 0;
-    for (Ghost& ghost : ghosts_) {
-        if (advance(ghost, dt))
-            ghosts_[kept++] = std::move(ghost);
+    for (size_t i = 0; i < ghosts_.size(); ++i) {
+        if (!advance(ghosts_[i], dt))
+            continue;
+        // Until the first copy goes, each stays where it is rather than moving onto itself.
+        if (kept != i)
+            ghosts_[kept] = std::move(ghosts_[i]);
+        ++kept;
     }
     ghosts_.resize(kept);
 }

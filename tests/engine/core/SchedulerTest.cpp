@@ -180,6 +180,81 @@ TEST(SchedulerTest, QueuedFunctionsQueuedWhileRunningWaitForTheNextUpdate) {
     EXPECT_EQ(calls, 2);
 }
 
+// Changes made by callbacks apply as if each list had been copied when the update reached it:
+// what is removed stops at once, what is added waits for its turn in a later pass.
+TEST(SchedulerTest, ChangesMadeDuringAnUpdateTakeEffectAtTheRightPass) {
+    SchedulerRun run;
+    std::vector<std::string> order;
+    int a = 0, b = 0, c = 0, t1 = 0, t2 = 0;
+    auto note = [&](const char* what) { return [&order, what](float) { order.push_back(what); }; };
+    bool first = true;
+    run.scheduler->scheduleUpdate(&a, 0, false, [&](float) {
+        order.push_back("a");
+        if (!first)
+            return;
+        first = false;
+        run.scheduler->unscheduleUpdate(&b);
+        run.scheduler->scheduleUpdate(&c, -1, false, note("c"));
+        // Scheduled and dropped again in the same update: never runs.
+        run.scheduler->scheduleUpdate(&t2, 2, false, note("dropped"));
+        run.scheduler->unscheduleUpdate(&t2);
+    });
+    run.scheduler->scheduleUpdate(&b, 1, false, note("b"));
+    bool added = false;
+    run.scheduler->schedule(
+        [&](float) {
+            order.push_back("t1");
+            if (added)
+                return;
+            added = true;
+            run.scheduler->schedule(note("t1 new"), &t1, 0, false, "new");
+            run.scheduler->schedule(note("t2 new"), &t2, 0, false, "new");
+        },
+        &t1, 0, false, "old");
+    run.scheduler->schedule(note("t2"), &t2, 0, false, "old");
+
+    run.frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "t1", "t2", "t2 new"}));
+    order.clear();
+    run.frames(1);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "t1", "t1 new", "t2", "t2 new"}));
+}
+
+TEST(SchedulerTest, ClearingEverythingFromACallbackStopsTheRestAndKeepsWhatComesAfter) {
+    struct Case {
+        const char* name;
+        bool allTargets;  // unscheduleAll, else unscheduleAllForTarget of the callback's own
+    };
+    for (const Case& c : {Case{"everything", true}, Case{"its own target", false}}) {
+        SCOPED_TRACE(c.name);
+        SchedulerRun run;
+        int self = 0, other = 0;
+        int selfCalls = 0, otherCalls = 0, againCalls = 0;
+        run.scheduler->schedule(
+            [&](float) {
+                ++selfCalls;
+                if (c.allTargets)
+                    run.scheduler->unscheduleAll();
+                else
+                    run.scheduler->unscheduleAllForTarget(&self);
+                run.scheduler->schedule([&](float) { ++againCalls; }, &self, 0, false, "again");
+            },
+            &self, 0, false, "first");
+        run.scheduler->schedule([&](float) { ++otherCalls; }, &self, 0, false, "second");
+        run.scheduler->schedule([&](float) { ++otherCalls; }, &other, 0, false, "t");
+        run.frames(1);
+        EXPECT_EQ(selfCalls, 1);
+        EXPECT_EQ(otherCalls, c.allTargets ? 0 : 1);
+        EXPECT_EQ(againCalls, 0);
+        EXPECT_TRUE(run.scheduler->isScheduled("again", &self));
+        EXPECT_FALSE(run.scheduler->isScheduled("first", &self));
+        run.frames(2);
+        EXPECT_EQ(selfCalls, 1);
+        EXPECT_EQ(againCalls, 2);
+        EXPECT_EQ(otherCalls, c.allTargets ? 0 : 3);
+    }
+}
+
 class NodeTimerTest : public coretest::CoreTest {};
 
 TEST_F(NodeTimerTest, PrivateSchedulerWithTimeScaleThreeRunsThreeTimesFaster) {

@@ -1,7 +1,10 @@
 // How masks and groups pair bodies up in the engine's world: groups over masks, bounce speeds,
 // statics, mask changes on touching bodies and refused contacts.
 
+#include <box2d/box2d.h>
+
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -128,6 +131,52 @@ TEST_F(PhysicsFixture, ABlockEveryBallPassesStillStopsABallThatCanMeetIt) {
     }
     EXPECT_LT(highest, 300.f - 20.5f - 8.f + 1.f);
     EXPECT_EQ(beginsBetween(ball, block), 1);
+}
+
+// Whether Box2D treats the cell of `node` as a sensor (out of the solver) right now.
+bool isSensor(eng::PhysicsWorld& world, Node* node) {
+    for (b2Body* b = world.box2dWorld()->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetUserData().pointer == reinterpret_cast<uintptr_t>(node->getPhysicsBody()))
+            return b->GetFixtureList()->IsSensor();
+    }
+    ADD_FAILURE() << "the node has no Box2D body";
+    return false;
+}
+
+// A static is a sensor exactly while no moving body can meet it, through every change that can
+// decide it: balls of a kind arriving and leaving, a ball's masks changing, a new cell, and a
+// cell's own masks changing while the balls stay as they are.
+TEST_F(PhysicsFixture, AStaticIsASensorExactlyWhileNoMovingBodyCanMeetIt) {
+    Node* block = addCell({160, 300}, kBlock);
+    Node* recalled = addBall({60, 100}, {0, 0});
+    applyMasks(bodyOf(recalled), kRecallBall);
+    step(1);
+    EXPECT_TRUE(isSensor(*world(), block)) << "only a recalled ball flies";
+
+    Node* ball = addBall({260, 100}, {0, 0});
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), block)) << "a ball that can meet it arrived";
+
+    ball->removeFromParent();
+    step(1);
+    EXPECT_TRUE(isSensor(*world(), block)) << "that ball left";
+
+    applyMasks(bodyOf(recalled), kBall);
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), block)) << "the recalled ball flies free again";
+
+    Node* pickup = addCell({100, 300}, kPickup);
+    step(1);
+    EXPECT_TRUE(isSensor(*world(), pickup)) << "a new pickup, which balls pass";
+    EXPECT_FALSE(isSensor(*world(), block));
+
+    applyMasks(bodyOf(pickup), kBlock);
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), pickup)) << "the pickup's cell became a block";
+    bodyOf(pickup)->setDynamic(true);
+    bodyOf(pickup)->setDynamic(false);
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), pickup)) << "retyped there and back";
 }
 
 struct FallCase {

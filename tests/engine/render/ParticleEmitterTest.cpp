@@ -121,6 +121,70 @@ TEST(ParticleEmitter, GravityBendsThePathAndColourSizeAndSpinEaseToTheirEnds) {
     EXPECT_EQ(p.origin, (Vec2{40, 50}));  // born there, wherever the emitter went since
 }
 
+TEST(ParticleEmitter, EachKindOfAccelerationTurnsTheSpeedAndNoneKeepsItExactly) {
+    struct Case {
+        const char* name;
+        Vec2 gravity;
+        float radial, tangential;
+    };
+    const Case cases[] = {
+        {"gravity", {0.f, -50.f}, 0.f, 0.f},
+        {"radial", {}, 80.f, 0.f},
+        {"tangential", {}, 0.f, 80.f},
+        {"none", {}, 0.f, 0.f},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ParticleConfig c = burst();
+        c.maxParticles = 1;
+        c.angleVariance = 0.f;
+        c.sourcePositionVariance = {10.f, 10.f};  // off the emitter, so radial has a direction
+        c.gravity = k.gravity;
+        c.radialAcceleration = k.radial;
+        c.tangentialAcceleration = k.tangential;
+        ParticleEmitter e(c);
+        run(e, 1);
+        ASSERT_EQ(e.particleCount(), 1);
+        const Vec2 v0 = e.particles()[0].velocity;
+        const Vec2 p0 = e.particles()[0].pos;
+        run(e, 10);
+        const Particle& p = e.particles()[0];
+        if (k.radial == 0.f && k.tangential == 0.f && k.gravity == Vec2{}) {
+            EXPECT_EQ(p.velocity, v0);
+            EXPECT_NEAR(p.pos.x, p0.x + v0.x * 10 * kFrame, 1e-3f);
+            EXPECT_NEAR(p.pos.y, p0.y + v0.y * 10 * kFrame, 1e-3f);
+        } else {
+            EXPECT_GT((p.velocity - v0).length(), 1.f);
+        }
+    }
+}
+
+TEST(ParticleEmitter, TheDeadGoAndTheLivingKeepTheirOrderOfBirth) {
+    ParticleConfig c = burst();
+    c.duration = -1.f;
+    c.life = 0.5f;
+    c.lifeVariance = 0.4f;  // lives of 0.1 to 0.9 s, so deaths fall between the living
+    c.maxParticles = 40;
+    ParticleEmitter e(c);
+    int deaths = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        const int before = e.particleCount();
+        e.update(kFrame, {static_cast<float>(frame), 0.f});  // origin.x: the frame of birth
+        const std::vector<Particle>& living = e.particles();
+        for (size_t i = 0; i < living.size(); ++i) {
+            EXPECT_GT(living[i].timeToLive, 0.f);
+            if (i > 0) {
+                EXPECT_LE(living[i - 1].origin.x, living[i].origin.x) << "frame " << frame;
+            }
+        }
+        const auto bornNow = std::count_if(living.begin(), living.end(), [&](const Particle& p) {
+            return p.origin.x == static_cast<float>(frame);
+        });
+        deaths += before + static_cast<int>(bornNow) - static_cast<int>(living.size());
+    }
+    EXPECT_GT(deaths, 10);
+}
+
 TEST(ParticleEmitter, NegativeFinishSizeKeepsTheStartSize) {
     ParticleConfig c = burst();
     c.startSizeVariance = 3.f;
