@@ -117,6 +117,20 @@ int GameHost::pumpEvents() {
                                                  static_cast<float>(y) * out.height / h));
     };
     while (SDL_PollEvent(&event)) {
+        // Between enterBackground and enterForeground the game is frozen behind whatever the app
+        // shows (an ad's window, another app), yet the window may still get clicks: under X with
+        // no window manager an unfocused window does, and nothing gives it the focus back. Such a
+        // press used to reach the frozen game, so a tap on CONTINUE asked for an ad no frame
+        // drew. Now it acts on nothing and is reported as the focus coming back, as a click that
+        // focuses a window is; the app decides whether to come back. Keys are dropped there too.
+        if (engine_->isWindowAway()) {
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                seen = (seen & ~kFocusLost) | kFocusGained;
+                continue;
+            }
+            if (event.type == SDL_KEYDOWN)
+                continue;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 seen |= kQuit;

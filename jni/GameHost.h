@@ -75,7 +75,10 @@ class GameHost {
     /// With a window: handles the window's pending events on this thread (the mouse as finger 0,
     /// Escape as the back key, a lost GL context restored) and returns what the app must act on
     /// itself, as WindowEvent bits: the window closed, lost or regained the focus (an Activity's
-    /// onPause and onResume, which call enterBackground and enterForeground). 0 when headless.
+    /// onPause and onResume, which call enterBackground and enterForeground). In the background
+    /// (after enterBackground) no press or key reaches the game: a press there is reported as
+    /// kFocusGained, as a click that focuses a window is, and the app may call enterForeground;
+    /// of several focus changes in one call the last counts. 0 when headless.
     int pumpEvents();
     /// The renderer that draws ("" when headless).
     std::string rendererName() const;

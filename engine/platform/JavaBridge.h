@@ -45,15 +45,16 @@ class JavaBridge {
     /// The installed backend, or null when the handlers answer.
     JavaBackend* backend() const { return backend_.get(); }
 
-    /// Whether a void call to that method would find it (a bool handler does not count).
-    Lookup lookupVoid(const std::string& cls, const std::string& method,
-                      const std::string& signature) const;
-    /// Whether a bool call to that method would find it (a void handler does not count).
-    Lookup lookupBool(const std::string& cls, const std::string& method,
-                      const std::string& signature) const;
-
   private:
     using Key = std::tuple<std::string, std::string, std::string>;
+
+    // Whether a void (bool) handler is registered for that method; a handler of the other kind
+    // does not count. They speak of the handlers alone, not of an installed backend, which can
+    // only be asked by calling: a call's own lookup is the one answer that holds for both.
+    Lookup lookupVoid(const std::string& cls, const std::string& method,
+                      const std::string& signature) const;
+    Lookup lookupBool(const std::string& cls, const std::string& method,
+                      const std::string& signature) const;
 
     bool hasClass(const std::string& cls) const;
     void logMissing(Lookup lookup, const std::string& cls, const std::string& method,

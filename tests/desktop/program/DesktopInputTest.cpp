@@ -32,19 +32,9 @@
 #include "host/Game.h"
 #include "host/InputSink.h"
 #include "tests/desktop/ProgramRunner.h"
+#include "tests/harness/SceneLayer.h"
 
 namespace {
-
-template <class T>
-T* layerOf(eng::Scene* scene) {
-    if (!scene)
-        return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* typed = dynamic_cast<T*>(child))
-            return typed;
-    }
-    return nullptr;
-}
 
 class DesktopInputTest : public ::testing::Test {
   protected:

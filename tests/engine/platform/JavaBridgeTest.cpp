@@ -56,9 +56,6 @@ TEST_F(JavaBridgeTest, AKnownClassWithoutThatMethodIsAMissingMethod) {
         JavaCall call = c.asBool ? java.callStaticBool(c.cls, c.method, c.signature, 1)
                                  : java.callStaticVoid(c.cls, c.method, c.signature);
         EXPECT_EQ(call.lookup, c.expected) << c.cls << " " << c.method << c.signature;
-        EXPECT_EQ(c.asBool ? java.lookupBool(c.cls, c.method, c.signature)
-                           : java.lookupVoid(c.cls, c.method, c.signature),
-                  c.expected);
         if (!call.found()) {
             EXPECT_FALSE(call.value);
         }
@@ -92,7 +89,8 @@ TEST_F(JavaBridgeTest, RegisteringAgainReplacesTheHandler) {
     EXPECT_TRUE(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0).value);
     // Same key as a void method now: the boolean one is gone.
     java.registerVoid(kClass, "requestRewardAD", "(I)Z", [] {});
-    EXPECT_EQ(java.lookupBool(kClass, "requestRewardAD", "(I)Z"), JavaLookup::MissingMethod);
+    EXPECT_EQ(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0).lookup,
+              JavaLookup::MissingMethod);
 }
 
 TEST_F(JavaBridgeTest, UnregisteringTheLastMethodMakesTheClassMissing) {
@@ -101,9 +99,11 @@ TEST_F(JavaBridgeTest, UnregisteringTheLastMethodMakesTheClassMissing) {
     java.registerBool(kClass, "requestRewardAD", "(I)Z", [](int) { return true; });
     EXPECT_TRUE(java.unregister(kClass, "requestRewardAD", "(I)Z"));
     EXPECT_FALSE(java.unregister(kClass, "requestRewardAD", "(I)Z"));
-    EXPECT_EQ(java.lookupBool(kClass, "requestRewardAD", "(I)Z"), JavaLookup::MissingMethod);
+    EXPECT_EQ(java.callStaticBool(kClass, "requestRewardAD", "(I)Z", 0).lookup,
+              JavaLookup::MissingMethod);
     java.clear();
-    EXPECT_EQ(java.lookupVoid(kClass, "requestInterstitial", "()V"), JavaLookup::MissingClass);
+    EXPECT_EQ(java.callStaticVoid(kClass, "requestInterstitial", "()V").lookup,
+              JavaLookup::MissingClass);
 }
 
 TEST_F(JavaBridgeTest, AHandlerMayUnregisterItselfWhileRunning) {

@@ -158,6 +158,7 @@ public final class DesktopLauncher {
                 if ((seen & GameHost.QUIT) != 0) {
                     break;
                 }
+                // A click on the window in the background counts as the focus coming back.
                 if ((seen & (GameHost.FOCUS_LOST | GameHost.FOCUS_GAINED)) != 0) {
                     unfocused = (seen & GameHost.FOCUS_LOST) != 0;
                     updateForeground();

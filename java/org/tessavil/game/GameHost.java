@@ -37,13 +37,21 @@ public final class GameHost {
     public static final int QUIT = 1;
     /** {@link #pumpEvents}: the window lost the focus (an Activity's onPause). */
     public static final int FOCUS_LOST = 2;
-    /** {@link #pumpEvents}: the window has the focus again (an Activity's onResume). */
+    /**
+     * {@link #pumpEvents}: the window has the focus again (an Activity's onResume), or was
+     * clicked while the game is in the background.
+     */
     public static final int FOCUS_GAINED = 4;
 
     /**
      * Handles the window's pending events (the mouse is finger 0, Escape the back key, a lost GL
      * context is restored) and returns those the app acts on itself, as bits: {@link #QUIT},
-     * {@link #FOCUS_LOST}, {@link #FOCUS_GAINED}. 0 when headless.
+     * {@link #FOCUS_LOST}, {@link #FOCUS_GAINED}; of several focus changes the last counts. 0
+     * when headless. In the background (after {@link #enterBackground}) no press or key reaches
+     * the game, which the player sees frozen: a press there is reported as {@link
+     * #FOCUS_GAINED}, as a click that focuses a window is (under X with no window manager
+     * nothing else gives the focus back), and the app calls {@link #enterForeground} unless
+     * something else, an ad's window say, still keeps it away.
      */
     public static native int pumpEvents();
 
