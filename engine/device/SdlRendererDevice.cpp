@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "engine/device/CanvasBlend.h"
+#include "engine/device/GeometryQuad.h"
 #include "engine/device/RectangleCopy.h"
 #include "engine/device/RgbaToArgb.h"
 #include "engine/device/SdlTexture.h"
@@ -14,6 +17,9 @@
 namespace eng {
 
 namespace {
+
+// Corners further out than this are left to SDL; whole pixels of the rest fit an int.
+constexpr float kFarPixels = 1048576.f;
 
 SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -312,15 +318,37 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     stretchOnly.color = {255, 255, 255, 255};
     if (copy.packedColor() == 0xffffffffu || !TintCache::worthCaching(sdlTex, stretchOnly, clip))
         return copy.draw(renderer_, sdlTex, nullptr);
-    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly);
+    const std::vector<uint32_t>* pixels = nullptr;
+    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly,
+                                          drawingOnCanvas() ? &pixels : nullptr);
     if (!stretched)
         return copy.draw(renderer_, sdlTex, nullptr);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
+    if (pixels)
+        return blendOnCanvas(*pixels, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
+                             static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y), copy.color,
+                             blend == SDL_BLENDMODE_ADD);
     SDL_SetTextureBlendMode(stretched, blend);
     RectangleCopy oneToOne = copy;
     oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
     return oneToOne.draw(renderer_, stretched, nullptr);
+}
+
+bool SdlRendererDevice::drawingOnCanvas() const {
+    return !offscreen_ && canvas() && SDL_GetRenderTarget(renderer_) == nullptr;
+}
+
+bool SdlRendererDevice::blendOnCanvas(const std::vector<uint32_t>& pixels, int width, int height,
+                                      int x, int y, SDL_Color color, bool additive) {
+    // What SDL has queued lands first, then the pixels are blended straight onto the canvas.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* surface = canvas();
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE)
+        SDL_RenderGetClipRect(renderer_, &clip);
+    CanvasBlend::blend(surface, clip, pixels.data(), width, height, x, y, color, additive);
+    return true;
 }
 
 bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture,
@@ -347,8 +375,104 @@ bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture
             warnedOversized_ = true;
         }
     }
+    if (texture && indices && software_)
+        return drawGeometryPairs(sdlTex, texture, indices, indexCount);
     return SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
                               indices, indices ? indexCount : 0) == 0;
+}
+
+bool SdlRendererDevice::drawGeometryPairs(SDL_Texture* sdlTex, DeviceTexture* texture,
+                                          const int* indices, int indexCount) {
+    // The triangles go to SDL in runs, cut where two that SDL would rasterise one by one are
+    // drawn from a bake instead. SDL pairs triangles within one call only, one pair after the
+    // other, so each run is paired as the whole call would have been.
+    const SDL_Vertex* v = scratch_.data();
+    bool drew = false;
+    int runStart = 0;
+    int previous = -1;  // the triangle SDL holds to pair with the next, if any
+    for (int t = 0; t + 3 <= indexCount; t += 3) {
+        if (previous < 0) {
+            previous = t;
+            continue;
+        }
+        if (GeometryQuad::pairs(v, indices + previous, indices + t)) {
+            previous = -1;
+            continue;
+        }
+        // SDL draws `previous` alone; `t` too unless it pairs with the next.
+        const bool nextPairs =
+            t + 6 <= indexCount && GeometryQuad::pairs(v, indices + t, indices + t + 3);
+        if (!nextPairs && drawBakedPair(sdlTex, texture, indices + previous, indices + t,
+                                        indices + runStart, previous - runStart, drew)) {
+            runStart = t + 3;
+            previous = -1;
+            continue;
+        }
+        previous = t;
+    }
+    if (indexCount > runStart)
+        drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()),
+                                   indices + runStart, indexCount - runStart) == 0;
+    return drew;
+}
+
+bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* texture, const int* first,
+                                      const int* second, const int* before, int beforeCount,
+                                      bool& drew) {
+    const SDL_Vertex* v = scratch_.data();
+    const int corners[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+    const SDL_Color color = v[corners[0]].color;
+    // White and opaque, SDL's rasteriser still blends with the rounding of its modulating
+    // blitter, which only the canvas's blend repeats: SDL's copy of the bake would not.
+    const bool onCanvas = drawingOnCanvas();
+    if (!onCanvas && !CanvasBlend::modulates(color))
+        return false;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& p = v[corners[i]];
+        if (p.color.r != color.r || p.color.g != color.g || p.color.b != color.b ||
+            p.color.a != color.a || !(std::fabs(p.position.x) < kFarPixels) ||
+            !(std::fabs(p.position.y) < kFarPixels))
+            return false;
+        // Whole pixels, as SDL truncates them.
+        const int x = static_cast<int>(p.position.x), y = static_cast<int>(p.position.y);
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int w = maxX - minX, h = maxY - minY;
+    if (w <= 0 || h <= 0 || maxX <= 0 || maxY <= 0 || minX >= outW || minY >= outH)
+        return false;
+    SDL_Vertex six[6];
+    for (int i = 0; i < 6; ++i) {
+        six[i] = v[corners[i]];
+        six[i].position = {static_cast<float>(static_cast<int>(six[i].position.x) - minX),
+                           static_cast<float>(static_cast<int>(six[i].position.y) - minY)};
+        six[i].color = {255, 255, 255, 255};
+    }
+    const std::vector<uint32_t>* pixels = nullptr;
+    SDL_Texture* baked = tints_.bakedTriangles(renderer_, pixelFormat(), texture, sdlTex, six, w, h,
+                                               onCanvas ? &pixels : nullptr);
+    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
+        return false;
+    if (beforeCount > 0)
+        drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()), before,
+                                   beforeCount) == 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    if (pixels) {
+        drew |= blendOnCanvas(*pixels, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
+        return true;
+    }
+    SDL_SetTextureBlendMode(baked, blend);
+    SDL_SetTextureColorMod(baked, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(baked, color.a);
+    const SDL_Rect at{minX, minY, w, h};
+    drew |= SDL_RenderCopy(renderer_, baked, nullptr, &at) == 0;
+    return true;
 }
 
 void SdlRendererDevice::endFrame() {

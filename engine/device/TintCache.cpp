@@ -30,6 +30,10 @@ size_t TintCache::KeyHash::operator()(const Key& k) const {
                           static_cast<uint64_t>(k.color)}) {
         h ^= std::hash<uint64_t>()(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     }
+    if (k.triangles) {
+        for (int part : k.corners)
+            h ^= std::hash<int>()(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    }
     return h;
 }
 
@@ -52,15 +56,14 @@ bool TintCache::worthCaching(SDL_Texture* texture, const RectangleCopy& c, const
 
 template <class Expired>
 void TintCache::drop(Expired expired) {
-    std::erase_if(entries_, [&](const auto& item) {
-        if (!expired(item.first, item.second))
-            return false;
-        if (item.second.baked) {
-            SDL_DestroyTexture(item.second.baked);
-            bakedPixels_ -= static_cast<long>(item.first.outW) * item.first.outH;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        if (!expired(it->first, it->second)) {
+            ++it;
+            continue;
         }
-        return true;
-    });
+        free(it->first, it->second);
+        it = entries_.erase(it);
+    }
 }
 
 void TintCache::beginFrame() {
@@ -77,13 +80,42 @@ void TintCache::lose() {
     // Lost twice before being asked for again, a way is still one that had a copy.
     drop([](const Key&, const Entry& e) { return !e.baked && !e.remake; });
     for (auto& [key, e] : entries_) {
-        if (e.baked) {
-            SDL_DestroyTexture(e.baked);
-            bakedPixels_ -= static_cast<long>(key.outW) * key.outH;
-        }
-        e.baked = nullptr;
+        free(key, e);
         e.remake = true;
     }
+}
+
+void TintCache::free(const Key& key, Entry& e) {
+    const long pixels = static_cast<long>(key.outW) * key.outH;
+    if (e.baked) {
+        SDL_DestroyTexture(e.baked);
+        bakedPixels_ -= pixels;
+    }
+    if (!e.pixels.empty())
+        bakedPixels_ -= pixels;
+    e.baked = nullptr;
+    e.pixels = {};
+}
+
+bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
+    const long pixels = static_cast<long>(key.outW) * key.outH;
+    if (bakedPixels_ + pixels > kMaxBakedPixels)
+        return false;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer, &clip);
+    std::vector<uint32_t> read(static_cast<size_t>(pixels));
+    const bool ok = SDL_SetRenderTarget(renderer, entry.baked) == 0 &&
+                    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
+                                         key.outW * 4) == 0;
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    if (!ok)
+        return false;
+    entry.pixels = std::move(read);
+    bakedPixels_ += pixels;
+    return true;
 }
 
 void TintCache::clear() {
@@ -91,20 +123,82 @@ void TintCache::clear() {
 }
 
 SDL_Texture* TintCache::baked(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
-                              SDL_Texture* source, const RectangleCopy& copy) {
+                              SDL_Texture* source, const RectangleCopy& copy,
+                              const std::vector<uint32_t>** pixels) {
     const SDL_Rect& src = copy.src;
-    const Key key{owner,
-                  src.x,
-                  src.y,
-                  src.w,
-                  src.h,
-                  static_cast<int>(copy.dst.w),
-                  static_cast<int>(copy.dst.h),
-                  copy.packedColor()};
+    Key key{owner,
+            src.x,
+            src.y,
+            src.w,
+            src.h,
+            static_cast<int>(copy.dst.w),
+            static_cast<int>(copy.dst.h),
+            copy.packedColor()};
+    return bake(
+        renderer, pixelFormat, key,
+        [&] {
+            // Copied without blending, the tint, fade and stretch land in the pixels, alpha
+            // included.
+            SDL_SetTextureColorMod(source, copy.color.r, copy.color.g, copy.color.b);
+            SDL_SetTextureAlphaMod(source, copy.color.a);
+            return SDL_RenderCopy(renderer, source, &src, nullptr) == 0;
+        },
+        source, pixels);
+}
+
+SDL_Texture* TintCache::bakedTriangles(SDL_Renderer* renderer, uint32_t pixelFormat,
+                                       const void* owner, SDL_Texture* source,
+                                       const SDL_Vertex (&six)[6], int width, int height,
+                                       const std::vector<uint32_t>** pixels) {
+    Key key{owner, 0, 0, 0, 0, width, height, 0xffffffffu};
+    key.triangles = true;
+    int w = 0, h = 0;
+    SDL_QueryTexture(source, nullptr, nullptr, &w, &h);
+    for (int i = 0; i < 6; ++i) {
+        // Pixels and texels as SDL's software renderer truncates them.
+        const SDL_Vertex& v = six[i];
+        key.corners[static_cast<size_t>(i * 4)] = static_cast<int>(v.position.x);
+        key.corners[static_cast<size_t>(i * 4 + 1)] = static_cast<int>(v.position.y);
+        key.corners[static_cast<size_t>(i * 4 + 2)] =
+            static_cast<int>(v.tex_coord.x * static_cast<float>(w));
+        key.corners[static_cast<size_t>(i * 4 + 3)] =
+            static_cast<int>(v.tex_coord.y * static_cast<float>(h));
+    }
+    return bake(
+        renderer, pixelFormat, key,
+        [&] {
+            // Unblended, white and opaque: SDL's rasteriser then copies each texel as it is.
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            // Indexed, each corner apart: SDL then never takes the two for a rectangle copy.
+            static constexpr int kApart[6] = {0, 1, 2, 3, 4, 5};
+            return SDL_RenderGeometry(renderer, source, six, 6, kApart, 6) == 0;
+        },
+        source, pixels);
+}
+
+template <class Draw>
+SDL_Texture* TintCache::bake(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key,
+                             Draw draw, SDL_Texture* source, const std::vector<uint32_t>** pixels) {
+    if (pixels)
+        *pixels = nullptr;
+    SDL_Texture* made = make(renderer, pixelFormat, key, draw, source);
+    if (!made || !pixels)
+        return made;
+    Entry& entry = entries_.find(key)->second;
+    if (!entry.pixels.empty() || readBack(renderer, key, entry))
+        *pixels = &entry.pixels;
+    return made;
+}
+
+template <class Draw>
+SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key,
+                             Draw draw, SDL_Texture* source) {
     auto found = entries_.find(key);
     if (found == entries_.end()) {
         if (entries_.size() < kMaxEntries)
-            entries_.emplace(key, Entry{nullptr, frame_, 1});
+            entries_.emplace(key, Entry{nullptr, frame_, 1, false, {}});
         return nullptr;
     }
     Entry& entry = found->second;
@@ -129,7 +223,6 @@ SDL_Texture* TintCache::baked(SDL_Renderer* renderer, uint32_t pixelFormat, cons
         SDL_CreateTexture(renderer, pixelFormat, SDL_TEXTUREACCESS_TARGET, key.outW, key.outH);
     if (!baked)
         return nullptr;
-    // Copied without blending, the tint, fade and stretch land in the pixels, alpha included.
     // Switching targets resets the clip rectangle, so it is put back.
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
     SDL_Rect clip{};
@@ -140,9 +233,7 @@ SDL_Texture* TintCache::baked(SDL_Renderer* renderer, uint32_t pixelFormat, cons
     bool ok = SDL_SetRenderTarget(renderer, baked) == 0;
     if (ok) {
         SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(source, copy.color.r, copy.color.g, copy.color.b);
-        SDL_SetTextureAlphaMod(source, copy.color.a);
-        ok = SDL_RenderCopy(renderer, source, &src, nullptr) == 0;
+        ok = draw();
         SDL_SetTextureBlendMode(source, blend);
     }
     SDL_SetRenderTarget(renderer, target);

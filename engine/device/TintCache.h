@@ -8,13 +8,16 @@
 // pixels and in how many are made per frame. Copies are kept by the texture they come from (its
 // device texture), whose SDL texture may be made anew after a lost device.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace eng {
 
@@ -37,8 +40,21 @@ class TintCache {
     /// its colour applied, made by `renderer` in `pixelFormat` once it has been asked for in a few
     /// frames running; null until then, when the cache is full or when SDL refuses. The
     /// renderer's target and clip are kept.
+    /// With `pixels`, it is also pointed at the bake's pixels (ARGB8888, row after row), read
+    /// back once, or at null when they would pass the cache's bound.
     SDL_Texture* baked(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
-                       SDL_Texture* source, const RectangleCopy& copy);
+                       SDL_Texture* source, const RectangleCopy& copy,
+                       const std::vector<uint32_t>** pixels = nullptr);
+    /// The two triangles `six` (textured by `source`, the SDL texture of `owner` now; corners at
+    /// whole pixels inside `width` x `height`, white and opaque) as SDL's software renderer
+    /// rasterises them, copied without blending into a baked picture of that size, once asked
+    /// for in a few frames running; null until then, when the cache is full or when SDL refuses.
+    /// SDL's rasteriser works on whole pixels, so a pair moved by whole pixels shows the very
+    /// texels at the very pixels; drawn 1:1 with the pair's colour, the bake gives what SDL
+    /// gives for the pair itself. The renderer's target and clip are kept.
+    SDL_Texture* bakedTriangles(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
+                                SDL_Texture* source, const SDL_Vertex (&six)[6], int width,
+                                int height, const std::vector<uint32_t>** pixels = nullptr);
     /// Starts a new frame: ways not asked for in the last one are let go.
     void beginFrame();
     /// Lets go of every copy of `owner`, which is being destroyed or refilled.
@@ -49,7 +65,7 @@ class TintCache {
     void lose();
     /// Lets go of every copy.
     void clear();
-    /// Pixels held in baked copies.
+    /// Pixels held in baked copies, those also kept in memory counted again.
     long bakedPixels() const { return bakedPixels_; }
 
   private:
@@ -58,6 +74,9 @@ class TintCache {
         int x = 0, y = 0, w = 0, h = 0;  // the region, in texels
         int outW = 0, outH = 0;          // its size on screen
         uint32_t color = 0;
+        // For a pair of triangles: each corner's pixel and texel, as SDL takes them.
+        std::array<int, 24> corners{};
+        bool triangles = false;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -66,9 +85,25 @@ class TintCache {
     struct Entry {
         SDL_Texture* baked = nullptr;  // null while only a candidate
         int lastFrame = 0;
-        int framesRunning = 0;  // frames in a row it was asked for, up to lastFrame
-        bool remake = false;    // had a copy before a loss: made again when next asked for
+        int framesRunning = 0;         // frames in a row it was asked for, up to lastFrame
+        bool remake = false;           // had a copy before a loss: made again when next asked for
+        std::vector<uint32_t> pixels;  // the bake's pixels, once asked for
     };
+    // The bake of `key`, made by `draw` (which draws `source`, unblended for the while, into the
+    // bake, the renderer's target for the while)
+    // once the way has been asked for in a few frames running; null until then.
+    template <class Draw>
+    SDL_Texture* bake(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key, Draw draw,
+                      SDL_Texture* source, const std::vector<uint32_t>** pixels);
+    // The same without the pixels.
+    template <class Draw>
+    SDL_Texture* make(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key, Draw draw,
+                      SDL_Texture* source);
+    // Reads `entry`'s bake back into its pixels once; false when that would pass the bound or
+    // SDL refuses.
+    bool readBack(SDL_Renderer* renderer, const Key& key, Entry& entry);
+    // Lets go of `entry`'s bake and pixels.
+    void free(const Key& key, Entry& entry);
     // The one way entries go: those `expired` holds for are removed with their copies.
     template <class Expired>
     void drop(Expired expired);

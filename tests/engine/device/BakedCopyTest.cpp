@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -52,14 +53,23 @@ struct Scene {
         texture->release();
     }
 
-    Image draw(const Look& l) {
-        auto at = [](float x, float y) { return Vec2{x - 4, kCanvasH - y}; };
+    Image draw(const Look& l, float degrees = 0.f, BlendMode blend = BlendMode::Alpha) {
+        // Corners bottom-left, bottom-right, top-right, top-left (as sprites give them), turned
+        // by `degrees` about the centre.
+        const float cx = (l.left + l.right) / 2, cy = (l.top + l.bottom) / 2;
+        const float c = std::cos(degrees * 3.14159265f / 180),
+                    s = std::sin(degrees * 3.14159265f / 180);
+        auto at = [&](float x, float y) {
+            const float tx = cx + (x - cx) * c - (y - cy) * s,
+                        ty = cy + (x - cx) * s + (y - cy) * c;
+            return Vec2{tx - 4, kCanvasH - ty};
+        };
         const Vertex quad[4] = {{at(l.left, l.bottom), l.color, 0, 1},
                                 {at(l.right, l.bottom), l.color, 1, 1},
                                 {at(l.right, l.top), l.color, 1, 0},
                                 {at(l.left, l.top), l.color, 0, 0}};
         device->beginFrame({20, 40, 60, 255});
-        device->drawTriangles(texture.get(), quad, 4, kSpriteIndices, 6, BlendMode::Alpha);
+        device->drawTriangles(texture.get(), quad, 4, kSpriteIndices, 6, blend);
         device->endFrame();
         return device->readPixels();
     }
@@ -171,6 +181,101 @@ TEST(BakedStretch, TintedAnewEveryFrameShowsWhatAFirstSightShows) {
         EXPECT_EQ(largestDifference(scene.draw(look), firstSight(look, 0)), 0);
     }
 }
+
+// Triangles SDL's software renderer rasterises one by one (a picture stretched over the canvas's
+// edge, a turned one) are drawn from a bake of the pair after a few frames. Every frame must show
+// byte for byte what a first sight shows, also while the pair moves by whole pixels or less, and
+// when its colour or opacity changes every frame.
+struct PairCase {
+    std::string name;
+    Look look;
+    float degrees;
+    float stepX, stepY;  // how far it moves each frame, in pixels
+    BlendMode blend;
+    bool recolour;  // a new colour and opacity every frame
+};
+
+std::ostream& operator<<(std::ostream& out, const PairCase& c) {
+    return out << c.name;
+}
+
+constexpr Color4B kFaded{255, 255, 255, 90};
+
+const PairCase kPairs[] = {
+    {"faded, stretched past the left edge",
+     {-7, 5, 25, 21, kFaded},
+     0,
+     0,
+     0,
+     BlendMode::Alpha,
+     false},
+    {"tinted, stretched past the bottom, moving by fractions",
+     {20, 30, 52, 55, kTint},
+     0,
+     0.37f,
+     0.21f,
+     BlendMode::Alpha,
+     false},
+    {"stretched past the top, moving by whole pixels",
+     {20, -6, 60, 14, kFaded},
+     0,
+     -1,
+     1,
+     BlendMode::Alpha,
+     false},
+    {"turned and tinted, moving by fractions",
+     {14, 10, 38, 24, kTint},
+     30,
+     0.3f,
+     0.45f,
+     BlendMode::Alpha,
+     false},
+    {"turned, additive and faded", {14, 10, 38, 24, kFaded}, -20, 1, 0, BlendMode::Additive, false},
+    {"turned over the edge, a new colour every frame",
+     {-6, 20, 18, 40, kTint},
+     45,
+     0,
+     0,
+     BlendMode::Alpha,
+     true},
+    {"white, stretched past the edge",
+     {-7, 5, 25, 21, {255, 255, 255, 255}},
+     0,
+     0.5f,
+     0,
+     BlendMode::Alpha,
+     false},
+};
+
+class BakedPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(BakedPairs, ShowWhatAFirstSightShowsEveryFrame) {
+    const PairCase& c = GetParam();
+    RenderEnv env;
+    Scene scene;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Look look = c.look;
+        look.left += c.stepX * frame;
+        look.right += c.stepX * frame;
+        look.top += c.stepY * frame;
+        look.bottom += c.stepY * frame;
+        if (c.recolour)
+            look.color = {static_cast<uint8_t>(250 - frame * 20), 200,
+                          static_cast<uint8_t>(40 + frame * 25),
+                          static_cast<uint8_t>(240 - frame * 15)};
+        Scene fresh;
+        const Image expected = fresh.draw(look, c.degrees, c.blend);
+        ASSERT_FALSE(expected.rgba.empty());
+        EXPECT_EQ(largestDifference(scene.draw(look, c.degrees, c.blend), expected), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BakedPairs, ::testing::ValuesIn(kPairs), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace eng::test
