@@ -307,7 +307,9 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
 bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
                                  const RectangleCopy& copy, const SDL_Rect& clip) {
     // A GL renderer tints and stretches for nothing; only SDL's blitters gain from copies.
-    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip))
+    const int texW = texture ? texture->pixelWidth() : 0;
+    const int texH = texture ? texture->pixelHeight() : 0;
+    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip, texW, texH))
         return copy.draw(renderer_, sdlTex, nullptr);
     if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy))
         return copy.draw(renderer_, sdlTex, baked);
@@ -316,7 +318,8 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     // very pixels SDL's stretch-then-tint would.
     RectangleCopy stretchOnly = copy;
     stretchOnly.color = {255, 255, 255, 255};
-    if (copy.packedColor() == 0xffffffffu || !TintCache::worthCaching(sdlTex, stretchOnly, clip))
+    if (copy.packedColor() == 0xffffffffu ||
+        !TintCache::worthCaching(sdlTex, stretchOnly, clip, texW, texH))
         return copy.draw(renderer_, sdlTex, nullptr);
     const std::vector<uint32_t>* pixels = nullptr;
     SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly,

@@ -10,15 +10,20 @@ namespace eng {
 
 namespace {
 
-// Bounds of what is kept: a full-screen backdrop is 728 000 pixels, a ball 200 or so; the
-// pixels are 4 bytes each.
-constexpr long kMaxBakedPixels = 1536L * 1024;
+// Bounds of what is kept: a full-screen backdrop is 728 000 pixels, the board's region of its
+// sheet a million, a ball 200 or so; the pixels are 4 bytes each.
+constexpr long kMaxBakedPixels = 3L * 1024 * 1024;
 constexpr size_t kMaxEntries = 1024;
 // A way of drawing is baked once asked for in this many frames running, and at most this many
 // are baked in one frame: particles that change size or colour every few frames would otherwise
 // cost a bake each time.
 constexpr int kFramesBeforeBaking = 3;
 constexpr int kBakesPerFrame = 8;
+// A baked way is let go once not asked for in this many frames (a picture shown again after a
+// pause finds its copy); one waiting to be baked once not asked for in the last frame.
+constexpr int kKeepFrames = 120;
+// A plain region at most this share of its texture's area is a part of a sheet.
+constexpr long kSheetShare = 2;
 
 }  // namespace
 
@@ -37,12 +42,15 @@ size_t TintCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-bool TintCache::worthCaching(SDL_Texture* texture, const RectangleCopy& c, const SDL_Rect& clip) {
+bool TintCache::worthCaching(SDL_Texture* texture, const RectangleCopy& c, const SDL_Rect& clip,
+                             int texW, int texH) {
     if (!texture || c.flip != SDL_FLIP_NONE || !(c.dst.w >= 1.f) || !(c.dst.h >= 1.f))
         return false;
     const bool stretched =
         c.src.w != static_cast<int>(c.dst.w) || c.src.h != static_cast<int>(c.dst.h);
-    if (c.packedColor() == 0xffffffffu && !stretched)
+    const bool partOfSheet =
+        static_cast<long>(c.src.w) * c.src.h * kSheetShare <= static_cast<long>(texW) * texH;
+    if (c.packedColor() == 0xffffffffu && !stretched && !partOfSheet)
         return false;
     // A 1:1 copy clips exactly. Clipped, SDL stretches a part of the region on its own and
     // lands a pixel here and there apart from the whole; only whole stretched copies keep the
@@ -69,7 +77,9 @@ void TintCache::drop(Expired expired) {
 void TintCache::beginFrame() {
     ++frame_;
     bakesThisFrame_ = 0;
-    drop([&](const Key&, const Entry& e) { return e.lastFrame < frame_ - 1; });
+    drop([&](const Key&, const Entry& e) {
+        return e.lastFrame < frame_ - (e.baked || e.remake ? kKeepFrames : 1);
+    });
 }
 
 void TintCache::forget(const void* owner) {

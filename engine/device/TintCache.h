@@ -2,11 +2,13 @@
 // SDL blits plain translucent pixels 1:1 several times faster than it tints, fades or stretches
 // them, so a picture drawn the same way frame after frame (the same region at the same size on
 // screen, with the same tint and opacity) keeps a baked copy with all of that applied, drawn 1:1
-// with plain blending. A way of drawing becomes a copy once asked for in a few frames running
-// (an opacity or a scale being animated never comes back the same, and a change of either is a
-// new way); one not asked for in the last frame is let go. Copies are bounded in number, in
-// pixels and in how many are made per frame. Copies are kept by the texture they come from (its
-// device texture), whose SDL texture may be made anew after a lost device.
+// with plain blending; so does a plain region of a big sheet, whose rows lie a whole sheet's row
+// apart there. A way of drawing becomes a copy once asked for in a few frames running (an
+// opacity or a scale being animated never comes back the same, and a change of either is a new
+// way). A way waiting to be baked is let go once not asked for in the last frame, a baked one
+// after two seconds without. Copies are bounded in number, in pixels and in how many are made
+// per frame. Copies are kept by the texture they come from (its device texture), whose SDL
+// texture may be made anew after a lost device.
 
 #include <array>
 #include <cstddef>
@@ -31,10 +33,13 @@ class TintCache {
     /// Lets go of every copy; call clear() first while the renderer still exists.
     ~TintCache() { clear(); }
 
-    /// Whether `copy` of `texture` is tinted, faded or stretched and unmirrored, and when
-    /// stretched lies wholly inside `clip` (the output's pixels the frame may touch): there a
-    /// baked copy drawn 1:1 covers the very pixels, with the very values, the copy would.
-    static bool worthCaching(SDL_Texture* texture, const RectangleCopy& copy, const SDL_Rect& clip);
+    /// Whether `copy` of `texture` (`texW` x `texH` texels) is unmirrored and tinted, faded,
+    /// stretched or a small part of a sheet, and when stretched lies wholly inside `clip` (the
+    /// output's pixels the frame may touch): there a baked copy drawn 1:1 covers the very
+    /// pixels, with the very values, the copy would. A plain region of a sheet is baked for its
+    /// rows alone: read from the sheet, each of them lies a whole sheet's row from the next.
+    static bool worthCaching(SDL_Texture* texture, const RectangleCopy& copy, const SDL_Rect& clip,
+                             int texW, int texH);
 
     /// `copy`'s region of `source` (the SDL texture of `owner` now) at its size on screen with
     /// its colour applied, made by `renderer` in `pixelFormat` once it has been asked for in a few
@@ -55,7 +60,7 @@ class TintCache {
     SDL_Texture* bakedTriangles(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
                                 SDL_Texture* source, const SDL_Vertex (&six)[6], int width,
                                 int height, const std::vector<uint32_t>** pixels = nullptr);
-    /// Starts a new frame: ways not asked for in the last one are let go.
+    /// Starts a new frame: ways that waited too long since last asked for are let go.
     void beginFrame();
     /// Lets go of every copy of `owner`, which is being destroyed or refilled.
     void forget(const void* owner);

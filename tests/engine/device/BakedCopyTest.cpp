@@ -164,6 +164,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, BakedCopies, ::testing::ValuesIn(kChanges), [](c
     return name;
 });
 
+// A baked copy outlives a pause in its drawing, but not new pixels in its texture, whether they
+// come while it is shown or while it is not.
+TEST(BakedCopyKept, ShowsNewPixelsAfterAPause) {
+    RenderEnv env;
+    Scene scene;
+    const Look elsewhere{30, 20, 46, 28, {255, 255, 255, 255}};
+    struct Step {
+        Look look;
+        bool refill;  // the texture gets new pixels first
+    };
+    // Both baked, shown again after a pause, then refilled while neither is shown.
+    const Step steps[] = {{kTinted, false},  {kStretched, false}, {kTinted, false},
+                          {elsewhere, true}, {kTinted, false},    {kStretched, false}};
+    int salt = 0;
+    for (const Step& step : steps) {
+        if (step.refill) {
+            salt = 7;
+            ASSERT_TRUE(scene.device->fillTexture(*scene.texture, codedImage(salt)));
+        }
+        const Image expected = firstSight(step.look, salt);
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE("salt " + std::to_string(salt) + " frame " + std::to_string(frame));
+            EXPECT_LE(largestDifference(scene.draw(step.look), expected), tolerance(step.look));
+        }
+    }
+}
+
 // A particle's colour and opacity change every frame while its size on screen stays: the stretch
 // alone is baked and tinted as it is drawn, which must show exactly what stretching and tinting
 // at once shows.
