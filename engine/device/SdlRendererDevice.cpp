@@ -46,6 +46,9 @@ SdlRendererDevice::~SdlRendererDevice() {
 
 void SdlRendererDevice::shutdown() {
     tints_.clear();
+    if (pairTarget_)
+        SDL_DestroyTexture(pairTarget_);
+    pairTarget_ = nullptr;
     for (SdlTexture* t : textures_) {
         if (t->sdlTexture())
             SDL_DestroyTexture(t->sdlTexture());
@@ -447,8 +450,18 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     const int w = maxX - minX, h = maxY - minY;
-    if (w <= 0 || h <= 0 || maxX <= 0 || maxY <= 0 || minX >= outW || minY >= outH)
+    if (w <= 0 || h <= 0)
         return false;
+    auto drawBefore = [&] {
+        if (beforeCount > 0)
+            drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()),
+                                       before, beforeCount) == 0;
+    };
+    // Off the output, the pair would change no pixel.
+    if (maxX <= 0 || maxY <= 0 || minX >= outW || minY >= outH) {
+        drawBefore();
+        return true;
+    }
     SDL_Vertex six[6];
     for (int i = 0; i < 6; ++i) {
         six[i] = v[corners[i]];
@@ -459,13 +472,21 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
     const std::vector<uint32_t>* pixels = nullptr;
     SDL_Texture* baked = tints_.bakedTriangles(renderer_, pixelFormat(), texture, sdlTex, six, w, h,
                                                onCanvas ? &pixels : nullptr);
-    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
-        return false;
-    if (beforeCount > 0)
-        drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()), before,
-                                   beforeCount) == 0;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
+    if (!baked && onCanvas) {
+        // Not baked (yet; a pair changing shape every frame never is): rasterised the same way
+        // into a scratch target, then blended, which costs a fraction of SDL's blending
+        // rasteriser.
+        if (!rasterisePair(sdlTex, six, w, h))
+            return false;
+        drawBefore();
+        drew |= blendOnCanvas(pairPixels_, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
+        return true;
+    }
+    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
+        return false;
+    drawBefore();
     if (pixels) {
         drew |= blendOnCanvas(*pixels, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
         return true;
@@ -476,6 +497,49 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
     const SDL_Rect at{minX, minY, w, h};
     drew |= SDL_RenderCopy(renderer_, baked, nullptr, &at) == 0;
     return true;
+}
+
+bool SdlRendererDevice::rasterisePair(SDL_Texture* sdlTex, const SDL_Vertex (&six)[6], int width,
+                                      int height) {
+    constexpr int kLargest = 1024;
+    if (width > kLargest || height > kLargest)
+        return false;
+    if (!pairTarget_ || width > pairTargetWidth_ || height > pairTargetHeight_) {
+        if (pairTarget_)
+            SDL_DestroyTexture(pairTarget_);
+        pairTargetWidth_ = std::max(width, pairTargetWidth_);
+        pairTargetHeight_ = std::max(height, pairTargetHeight_);
+        pairTarget_ = SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_TARGET,
+                                        pairTargetWidth_, pairTargetHeight_);
+        if (!pairTarget_) {
+            pairTargetWidth_ = pairTargetHeight_ = 0;
+            return false;
+        }
+    }
+    // As TintCache bakes a pair: unblended, white and opaque, each corner apart, on a clear area.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    const SDL_Rect area{0, 0, width, height};
+    pairPixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    bool ok = SDL_SetRenderTarget(renderer_, pairTarget_) == 0;
+    if (ok) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &area);
+        SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
+        static constexpr int kApart[6] = {0, 1, 2, 3, 4, 5};
+        ok = SDL_RenderGeometry(renderer_, sdlTex, six, 6, kApart, 6) == 0 &&
+             SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pairPixels_.data(),
+                                  width * 4) == 0;
+        SDL_SetTextureBlendMode(sdlTex, blend);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    return ok;
 }
 
 void SdlRendererDevice::endFrame() {
@@ -505,6 +569,10 @@ void SdlRendererDevice::dropTextures() {
 void SdlRendererDevice::restoreTargets() {
     // The tinted copies and the frame are render targets; both are made again when next used.
     tints_.lose();
+    if (pairTarget_)
+        SDL_DestroyTexture(pairTarget_);
+    pairTarget_ = nullptr;
+    pairTargetWidth_ = pairTargetHeight_ = 0;
     if (frame_)
         SDL_DestroyTexture(frame_);
     frame_ = nullptr;

@@ -115,6 +115,9 @@ class SdlRendererDevice : public RenderDevice {
     // Draws the triangles `first` and `second` (three indices each) from a bake, after the
     // `beforeCount` indices at `before` (the triangles SDL gets first); false, with nothing
     // drawn, when there is no bake for them.
+    // Rasterises `six` (as TintCache::bakedTriangles takes them) into the scratch target and
+    // reads the `width` x `height` pixels back into pairPixels_; false when it cannot.
+    bool rasterisePair(SDL_Texture* sdlTex, const SDL_Vertex (&six)[6], int width, int height);
     bool drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* texture, const int* first,
                        const int* second, const int* before, int beforeCount, bool& drew);
     SDL_Renderer* renderer_;
@@ -136,6 +139,11 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> sequentialScratch_;
     std::vector<int> pendingScratch_;
     TintCache tints_;
+    // A render target for pairs of triangles not baked, and their pixels read back.
+    SDL_Texture* pairTarget_ = nullptr;
+    int pairTargetWidth_ = 0;
+    int pairTargetHeight_ = 0;
+    std::vector<uint32_t> pairPixels_;
 };
 
 }  // namespace eng

@@ -210,9 +210,10 @@ TEST(BakedStretch, TintedAnewEveryFrameShowsWhatAFirstSightShows) {
 }
 
 // Triangles SDL's software renderer rasterises one by one (a picture stretched over the canvas's
-// edge, a turned one) are drawn from a bake of the pair after a few frames. Every frame must show
-// byte for byte what a first sight shows, also while the pair moves by whole pixels or less, and
-// when its colour or opacity changes every frame.
+// edge, a turned one) are drawn from a bake of the pair after a few frames, and rasterised apart
+// before (or when their shape changes every frame). Every frame must show byte for byte what a
+// first sight shows, also while the pair moves by whole pixels or less, and when its colour or
+// opacity changes every frame.
 struct PairCase {
     std::string name;
     Look look;
@@ -265,6 +266,7 @@ const PairCase kPairs[] = {
      0,
      BlendMode::Alpha,
      true},
+    {"turned, off the canvas", {-40, 5, -12, 21, kTint}, 30, 0.5f, 0, BlendMode::Alpha, false},
     {"white, stretched past the edge",
      {-7, 5, 25, 21, {255, 255, 255, 255}},
      0,
