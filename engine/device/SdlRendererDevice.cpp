@@ -8,6 +8,7 @@
 
 #include "engine/device/CanvasBlend.h"
 #include "engine/device/GeometryQuad.h"
+#include "engine/device/KeptTarget.h"
 #include "engine/device/RectangleCopy.h"
 #include "engine/device/RgbaToArgb.h"
 #include "engine/device/SdlTexture.h"
@@ -517,28 +518,22 @@ bool SdlRendererDevice::rasterisePair(SDL_Texture* sdlTex, const SDL_Vertex (&si
         }
     }
     // As TintCache bakes a pair: unblended, white and opaque, each corner apart, on a clear area.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer_, &clip);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
     const SDL_Rect area{0, 0, width, height};
     pairPixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    bool ok = SDL_SetRenderTarget(renderer_, pairTarget_) == 0;
-    if (ok) {
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderFillRect(renderer_, &area);
-        SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
-        static constexpr int kApart[6] = {0, 1, 2, 3, 4, 5};
-        ok = SDL_RenderGeometry(renderer_, sdlTex, six, 6, kApart, 6) == 0 &&
-             SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pairPixels_.data(),
-                                  width * 4) == 0;
-        SDL_SetTextureBlendMode(sdlTex, blend);
-    }
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    const KeptTarget kept(renderer_);
+    if (SDL_SetRenderTarget(renderer_, pairTarget_) != 0)
+        return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
+    static constexpr int kApart[6] = {0, 1, 2, 3, 4, 5};
+    const bool ok = SDL_RenderGeometry(renderer_, sdlTex, six, 6, kApart, 6) == 0 &&
+                    SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888,
+                                         pairPixels_.data(), width * 4) == 0;
+    SDL_SetTextureBlendMode(sdlTex, blend);
     return ok;
 }
 

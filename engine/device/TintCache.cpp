@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "engine/device/KeptTarget.h"
 #include "engine/device/RectangleCopy.h"
 
 namespace eng {
@@ -111,16 +112,14 @@ bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
     const long pixels = static_cast<long>(key.outW) * key.outH;
     if (bakedPixels_ + pixels > kMaxBakedPixels)
         return false;
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer, &clip);
     std::vector<uint32_t> read(static_cast<size_t>(pixels));
-    const bool ok = SDL_SetRenderTarget(renderer, entry.baked) == 0 &&
-                    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
-                                         key.outW * 4) == 0;
-    SDL_SetRenderTarget(renderer, target);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    bool ok = false;
+    {
+        const KeptTarget kept(renderer);
+        ok = SDL_SetRenderTarget(renderer, entry.baked) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
+                                  key.outW * 4) == 0;
+    }
     if (!ok)
         return false;
     entry.pixels = std::move(read);
@@ -234,20 +233,18 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
     if (!baked)
         return nullptr;
     // Switching targets resets the clip rectangle, so it is put back.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer, &clip);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source, &blend);
-    bool ok = SDL_SetRenderTarget(renderer, baked) == 0;
-    if (ok) {
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
-        ok = draw();
-        SDL_SetTextureBlendMode(source, blend);
+    bool ok = false;
+    {
+        const KeptTarget kept(renderer);
+        ok = SDL_SetRenderTarget(renderer, baked) == 0;
+        if (ok) {
+            SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+            ok = draw();
+            SDL_SetTextureBlendMode(source, blend);
+        }
     }
-    SDL_SetRenderTarget(renderer, target);
-    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
     if (!ok) {
         SDL_DestroyTexture(baked);
         return nullptr;
