@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 #include "engine/device/KeptTarget.h"
@@ -11,9 +13,11 @@ namespace eng {
 
 namespace {
 
-// Bounds of what is kept: a full-screen backdrop is 728 000 pixels, the board's region of its
-// sheet a million, a ball 200 or so; the pixels are 4 bytes each.
-constexpr long kMaxBakedPixels = 3L * 1024 * 1024;
+// Bounds of what is kept, the pixels 4 bytes each: tinted, faded and stretched copies (a
+// full-screen backdrop is 728 000 pixels, a ball 200 or so), and apart from them plain regions
+// of sheets (the board's is a million).
+constexpr long kMaxBakedPixels = 1536L * 1024;
+constexpr long kMaxPlainPixels = 1280L * 1024;
 constexpr size_t kMaxEntries = 1024;
 // A way of drawing is baked once asked for in this many frames running, and at most this many
 // are baked in one frame: particles that change size or colour every few frames would otherwise
@@ -96,21 +100,59 @@ void TintCache::lose() {
     }
 }
 
+bool TintCache::Key::plain() const {
+    return color == 0xffffffffu && !triangles && w == outW && h == outH;
+}
+
 void TintCache::free(const Key& key, Entry& e) {
     const long pixels = static_cast<long>(key.outW) * key.outH;
+    long& held = key.plain() ? plainPixels_ : bakedPixels_;
     if (e.baked) {
         SDL_DestroyTexture(e.baked);
-        bakedPixels_ -= pixels;
+        held -= pixels;
     }
     if (!e.pixels.empty())
-        bakedPixels_ -= pixels;
+        held -= pixels;
     e.baked = nullptr;
     e.pixels = {};
 }
 
+bool TintCache::makeRoom(long pixels, bool plain) {
+    auto fits = [&] {
+        return (plain ? plainPixels_ + pixels <= kMaxPlainPixels
+                      : bakedPixels_ + pixels <= kMaxBakedPixels) &&
+               entries_.size() < kMaxEntries;
+    };
+    if (fits())
+        return true;
+    // A scan that failed let go of every paused way; none comes back before the next frame.
+    if (scannedFrame_ == frame_)
+        return false;
+    // Only ways not drawn in the last frame go (those of this frame and the last are in use),
+    // the longest unused first.
+    // Short of pixels, only ways of the same budget help.
+    const bool shortOfEntries = entries_.size() >= kMaxEntries;
+    std::vector<std::pair<int, const Key*>> paused;
+    for (const auto& [key, entry] : entries_) {
+        if (entry.lastFrame < frame_ - 1 && (shortOfEntries || key.plain() == plain))
+            paused.emplace_back(entry.lastFrame, &key);
+    }
+    std::sort(paused.begin(), paused.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [lastFrame, key] : paused) {
+        auto it = entries_.find(*key);
+        free(it->first, it->second);
+        entries_.erase(it);
+        if (fits())
+            return true;
+    }
+    scannedFrame_ = frame_;
+    return false;
+}
+
 bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
     const long pixels = static_cast<long>(key.outW) * key.outH;
-    if (bakedPixels_ + pixels > kMaxBakedPixels)
+    if (!makeRoom(pixels, key.plain()))
         return false;
     std::vector<uint32_t> read(static_cast<size_t>(pixels));
     bool ok = false;
@@ -123,7 +165,7 @@ bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
     if (!ok)
         return false;
     entry.pixels = std::move(read);
-    bakedPixels_ += pixels;
+    (key.plain() ? plainPixels_ : bakedPixels_) += pixels;
     return true;
 }
 
@@ -206,7 +248,7 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
                              Draw draw, SDL_Texture* source) {
     auto found = entries_.find(key);
     if (found == entries_.end()) {
-        if (entries_.size() < kMaxEntries)
+        if (makeRoom(0, key.plain()))
             entries_.emplace(key, Entry{nullptr, frame_, 1, false, {}});
         return nullptr;
     }
@@ -223,7 +265,7 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
         (entry.framesRunning < kFramesBeforeBaking || bakesThisFrame_ >= kBakesPerFrame))
         return nullptr;
     const long pixels = static_cast<long>(key.outW) * key.outH;
-    if (bakedPixels_ + pixels > kMaxBakedPixels)
+    if (!makeRoom(pixels, key.plain()))
         return nullptr;
     if (!entry.remake)
         ++bakesThisFrame_;
@@ -251,7 +293,7 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
     }
     entry.baked = baked;
     entry.remake = false;
-    bakedPixels_ += pixels;
+    (key.plain() ? plainPixels_ : bakedPixels_) += pixels;
     return baked;
 }
 

@@ -71,7 +71,7 @@ class TintCache {
     /// Lets go of every copy.
     void clear();
     /// Pixels held in baked copies, those also kept in memory counted again.
-    long bakedPixels() const { return bakedPixels_; }
+    long bakedPixels() const { return bakedPixels_ + plainPixels_; }
 
   private:
     struct Key {
@@ -83,6 +83,9 @@ class TintCache {
         std::array<int, 24> corners{};
         bool triangles = false;
         bool operator==(const Key&) const = default;
+        // A plain region (of a sheet) copied 1:1, which has a budget of its own: baked for its
+        // rows' sake alone, it must never crowd out the tinted, faded and stretched.
+        bool plain() const;
     };
     struct KeyHash {
         size_t operator()(const Key& k) const;
@@ -104,6 +107,10 @@ class TintCache {
     template <class Draw>
     SDL_Texture* make(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key, Draw draw,
                       SDL_Texture* source);
+    // Whether `pixels` more pixels (of the plain budget or the other) and one more entry fit,
+    // after letting go of the ways unused longest (none drawn in this frame or the last) as far
+    // as needed.
+    bool makeRoom(long pixels, bool plain);
     // Reads `entry`'s bake back into its pixels once; false when that would pass the bound or
     // SDL refuses.
     bool readBack(SDL_Renderer* renderer, const Key& key, Entry& entry);
@@ -116,7 +123,9 @@ class TintCache {
     std::unordered_map<Key, Entry, KeyHash> entries_;
     int frame_ = 0;
     int bakesThisFrame_ = 0;
-    long bakedPixels_ = 0;
+    int scannedFrame_ = -1;  // the frame in which makeRoom found nothing more to let go
+    long bakedPixels_ = 0;   // tinted, faded and stretched copies, and pixels kept in memory
+    long plainPixels_ = 0;   // plain regions
 };
 
 }  // namespace eng
