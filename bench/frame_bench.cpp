@@ -365,6 +365,7 @@ struct Row {
     double copies = 0.0;
     double strongRatio = 0.0, strongUs = 0.0;
     double difference = -1.0;  // of the strong program's picture from ours, per channel
+    double plainRatio = 0.0;   // against the plain bare program
 };
 // By output and ball count; the benchmark library may run a case more than once, the last run
 // counts.
@@ -473,7 +474,8 @@ void measure(benchmark::State& state, bool window) {
             bench::mean(copies),
             bench::pairedRatio(ours, strongUs),
             bench::median(strongUs),
-            difference};
+            difference,
+            bench::pairedRatio(ours, plain)};
     state.counters["strong_us"] = row.strongUs;
     state.counters["strong_ratio"] = row.strongRatio;
     state.counters["ours_us"] = row.oursUs;
@@ -526,6 +528,9 @@ int main(int argc, char** argv) {
         for (const auto& [balls, row] : rows) {
             if (row.ratio > 0)
                 std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls, row.ratio);
+            // With OpenGL the plain program is the faster one from about 50 balls on.
+            if (output == "window" && row.plainRatio > 0)
+                std::printf("ratio window-vs-plain-sdl %d %.2f\n", balls, row.plainRatio);
         }
     }
     for (const auto& [output, rows] : g_rows) {
