@@ -75,8 +75,12 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t mr, uint32_t m
                       static_cast<short>(mb), static_cast<short>(ma), static_cast<short>(mr),
                       static_cast<short>(mg), static_cast<short>(mb));
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Four fully transparent texels (a soft picture's corners) leave the canvas as it is.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes), zero)) == 0xffff)
+            continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i lo = blendTwo<kAdditive>(_mm_unpacklo_epi8(s, zero),
                                                _mm_unpacklo_epi8(d, zero), factors, alphaLanes);
@@ -85,9 +89,8 @@ void blendRow(uint32_t* dst, const uint32_t* src, int n, uint32_t mr, uint32_t m
         __m128i out = _mm_packus_epi16(lo, hi);
         if constexpr (kAdditive) {
             // Colour added up to 255; the canvas keeps its alpha.
-            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
-            out = _mm_or_si128(_mm_andnot_si128(alpha, _mm_adds_epu8(out, d)),
-                               _mm_and_si128(alpha, d));
+            out = _mm_or_si128(_mm_andnot_si128(alphaBytes, _mm_adds_epu8(out, d)),
+                               _mm_and_si128(alphaBytes, d));
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
     }

@@ -62,15 +62,18 @@ TEST_P(CanvasBlendMatchesSdl, ByteForByte) {
     std::mt19937 random(7);
     constexpr int kCanvasW = 24, kCanvasH = 12;
     // Widths around the four pixels blended at once; transparent, opaque and in-between
-    // texels and canvas pixels, the canvas's own alpha included.
+    // texels (a whole row transparent) and canvas pixels, the canvas's own alpha included.
     for (int width = 1; width <= 11; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
         const int height = 5;
         std::vector<uint32_t> source(static_cast<size_t>(width * height));
-        for (uint32_t& p : source) {
+        for (size_t i = 0; i < source.size(); ++i) {
             const uint32_t any = static_cast<uint32_t>(random());
-            const uint32_t alpha = std::array<uint32_t, 4>{0, 255, any & 0xff, 1}[any >> 30];
-            p = alpha << 24 | (static_cast<uint32_t>(random()) & 0xffffff);
+            uint32_t alpha = std::array<uint32_t, 4>{0, 255, any & 0xff, 1}[any >> 30];
+            // The second row wholly transparent (with colour in it), as a soft picture's edge.
+            if (i / static_cast<size_t>(width) == 1)
+                alpha = 0;
+            source[i] = alpha << 24 | (static_cast<uint32_t>(random()) & 0xffffff);
         }
         Surfaces s(kCanvasW, kCanvasH);
         for (int i = 0; i < kCanvasW * kCanvasH; ++i)
