@@ -106,7 +106,8 @@ bool CanvasBlend::modulates(SDL_Color c) {
 
 void CanvasBlend::blend(SDL_Surface* canvas, const SDL_Rect& clip, const uint32_t* source,
                         int width, int height, int x, int y, SDL_Color color, bool additive) {
-    if (!canvas || !source || width <= 0 || height <= 0 || canvas->format->BytesPerPixel != 4)
+    if (!canvas || !source || width <= 0 || height <= 0 ||
+        canvas->format->format != SDL_PIXELFORMAT_ARGB8888)
         return;
     const SDL_Rect whole{0, 0, canvas->w, canvas->h};
     const SDL_Rect placed{x, y, width, height};

@@ -343,7 +343,10 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
 }
 
 bool SdlRendererDevice::drawingOnCanvas() const {
-    return !offscreen_ && canvas() && SDL_GetRenderTarget(renderer_) == nullptr;
+    // CanvasBlend works on ARGB8888 canvases, the only kind this device makes.
+    SDL_Surface* surface = canvas();
+    return !offscreen_ && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+           SDL_GetRenderTarget(renderer_) == nullptr;
 }
 
 bool SdlRendererDevice::blendOnCanvas(const std::vector<uint32_t>& pixels, int width, int height,
