@@ -19,6 +19,7 @@ class HeadlessDevice : public SdlRendererDevice {
 
   protected:
     void present(SDL_Texture* frame) override;
+    SDL_Surface* canvas() const override { return surface_; }
     SDL_Renderer* remakeRenderer() override;
 
   private:

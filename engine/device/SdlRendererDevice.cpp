@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "engine/device/CanvasBlend.h"
+#include "engine/device/GeometryQuad.h"
+#include "engine/device/KeptTarget.h"
 #include "engine/device/RectangleCopy.h"
 #include "engine/device/RgbaToArgb.h"
 #include "engine/device/SdlTexture.h"
@@ -14,6 +18,9 @@
 namespace eng {
 
 namespace {
+
+// Corners further out than this are left to SDL; whole pixels of the rest fit an int.
+constexpr float kFarPixels = 1048576.f;
 
 SDL_BlendMode toSdl(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -40,6 +47,9 @@ SdlRendererDevice::~SdlRendererDevice() {
 
 void SdlRendererDevice::shutdown() {
     tints_.clear();
+    if (pairTarget_)
+        SDL_DestroyTexture(pairTarget_);
+    pairTarget_ = nullptr;
     for (SdlTexture* t : textures_) {
         if (t->sdlTexture())
             SDL_DestroyTexture(t->sdlTexture());
@@ -301,7 +311,9 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
 bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
                                  const RectangleCopy& copy, const SDL_Rect& clip) {
     // A GL renderer tints and stretches for nothing; only SDL's blitters gain from copies.
-    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip))
+    const int texW = texture ? texture->pixelWidth() : 0;
+    const int texH = texture ? texture->pixelHeight() : 0;
+    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip, texW, texH))
         return copy.draw(renderer_, sdlTex, nullptr);
     if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy))
         return copy.draw(renderer_, sdlTex, baked);
@@ -310,17 +322,43 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     // very pixels SDL's stretch-then-tint would.
     RectangleCopy stretchOnly = copy;
     stretchOnly.color = {255, 255, 255, 255};
-    if (copy.packedColor() == 0xffffffffu || !TintCache::worthCaching(sdlTex, stretchOnly, clip))
+    if (copy.packedColor() == 0xffffffffu ||
+        !TintCache::worthCaching(sdlTex, stretchOnly, clip, texW, texH))
         return copy.draw(renderer_, sdlTex, nullptr);
-    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly);
+    const std::vector<uint32_t>* pixels = nullptr;
+    SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly,
+                                          drawingOnCanvas() ? &pixels : nullptr);
     if (!stretched)
         return copy.draw(renderer_, sdlTex, nullptr);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
+    if (pixels)
+        return blendOnCanvas(*pixels, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
+                             static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y), copy.color,
+                             blend == SDL_BLENDMODE_ADD);
     SDL_SetTextureBlendMode(stretched, blend);
     RectangleCopy oneToOne = copy;
     oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
     return oneToOne.draw(renderer_, stretched, nullptr);
+}
+
+bool SdlRendererDevice::drawingOnCanvas() const {
+    // CanvasBlend works on ARGB8888 canvases, the only kind this device makes.
+    SDL_Surface* surface = canvas();
+    return !offscreen_ && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+           SDL_GetRenderTarget(renderer_) == nullptr;
+}
+
+bool SdlRendererDevice::blendOnCanvas(const std::vector<uint32_t>& pixels, int width, int height,
+                                      int x, int y, SDL_Color color, bool additive) {
+    // What SDL has queued lands first, then the pixels are blended straight onto the canvas.
+    SDL_RenderFlush(renderer_);
+    SDL_Surface* surface = canvas();
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE)
+        SDL_RenderGetClipRect(renderer_, &clip);
+    CanvasBlend::blend(surface, clip, pixels.data(), width, height, x, y, color, additive);
+    return true;
 }
 
 bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture,
@@ -347,8 +385,159 @@ bool SdlRendererDevice::drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture
             warnedOversized_ = true;
         }
     }
+    if (texture && indices && software_)
+        return drawGeometryPairs(sdlTex, texture, indices, indexCount);
     return SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
                               indices, indices ? indexCount : 0) == 0;
+}
+
+bool SdlRendererDevice::drawGeometryPairs(SDL_Texture* sdlTex, DeviceTexture* texture,
+                                          const int* indices, int indexCount) {
+    // The triangles go to SDL in runs, cut where two that SDL would rasterise one by one are
+    // drawn from a bake instead. SDL pairs triangles within one call only, one pair after the
+    // other, so each run is paired as the whole call would have been.
+    const SDL_Vertex* v = scratch_.data();
+    bool drew = false;
+    int runStart = 0;
+    int previous = -1;  // the triangle SDL holds to pair with the next, if any
+    for (int t = 0; t + 3 <= indexCount; t += 3) {
+        if (previous < 0) {
+            previous = t;
+            continue;
+        }
+        if (GeometryQuad::pairs(v, indices + previous, indices + t)) {
+            previous = -1;
+            continue;
+        }
+        // SDL draws `previous` alone; `t` too unless it pairs with the next.
+        const bool nextPairs =
+            t + 6 <= indexCount && GeometryQuad::pairs(v, indices + t, indices + t + 3);
+        if (!nextPairs && drawBakedPair(sdlTex, texture, indices + previous, indices + t,
+                                        indices + runStart, previous - runStart, drew)) {
+            runStart = t + 3;
+            previous = -1;
+            continue;
+        }
+        previous = t;
+    }
+    if (indexCount > runStart)
+        drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()),
+                                   indices + runStart, indexCount - runStart) == 0;
+    return drew;
+}
+
+bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* texture, const int* first,
+                                      const int* second, const int* before, int beforeCount,
+                                      bool& drew) {
+    const SDL_Vertex* v = scratch_.data();
+    const int corners[6] = {first[0], first[1], first[2], second[0], second[1], second[2]};
+    const SDL_Color color = v[corners[0]].color;
+    // White and opaque, SDL's rasteriser still blends with the rounding of its modulating
+    // blitter, which only the canvas's blend repeats: SDL's copy of the bake would not.
+    const bool onCanvas = drawingOnCanvas();
+    if (!onCanvas && !CanvasBlend::modulates(color))
+        return false;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    for (int i = 0; i < 6; ++i) {
+        const SDL_Vertex& p = v[corners[i]];
+        if (p.color.r != color.r || p.color.g != color.g || p.color.b != color.b ||
+            p.color.a != color.a || !(std::fabs(p.position.x) < kFarPixels) ||
+            !(std::fabs(p.position.y) < kFarPixels))
+            return false;
+        // Whole pixels, as SDL truncates them.
+        const int x = static_cast<int>(p.position.x), y = static_cast<int>(p.position.y);
+        minX = i == 0 ? x : std::min(minX, x);
+        maxX = i == 0 ? x : std::max(maxX, x);
+        minY = i == 0 ? y : std::min(minY, y);
+        maxY = i == 0 ? y : std::max(maxY, y);
+    }
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const int w = maxX - minX, h = maxY - minY;
+    if (w <= 0 || h <= 0)
+        return false;
+    auto drawBefore = [&] {
+        if (beforeCount > 0)
+            drew |= SDL_RenderGeometry(renderer_, sdlTex, v, static_cast<int>(scratch_.size()),
+                                       before, beforeCount) == 0;
+    };
+    // Off the output, the pair would change no pixel.
+    if (maxX <= 0 || maxY <= 0 || minX >= outW || minY >= outH) {
+        drawBefore();
+        return true;
+    }
+    SDL_Vertex six[6];
+    for (int i = 0; i < 6; ++i) {
+        six[i] = v[corners[i]];
+        six[i].position = {static_cast<float>(static_cast<int>(six[i].position.x) - minX),
+                           static_cast<float>(static_cast<int>(six[i].position.y) - minY)};
+        six[i].color = {255, 255, 255, 255};
+    }
+    const std::vector<uint32_t>* pixels = nullptr;
+    SDL_Texture* baked = tints_.bakedTriangles(renderer_, pixelFormat(), texture, sdlTex, six, w, h,
+                                               onCanvas ? &pixels : nullptr);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    if (!baked && onCanvas) {
+        // Not baked (yet; a pair changing shape every frame never is): rasterised the same way
+        // into a scratch target, then blended, which costs a fraction of SDL's blending
+        // rasteriser.
+        if (!rasterisePair(sdlTex, six, w, h))
+            return false;
+        drawBefore();
+        drew |= blendOnCanvas(pairPixels_, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
+        return true;
+    }
+    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
+        return false;
+    drawBefore();
+    if (pixels) {
+        drew |= blendOnCanvas(*pixels, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
+        return true;
+    }
+    SDL_SetTextureBlendMode(baked, blend);
+    SDL_SetTextureColorMod(baked, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(baked, color.a);
+    const SDL_Rect at{minX, minY, w, h};
+    drew |= SDL_RenderCopy(renderer_, baked, nullptr, &at) == 0;
+    return true;
+}
+
+bool SdlRendererDevice::rasterisePair(SDL_Texture* sdlTex, const SDL_Vertex (&six)[6], int width,
+                                      int height) {
+    constexpr int kLargest = 1024;
+    if (width > kLargest || height > kLargest)
+        return false;
+    if (!pairTarget_ || width > pairTargetWidth_ || height > pairTargetHeight_) {
+        if (pairTarget_)
+            SDL_DestroyTexture(pairTarget_);
+        pairTargetWidth_ = std::max(width, pairTargetWidth_);
+        pairTargetHeight_ = std::max(height, pairTargetHeight_);
+        pairTarget_ = SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_TARGET,
+                                        pairTargetWidth_, pairTargetHeight_);
+        if (!pairTarget_) {
+            pairTargetWidth_ = pairTargetHeight_ = 0;
+            return false;
+        }
+    }
+    // As TintCache bakes a pair: unblended, white and opaque, each corner apart, on a clear area.
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(sdlTex, &blend);
+    const SDL_Rect area{0, 0, width, height};
+    pairPixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const KeptTarget kept(renderer_);
+    if (SDL_SetRenderTarget(renderer_, pairTarget_) != 0)
+        return false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetTextureBlendMode(sdlTex, SDL_BLENDMODE_NONE);
+    static constexpr int kApart[6] = {0, 1, 2, 3, 4, 5};
+    const bool ok = SDL_RenderGeometry(renderer_, sdlTex, six, 6, kApart, 6) == 0 &&
+                    SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888,
+                                         pairPixels_.data(), width * 4) == 0;
+    SDL_SetTextureBlendMode(sdlTex, blend);
+    return ok;
 }
 
 void SdlRendererDevice::endFrame() {
@@ -378,6 +567,10 @@ void SdlRendererDevice::dropTextures() {
 void SdlRendererDevice::restoreTargets() {
     // The tinted copies and the frame are render targets; both are made again when next used.
     tints_.lose();
+    if (pairTarget_)
+        SDL_DestroyTexture(pairTarget_);
+    pairTarget_ = nullptr;
+    pairTargetWidth_ = pairTargetHeight_ = 0;
     if (frame_)
         SDL_DestroyTexture(frame_);
     frame_ = nullptr;

@@ -18,7 +18,9 @@
 #include "engine/device/RenderDevice.h"
 #include "engine/device/TintCache.h"
 
+struct SDL_Color;
 struct SDL_Rect;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
@@ -73,6 +75,9 @@ class SdlRendererDevice : public RenderDevice {
     /// Destroys textures and the renderer; subclasses call it before freeing what the renderer
     /// draws into.
     void shutdown();
+    /// The surface the renderer draws into when it is not offscreen and the device owns it
+    /// (headless), which the device may then blend pictures onto itself; null otherwise.
+    virtual SDL_Surface* canvas() const { return nullptr; }
     /// A new renderer like the one given at construction, once loseTextures() has destroyed it;
     /// null when none can be made (the device then draws nothing).
     virtual SDL_Renderer* remakeRenderer() { return nullptr; }
@@ -97,6 +102,24 @@ class SdlRendererDevice : public RenderDevice {
                   const SDL_Rect& clip);
     bool drawGeometry(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
                       int indexCount);
+    // Whether pictures can be blended straight onto the canvas now (frames, not bakes, drawn).
+    bool drawingOnCanvas() const;
+    // Blends `width` x `height` `pixels` onto the canvas at (x, y) within the clip, tinted and
+    // faded by `color`, added when `additive`, as SDL's modulating blitter would.
+    bool blendOnCanvas(const std::vector<uint32_t>& pixels, int width, int height, int x, int y,
+                       SDL_Color color, bool additive);
+    // Textured triangles on the software renderer: two in a row that SDL would rasterise one by
+    // one are drawn from a bake of both where there is one; the rest go to SDL as they are.
+    bool drawGeometryPairs(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
+                           int indexCount);
+    // Draws the triangles `first` and `second` (three indices each) from a bake, after the
+    // `beforeCount` indices at `before` (the triangles SDL gets first); false, with nothing
+    // drawn, when there is no bake for them.
+    // Rasterises `six` (as TintCache::bakedTriangles takes them) into the scratch target and
+    // reads the `width` x `height` pixels back into pairPixels_; false when it cannot.
+    bool rasterisePair(SDL_Texture* sdlTex, const SDL_Vertex (&six)[6], int width, int height);
+    bool drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* texture, const int* first,
+                       const int* second, const int* before, int beforeCount, bool& drew);
     SDL_Renderer* renderer_;
     bool offscreen_;
     bool software_ = false;
@@ -116,6 +139,11 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> sequentialScratch_;
     std::vector<int> pendingScratch_;
     TintCache tints_;
+    // A render target for pairs of triangles not baked, and their pixels read back.
+    SDL_Texture* pairTarget_ = nullptr;
+    int pairTargetWidth_ = 0;
+    int pairTargetHeight_ = 0;
+    std::vector<uint32_t> pairPixels_;
 };
 
 }  // namespace eng

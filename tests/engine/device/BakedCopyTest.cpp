@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/device/HeadlessDevice.h"
+#include "engine/device/RgbaToArgb.h"
 #include "tests/engine/render/RenderTestEnv.h"
 
 namespace eng::test {
@@ -43,6 +46,21 @@ struct Look {
     Color4B color;
 };
 
+// The corners bottom-left, bottom-right, top-right, top-left (as sprites give them) of `l`
+// turned by `degrees` about its centre: in design points, or in the canvas's pixels.
+std::array<Vertex, 4> corners(const Look& l, float degrees, bool design) {
+    const float cx = (l.left + l.right) / 2, cy = (l.top + l.bottom) / 2;
+    const float c = std::cos(degrees * 3.14159265f / 180),
+                s = std::sin(degrees * 3.14159265f / 180);
+    auto at = [&](float x, float y) {
+        const float tx = cx + (x - cx) * c - (y - cy) * s, ty = cy + (x - cx) * s + (y - cy) * c;
+        return design ? Vec2{tx - 4, kCanvasH - ty} : Vec2{tx, ty};
+    };
+    return {Vertex{at(l.left, l.bottom), l.color, 0, 1},
+            Vertex{at(l.right, l.bottom), l.color, 1, 1}, Vertex{at(l.right, l.top), l.color, 1, 0},
+            Vertex{at(l.left, l.top), l.color, 0, 0}};
+}
+
 // A device with the coded texture, drawing on a letterboxed canvas (one design point per pixel,
 // the design area 4 pixels in from the left).
 struct Scene {
@@ -52,14 +70,10 @@ struct Scene {
         texture->release();
     }
 
-    Image draw(const Look& l) {
-        auto at = [](float x, float y) { return Vec2{x - 4, kCanvasH - y}; };
-        const Vertex quad[4] = {{at(l.left, l.bottom), l.color, 0, 1},
-                                {at(l.right, l.bottom), l.color, 1, 1},
-                                {at(l.right, l.top), l.color, 1, 0},
-                                {at(l.left, l.top), l.color, 0, 0}};
+    Image draw(const Look& l, float degrees = 0.f, BlendMode blend = BlendMode::Alpha) {
+        const std::array<Vertex, 4> quad = corners(l, degrees, true);
         device->beginFrame({20, 40, 60, 255});
-        device->drawTriangles(texture.get(), quad, 4, kSpriteIndices, 6, BlendMode::Alpha);
+        device->drawTriangles(texture.get(), quad.data(), 4, kSpriteIndices, 6, blend);
         device->endFrame();
         return device->readPixels();
     }
@@ -67,6 +81,50 @@ struct Scene {
     std::unique_ptr<HeadlessDevice> device;
     RefPtr<DeviceTexture> texture;
 };
+
+// What SDL's software renderer draws for the sprite's two triangles on its own, on the same
+// letterboxed canvas.
+Image sdlSight(const Look& look, float degrees, BlendMode blend) {
+    Image out;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    const Image image = codedImage(0);
+    std::vector<uint32_t> argb(static_cast<size_t>(kTexW * kTexH));
+    rgbaToArgb(image.rgba.data(), argb.data(), argb.size());
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STATIC, kTexW, kTexH)
+                                    : nullptr;
+    if (texture) {
+        SDL_UpdateTexture(texture, nullptr, argb.data(), kTexW * 4);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(
+            texture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect letterbox{4, 0, kCanvasW - 4, kCanvasH};
+        SDL_RenderSetClipRect(renderer, &letterbox);
+        SDL_Vertex v[4];
+        const std::array<Vertex, 4> quad = corners(look, degrees, false);
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = {quad[i].pos.x, quad[i].pos.y};
+            v[i].color = {quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
+            v[i].tex_coord = {quad[i].u, quad[i].v};
+        }
+        SDL_RenderGeometry(renderer, texture, v, 4, kSpriteIndices, 6);
+        SDL_RenderFlush(renderer);
+        out = solidImage(kCanvasW, kCanvasH, {});
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                             kCanvasW * 4);
+        SDL_DestroyTexture(texture);
+    }
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    return out;
+}
 
 // What a device that has never drawn the picture shows for `look` with texture pixels `salt`.
 Image firstSight(const Look& look, int salt) {
@@ -154,6 +212,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, BakedCopies, ::testing::ValuesIn(kChanges), [](c
     return name;
 });
 
+// A baked copy outlives a pause in its drawing, but not new pixels in its texture, whether they
+// come while it is shown or while it is not.
+TEST(BakedCopyKept, ShowsNewPixelsAfterAPause) {
+    RenderEnv env;
+    Scene scene;
+    const Look elsewhere{30, 20, 46, 28, {255, 255, 255, 255}};
+    struct Step {
+        Look look;
+        bool refill;  // the texture gets new pixels first
+    };
+    // Both baked, shown again after a pause, then refilled while neither is shown.
+    const Step steps[] = {{kTinted, false},  {kStretched, false}, {kTinted, false},
+                          {elsewhere, true}, {kTinted, false},    {kStretched, false}};
+    int salt = 0;
+    for (const Step& step : steps) {
+        if (step.refill) {
+            salt = 7;
+            ASSERT_TRUE(scene.device->fillTexture(*scene.texture, codedImage(salt)));
+        }
+        const Image expected = firstSight(step.look, salt);
+        for (int frame = 0; frame < 5; ++frame) {
+            SCOPED_TRACE("salt " + std::to_string(salt) + " frame " + std::to_string(frame));
+            EXPECT_LE(largestDifference(scene.draw(step.look), expected), tolerance(step.look));
+        }
+    }
+}
+
 // A particle's colour and opacity change every frame while its size on screen stays: the stretch
 // alone is baked and tinted as it is drawn, which must show exactly what stretching and tinting
 // at once shows.
@@ -171,6 +256,104 @@ TEST(BakedStretch, TintedAnewEveryFrameShowsWhatAFirstSightShows) {
         EXPECT_EQ(largestDifference(scene.draw(look), firstSight(look, 0)), 0);
     }
 }
+
+// Triangles SDL's software renderer rasterises one by one (a picture stretched over the canvas's
+// edge, a turned one) are drawn from a bake of the pair after a few frames, and rasterised apart
+// before (or when their shape changes every frame). Every frame must show byte for byte what
+// SDL's rasteriser draws for the two triangles itself, also while the pair moves by whole pixels
+// or less, and when its colour or opacity changes every frame.
+// (Every case stays over an edge or turned: an upright rectangle inside the canvas is drawn as a
+// copy on whole pixels instead, which RectangleDrawingTest covers.)
+struct PairCase {
+    std::string name;
+    Look look;
+    float degrees;
+    float stepX, stepY;  // how far it moves each frame, in pixels
+    BlendMode blend;
+    bool recolour;  // a new colour and opacity every frame
+};
+
+std::ostream& operator<<(std::ostream& out, const PairCase& c) {
+    return out << c.name;
+}
+
+constexpr Color4B kFaded{255, 255, 255, 90};
+
+const PairCase kPairs[] = {
+    {"faded, stretched past the left edge",
+     {-7, 5, 25, 21, kFaded},
+     0,
+     0,
+     0,
+     BlendMode::Alpha,
+     false},
+    {"tinted, stretched past the bottom, moving by fractions",
+     {20, 30, 52, 55, kTint},
+     0,
+     0.37f,
+     0.21f,
+     BlendMode::Alpha,
+     false},
+    {"stretched past the top, moving by whole pixels",
+     {20, -6, 60, 14, kFaded},
+     0,
+     -1,
+     0,
+     BlendMode::Alpha,
+     false},
+    {"turned and tinted, moving by fractions",
+     {14, 10, 38, 24, kTint},
+     30,
+     0.3f,
+     0.45f,
+     BlendMode::Alpha,
+     false},
+    {"turned, additive and faded", {14, 10, 38, 24, kFaded}, -20, 1, 0, BlendMode::Additive, false},
+    {"turned over the edge, a new colour every frame",
+     {-6, 20, 18, 40, kTint},
+     45,
+     0,
+     0,
+     BlendMode::Alpha,
+     true},
+    {"turned, off the canvas", {-40, 5, -12, 21, kTint}, 30, 0.5f, 0, BlendMode::Alpha, false},
+    {"white, stretched past the edge",
+     {-7, 5, 25, 21, {255, 255, 255, 255}},
+     0,
+     0.5f,
+     0,
+     BlendMode::Alpha,
+     false},
+};
+
+class BakedPairs : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(BakedPairs, ShowWhatSdlDrawsEveryFrame) {
+    const PairCase& c = GetParam();
+    RenderEnv env;
+    Scene scene;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Look look = c.look;
+        look.left += c.stepX * frame;
+        look.right += c.stepX * frame;
+        look.top += c.stepY * frame;
+        look.bottom += c.stepY * frame;
+        if (c.recolour)
+            look.color = {static_cast<uint8_t>(250 - frame * 20), 200,
+                          static_cast<uint8_t>(40 + frame * 25),
+                          static_cast<uint8_t>(240 - frame * 15)};
+        const Image expected = sdlSight(look, c.degrees, c.blend);
+        ASSERT_FALSE(expected.rgba.empty());
+        EXPECT_EQ(largestDifference(scene.draw(look, c.degrees, c.blend), expected), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BakedPairs, ::testing::ValuesIn(kPairs), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace eng::test

@@ -1,0 +1,92 @@
+// What the bake cache keeps under its bounds: a way drawn again after a pause finds its copy at
+// once, paused ways make room for new ones, and plain regions of sheets never crowd out the
+// tinted copies that gain the most.
+
+#include "engine/device/TintCache.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/device/RectangleCopy.h"
+
+namespace eng::test {
+namespace {
+
+constexpr uint32_t kFormat = SDL_PIXELFORMAT_ARGB8888;
+
+struct Renderer {
+    Renderer()
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, kFormat)),
+          renderer(SDL_CreateSoftwareRenderer(surface)),
+          sheet(SDL_CreateTexture(renderer, kFormat, SDL_TEXTUREACCESS_STATIC, 2048, 2048)) {}
+    ~Renderer() {
+        cache.clear();
+        SDL_DestroyTexture(sheet);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // `w` x `h` texels of the sheet at (x, 0), shown at `scale` times their size in `color`.
+    SDL_Texture* bake(int x, int w, int h, float scale, SDL_Color color) {
+        RectangleCopy copy;
+        copy.src = {x, 0, w, h};
+        copy.dst = {0.f, 0.f, static_cast<float>(w) * scale, static_cast<float>(h) * scale};
+        copy.color = color;
+        return cache.baked(renderer, kFormat, this, sheet, copy);
+    }
+
+    SDL_Surface* surface;
+    SDL_Renderer* renderer;
+    SDL_Texture* sheet;
+    TintCache cache;
+};
+
+constexpr SDL_Color kTint{200, 120, 255, 180};
+constexpr SDL_Color kPlain{255, 255, 255, 255};
+
+TEST(TintCache, AWayDrawnAgainAfterAPauseFindsItsCopyAtOnce) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    for (int frame = 0; frame < 4; ++frame) {
+        r.cache.beginFrame();
+        r.bake(0, 20, 20, 1.f, kTint);
+    }
+    for (int frame = 0; frame < 30; ++frame) r.cache.beginFrame();
+    EXPECT_NE(r.bake(0, 20, 20, 1.f, kTint), nullptr);
+}
+
+TEST(TintCache, PausedWaysMakeRoomForNewOnes) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    // Two stretched copies of a million pixels each cannot be held together.
+    auto bakeFor = [&](int x, int frames) {
+        SDL_Texture* baked = nullptr;
+        for (int frame = 0; frame < frames; ++frame) {
+            r.cache.beginFrame();
+            baked = r.bake(x, 500, 500, 2.f, kTint);
+        }
+        return baked;
+    };
+    ASSERT_NE(bakeFor(0, 4), nullptr);
+    r.cache.beginFrame();
+    EXPECT_NE(bakeFor(1000, 4), nullptr) << "the first, unused for a frame, had to make room";
+}
+
+TEST(TintCache, PlainRegionsOfASheetLeaveRoomForTintedCopies) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    bool tintedBaked = false;
+    for (int frame = 0; frame < 5; ++frame) {
+        r.cache.beginFrame();
+        // More plain regions than their own bound holds, drawn every frame.
+        for (int i = 0; i < 4; ++i) r.bake(i * 500, 500, 1000, 1.f, kPlain);
+        tintedBaked = r.bake(0, 600, 600, 2.f, kTint) != nullptr;
+    }
+    EXPECT_TRUE(tintedBaked);
+    EXPECT_LE(r.cache.bakedPixels(), 1536L * 1024 + 1280L * 1024);
+}
+
+}  // namespace
+}  // namespace eng::test
