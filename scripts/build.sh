@@ -19,6 +19,9 @@ if [ -f "$build/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$wanted" ]
     # stay, and only those whose commands change are built again.
     rm -f "$build/CMakeCache.txt"
     rm -f "$build/build.ninja"
+elif [ ! -f "$build/build.ninja" ]; then
+    # A configure that failed left its cache behind, options and all: start from none.
+    rm -f "$build/CMakeCache.txt"
 fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING="$testing" \
@@ -27,4 +30,4 @@ if [ ! -f "$build/build.ninja" ]; then
 elif [ "$testing" = "ON" ] && grep -q '^BUILD_TESTING:BOOL=OFF' "$build/CMakeCache.txt"; then
     cmake -S "$root" -B "$build" -DBUILD_TESTING=ON >/dev/null
 fi
-cmake --build "$build" --parallel "$(nproc)" "$@"
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "$@"
