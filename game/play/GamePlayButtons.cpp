@@ -292,6 +292,10 @@ void GamePlay::freeStalledBalls() {
     }
 }
 
+bool GamePlay::skillOffered() const {
+    return getChildByName(kSkillMenu) != nullptr;
+}
+
 void GamePlay::showSkillButton() {
     skillCountdown = kSkillSeconds;
     if (getChildByName(kSkillMenu) != nullptr)
