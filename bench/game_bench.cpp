@@ -25,6 +25,7 @@
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Sprite.h"
+#include "game/app/GameView.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameLoading.h"
 #include "game/screens/GameOver.h"
@@ -45,7 +46,6 @@ using bench::mean;
 using bench::median;
 using bench::menuRunning;
 using bench::msSince;
-using bench::playLayer;
 
 constexpr int kPlayFrames = 60 * 60;
 constexpr int kFramesPerDrawnFrame = 60;
@@ -118,14 +118,13 @@ void BM_Memory(benchmark::State& state) {
             if (std::vector<GameOver*> over = game.all<GameOver>(); !over.empty()) {
                 over.front()->restartCallBack(nullptr);
                 ++fig.games;
-            } else if (GamePlay* play = playLayer(game);
-                       play != nullptr && play->state().readyToAim == 1 &&
-                       !play->state().fireRequested && !play->state().turnOver) {
+            } else if (const GameView view(game.director()); view.mayAim()) {
                 const double degrees = angle(aimRandom);
-                game.touchDown(atAngle(play->state().aimOrigin, degrees, 60));
-                game.touchMove(atAngle(play->state().aimOrigin, degrees, 120));
-                game.touchUp(atAngle(play->state().aimOrigin, degrees, 120));
-                if (play->state().fireRequested)
+                const eng::Vec2 origin = view.launch().aimOrigin;
+                game.touchDown(atAngle(origin, degrees, 60));
+                game.touchMove(atAngle(origin, degrees, 120));
+                game.touchUp(atAngle(origin, degrees, 120));
+                if (view.volley().launching)
                     ++fig.volleys;
             }
             game.step();

@@ -36,7 +36,6 @@
 #include "engine/render/Sprite.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
-#include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 
 namespace {
@@ -343,9 +342,8 @@ class RawClone : public b2ContactListener {
 std::unique_ptr<RawClone> cloneOf(bench::BusyPlay& play, int balls) {
     GamePlay& layer = play.layer();
     auto clone = std::make_unique<RawClone>(
-        *layer.state().physicsWorld->box2dWorld(), layer.state().columns,
-        layer.state().launcher->getPositionY() + LaunchRules::kHomeMargin, play.launchPoint(),
-        static_cast<float>(layer.state().ballSpeed));
+        *layer.state().physicsWorld->box2dWorld(), layer.state().columns, layer.homeHeight(),
+        play.launchPoint(), static_cast<float>(layer.state().ballSpeed));
     for (int i = 0; i < kCloneWarmUpFrames; ++i) {
         clone->refill(balls, play);
         clone->frame();

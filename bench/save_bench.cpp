@@ -20,6 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "engine/platform/KeyValueStore.h"
+#include "game/app/GameView.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
@@ -75,11 +76,11 @@ class Volley {
 
     /// Fires a volley of kBalls up and to the side when the launcher is ready; not timed.
     void fireWhenReady() {
-        if (layer_->state().readyToAim != 1 || layer_->state().fireRequested ||
-            layer_->state().turnOver)
+        const GameView view(game_.director());
+        if (!view.mayAim())
             return;
         PlaySetUp::ownBalls(*layer_, kBalls);
-        const eng::Vec2 origin = layer_->state().aimOrigin;
+        const eng::Vec2 origin = view.launch().aimOrigin;
         const float side = (fired_++ % 2 == 0) ? 1.f : -1.f;
         game_.touchDown(origin + eng::Vec2(side * 20, 60));
         game_.touchMove(origin + eng::Vec2(side * 30, 120));

@@ -92,8 +92,23 @@ void AutoPlayer::beforeFrame() {
     if (finished())
         return;
     ++idleFrames_;
-    // The game's own state says whether a volley is out: in play and not ready to aim. Its
-    // change, either way, is progress.
+    if (givenUp())
+        return;
+    if (aimFramesLeft_ > 0) {
+        continueAim();
+        return;
+    }
+    if (closeAd())
+        return;
+    if (wait_ > 0) {
+        --wait_;
+        return;
+    }
+    actOn(GameView(engine_.director()));
+}
+
+bool AutoPlayer::givenUp() {
+    // The game's own state says whether a volley is out: in play and not ready to aim.
     const GameView seen(engine_.director());
     const bool volleyOut = seen.screen() == GameScreen::Play && !seen.mayAim();
     if (volleyOut != volleyOut_) {
@@ -104,39 +119,42 @@ void AutoPlayer::beforeFrame() {
         failure_ = "a volley has not come home after " + std::to_string(volleyFrameLimit_) +
                    " frames (game " + std::to_string(played_ + 1) + ", volley " +
                    std::to_string(volleys_) + ")";
-        return;
+        return true;
     }
     if (!volleyOut_ && idleFrames_ > waitFrameLimit_) {
         failure_ = "waited " + std::to_string(waitFrameLimit_) + " frames for " + awaited_;
-        return;
+        return true;
     }
-    if (aimFramesLeft_ > 0) {
-        --aimFramesLeft_;
-        const float t = 1.f - float(aimFramesLeft_) / float(kAimMoves);
-        const eng::Vec2 p = aimStart_ + (aimEnd_ - aimStart_) * t;
-        if (aimFramesLeft_ == 0) {
-            input_.touchUp(p);
-            ++volleys_;
-            acted();
-            wait_ = 10;
-        } else {
-            input_.touchMove(p);
-        }
-        return;
+    return false;
+}
+
+void AutoPlayer::continueAim() {
+    --aimFramesLeft_;
+    const float t = 1.f - float(aimFramesLeft_) / float(kAimMoves);
+    const eng::Vec2 p = aimStart_ + (aimEnd_ - aimStart_) * t;
+    if (aimFramesLeft_ == 0) {
+        input_.touchUp(p);
+        ++volleys_;
+        acted();
+        wait_ = 10;
+    } else {
+        input_.touchMove(p);
     }
-    // An ad covers the game: close it at once (a rewarded one then grants nothing).
-    if (auto* ad = dynamic_cast<AdOverlay*>(engine_.overlay())) {
-        const eng::Rect close = ad->closeButton();
-        const eng::Vec2 centre(close.midX(), close.midY());
-        input_.touchDown(centre);
-        input_.touchUp(centre);
-        return;
-    }
-    if (wait_ > 0) {
-        --wait_;
-        return;
-    }
-    const GameView view(engine_.director());
+}
+
+bool AutoPlayer::closeAd() {
+    // Closed at once: a rewarded ad then grants nothing.
+    auto* ad = dynamic_cast<AdOverlay*>(engine_.overlay());
+    if (ad == nullptr)
+        return false;
+    const eng::Rect close = ad->closeButton();
+    const eng::Vec2 centre(close.midX(), close.midY());
+    input_.touchDown(centre);
+    input_.touchUp(centre);
+    return true;
+}
+
+void AutoPlayer::actOn(const GameView& view) {
     const GameScreen screen = view.screen();
     if (screen == GameScreen::None)
         return;

@@ -72,6 +72,15 @@ class AutoPlayer {
     void setVolleyLimit(int volleys) { volleyLimit_ = volleys; }
 
   private:
+    // True once the run has failed (failure_ says why): a volley out, or a wait, for too long.
+    // Whether a volley is out changing, either way, counts as progress.
+    bool givenUp();
+    // The next step of the swipe under way: a move, or the release at its end.
+    void continueAim();
+    // Closes the ad covering the game, if one does; returns whether one did.
+    bool closeAd();
+    // What the screen `view` shows calls for: the replay, the play button or the next turn.
+    void actOn(const GameView& view);
     // A new game, or the next aim of the one in progress.
     void playTurn(const GameView& view);
     // Starts a swipe from a random angle inside the aim window of `launch` around its origin.

@@ -241,21 +241,17 @@ void StateDump::writeNode(JsonWriter& json, eng::Node* node) {
     json.endObject();
 }
 
-std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>& sounds,
-                             const std::vector<SavedWrite>& writes) {
-    JsonWriter json;
-    json.beginObject();
-    json.key("frames");
-    json.value(static_cast<long long>(engine.frames()));
+namespace {
 
-    eng::Director& director = engine.director();
+// Every scene of the stack, bottom first, with the game layer that names its screen.
+void writeSceneStack(JsonWriter& json, eng::Director& director) {
     json.key("sceneStack");
     json.beginArray();
     for (eng::Scene* scene : director.getSceneStack()) {
         // The game's screens are layers on plain scenes: name the scene by its game layer.
         std::string screen;
         for (eng::Node* child : scene->getChildren()) {
-            const std::string type = typeName(child);
+            const std::string type = StateDump::typeName(child);
             if (type.rfind("eng::", 0) != 0) {
                 screen = type;
                 break;
@@ -263,20 +259,16 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
         }
         json.beginObject();
         json.key("scene");
-        json.value(typeName(scene));
+        json.value(StateDump::typeName(scene));
         json.key("screen");
         json.value(screen);
         json.endObject();
     }
     json.endArray();
+}
 
-    json.key("scene");
-    if (eng::Scene* running = director.getRunningScene()) {
-        writeNode(json, running);
-    } else {
-        json.null();
-    }
-
+// The values the game's scenes hand to each other.
+void writeGameWide(JsonWriter& json) {
     const GameWideState game = GameView::gameWide();
     json.key("game");
     json.beginObject();
@@ -289,10 +281,10 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
     json.key("lastScore");
     json.value(game.lastScore);
     json.endObject();
+}
 
-    writeAudio(json, engine.audio());
-
-    // The board as the player reads it, so a host needs no knowledge of the node tree.
+// The board as the player reads it, so a host needs no knowledge of the node tree.
+void writeBoard(JsonWriter& json, eng::Director& director) {
     json.key("board");
     json.beginArray();
     for (const GameCell& cell : GameView(director).cells()) {
@@ -310,20 +302,21 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
         json.endObject();
     }
     json.endArray();
+}
 
+// The saved progress as it stands, key by key.
+void writeStore(JsonWriter& json, const eng::KeyValueStore& store) {
     json.key("saved");
     json.beginObject();
-    for (const auto& [key, value] : engine.store().entries()) {
+    for (const auto& [key, value] : store.entries()) {
         json.key(key);
         writeSaved(json, value);
     }
     json.endObject();
+}
 
-    json.key("sounds");
-    json.beginArray();
-    for (const std::string& sound : sounds) json.value(sound);
-    json.endArray();
-
+// Every write to the saved progress, in order, with its frame.
+void writeSavedWrites(JsonWriter& json, const std::vector<SavedWrite>& writes) {
     json.key("savedWrites");
     json.beginArray();
     for (const SavedWrite& write : writes) {
@@ -337,6 +330,33 @@ std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>
         json.endObject();
     }
     json.endArray();
+}
+
+}  // namespace
+
+std::string StateDump::write(eng::Engine& engine, const std::vector<std::string>& sounds,
+                             const std::vector<SavedWrite>& writes) {
+    JsonWriter json;
+    json.beginObject();
+    json.key("frames");
+    json.value(static_cast<long long>(engine.frames()));
+    eng::Director& director = engine.director();
+    writeSceneStack(json, director);
+    json.key("scene");
+    if (eng::Scene* running = director.getRunningScene()) {
+        writeNode(json, running);
+    } else {
+        json.null();
+    }
+    writeGameWide(json);
+    writeAudio(json, engine.audio());
+    writeBoard(json, director);
+    writeStore(json, engine.store());
+    json.key("sounds");
+    json.beginArray();
+    for (const std::string& sound : sounds) json.value(sound);
+    json.endArray();
+    writeSavedWrites(json, writes);
     json.endObject();
     return json.text();
 }

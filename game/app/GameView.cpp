@@ -3,13 +3,9 @@
 #include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsShape.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
-#include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/rules/LaunchRules.h"
 #include "game/rules/SkinRules.h"
@@ -22,12 +18,6 @@
 #include "game/shop/ShopMain.h"
 
 namespace {
-
-// The first shape of `node`'s physics body, or null.
-const eng::PhysicsShape* firstShape(const eng::Node* node) {
-    const auto* body = dynamic_cast<const eng::PhysicsBody*>(node->getPhysicsBody());
-    return body != nullptr ? body->getFirstShape() : nullptr;
-}
 
 // The game layer of type T among `scene`'s children, or null.
 template <class T>
@@ -123,7 +113,7 @@ GameVolley GameView::volley() const {
 
 bool GameView::skillOffered() const {
     const GamePlay* game = play();
-    return game != nullptr && game->getChildByName("skillMenu") != nullptr;
+    return game != nullptr && game->skillOffered();
 }
 
 GameLaunch GameView::launch() const {
@@ -131,8 +121,9 @@ GameLaunch GameView::launch() const {
     const GamePlay* game = play();
     if (game == nullptr)
         return l;
-    l.point = eng::Vec2(game->state().visibleSize.width / 2, LaunchRules::kBallStartY);
-    l.aimOrigin = game->state().aimOrigin;
+    const PlayState& state = game->state();
+    l.point = eng::Vec2(state.visibleSize.width / 2, LaunchRules::kBallStartY);
+    l.aimOrigin = state.aimOrigin;
     l.minDegrees = LaunchRules::kMinAimDegrees;
     l.maxDegrees = LaunchRules::kMaxAimDegrees;
     const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
@@ -141,20 +132,9 @@ GameLaunch GameView::launch() const {
     if (const eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame(skin.ball)) {
         l.ballRadius = frame->getOriginalSize().width / 2 * LaunchRules::kBallScale;
     }
-    if (game->state().wallNode != nullptr) {
-        if (const eng::PhysicsShape* shape = firstShape(game->state().wallNode)) {
-            const eng::Size size = shape->getSize();
-            const eng::Vec2 centre = game->convertToWorldSpace(
-                game->state().wallNode->getPosition() + shape->getOffset());
-            l.walls = eng::Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width,
-                                size.height);
-        }
-    }
-    if (game->state().launcher != nullptr)
-        l.homeHeight = game->state().launcher->getPositionY() + LaunchRules::kHomeMargin;
-    if (game->state().titleBar != nullptr)
-        l.aimTop =
-            game->state().visibleSize.height - game->state().titleBar->getContentSize().height;
+    l.walls = eng::Rect(game->convertToWorldSpace(state.walls.origin), state.walls.size);
+    l.homeHeight = game->homeHeight();
+    l.aimTop = state.aimTop;
     l.interval = LaunchRules::kLaunchInterval;
     return l;
 }

@@ -179,6 +179,7 @@ void GamePlay::buildHeadUpDisplay() {
     titleBar = FrameSprite::create("title_bg.png");
     const float titleHeight = titleBar->getContentSize().height;
     titleBar->setPosition(W / 2, H - titleHeight / 2);
+    aimTop = H - titleHeight;
     addChild(titleBar);
     const float titleY = titleBar->getPositionY();
 
@@ -289,14 +290,14 @@ void GamePlay::buildWalls() {
     const float H = visibleSize.height;
     // The walls span the play area between the top bar and a band of the same height at the
     // bottom; balls come home by touching them low enough.
+    const eng::Size inner(W, H - 2 * titleBar->getContentSize().height);
+    walls = eng::Rect(W / 2 - inner.width / 2, H / 2 - inner.height / 2, inner.width, inner.height);
     wallNode = eng::Sprite::create();
     wallNode->setPosition(W / 2, H / 2);
-    eng::PhysicsBody* walls = eng::PhysicsBody::createEdgeBox(
-        eng::Size(W, H - 2 * titleBar->getContentSize().height), eng::PhysicsMaterial(15, 1, 0),
-        PhysicsRules::kWallThickness);
-    walls->setContactTestBitmask(PhysicsRules::kWall.contactTest);
-    walls->setGroup(PhysicsRules::kWall.group);
-    wallNode->setPhysicsBody(walls);
+    eng::PhysicsBody* body = eng::PhysicsBody::createEdgeBox(inner, eng::PhysicsMaterial(15, 1, 0),
+                                                             PhysicsRules::kWallThickness);
+    filterBody(*body, PhysicsRules::kWall);
+    wallNode->setPhysicsBody(body);
     addChild(wallNode);
 }
 

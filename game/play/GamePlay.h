@@ -22,6 +22,7 @@
 #include "game/play/PlayState.h"
 #include "game/rules/Board.h"
 #include "game/rules/BoardRules.h"
+#include "game/rules/PhysicsRules.h"
 #include "game/rules/SkinRules.h"
 
 namespace eng {
@@ -158,6 +159,11 @@ class GamePlay : public eng::Layer, private PlayState {
 
     /// The scene's state, read-only: what tests, the game's view and the benchmarks look at.
     const PlayState& state() const { return *this; }
+    /// True while the row-clearing skill's button is on screen.
+    bool skillOffered() const;
+    /// A ball touching a wall with its centre at or below this height is home; it follows the
+    /// launcher as it hops.
+    float homeHeight() const;
 
     GamePlay() = default;
 
@@ -185,6 +191,12 @@ class GamePlay : public eng::Layer, private PlayState {
     void listenAndSchedule();
     /// Allocates an empty grid and places the starting cells (only the top row can get any).
     void initMatrix();
+    /// The number of numbered block `block` on its own label, or the idle animation of a
+    /// pickup.
+    void decorateCell(BlockSprite* block);
+    /// Puts the picture of the cell at (row, col) into the batch (onto the layer without one)
+    /// and into blockMatrix.
+    void attachCell(BlockSprite* block, int row, int col);
     /// Aim angle of `p` in degrees from aimOrigin (atan2, so -180..180).
     float aimAngle(eng::Vec2 p) const;
     /// Draws the 20 dots from (W/2, originY) through `p` onto the "sportLine" node, creating the
@@ -194,6 +206,9 @@ class GamePlay : public eng::Layer, private PlayState {
     void removeAimLines();
     /// Adds the first-game tutorial (dot, finger, text) and stores "showTutorial".
     void buildTutorial();
+    /// Launches the next ball of the requested volley with the equipped skin, towards
+    /// aimTarget; the launcher shows its firing picture.
+    void launchNextBall();
     /// Gives the launcher the equipped skin's resting frame and grants skin 2's bonus balls once
     /// per game; harmless to repeat.
     void updateMonsterSkin();
@@ -204,6 +219,8 @@ class GamePlay : public eng::Layer, private PlayState {
     void wearBlock(BlockSprite* cell, bool onBoard);
     /// A ball touched pickup `cell`: its ball or coins, once, and the pickup goes.
     void collectPickup(BlockSprite* cell, bool onBoard);
+    /// Gives `body` the filter `masks` describes.
+    static void filterBody(eng::PhysicsBody& body, const BodyMasks& masks);
     /// Plays the small burst of a destroyed block where `cell` stands; it removes itself.
     void showBlockBurst(const BlockSprite* cell);
     /// Ball `ball` touched a wall: slow-bounce nudge, and home when low enough.

@@ -47,7 +47,7 @@ bool GamePlay::isInAimWindow(eng::Vec2 p) const {
 }
 
 bool GamePlay::isInAimArea(eng::Vec2 p) const {
-    return p.y < visibleSize.height - titleBar->getContentSize().height;
+    return p.y < aimTop;
 }
 
 void GamePlay::getLineFormula(eng::Vec2 s, eng::Vec2 p, float& k, float& b) {
@@ -149,13 +149,16 @@ void GamePlay::sendBall(float) {
         updateMonsterSkin();
         return;
     }
+    launchNextBall();
+}
 
+void GamePlay::launchNextBall() {
     removeAimLines();
     readyToAim = 0;
     ballsLeft -= 1;
     hideSkillButton(0);
 
-    const Skin& skin = SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent));
+    const Skin& skin = equippedSkin();
     ballSpeed = skin.speed;
     eng::Sprite* ball = FrameSprite::create(skin.ball);
     launcher->setSpriteFrame(skin.firing);
@@ -166,10 +169,7 @@ void GamePlay::sendBall(float) {
                                                             eng::PhysicsMaterial(0, 1, 0));
     body->setDynamic(true);
     body->setGravityEnable(true);
-    body->setCategoryBitmask(PhysicsRules::kBall.category);
-    body->setCollisionBitmask(PhysicsRules::kBall.collision);
-    body->setContactTestBitmask(PhysicsRules::kBall.contactTest);
-    body->setGroup(PhysicsRules::kBall.group);
+    filterBody(*body, PhysicsRules::kBall);
     ball->setPhysicsBody(body);
 
     balls.push_back(ball);

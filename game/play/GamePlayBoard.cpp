@@ -24,6 +24,29 @@ void GamePlay::generateBlock(int row, int col) {
     placeBlock(row, col, BlockSprite::rollContent());
 }
 
+namespace {
+
+// A new cell grows in from half its size with a little overshoot.
+void popIn(BlockSprite* block) {
+    block->setScale(0.5f);
+    block->runAction(
+        eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f), eng::ScaleTo::create(0.2f, 0.9f),
+                               eng::ScaleTo::create(0.2f, 1.0f)}));
+}
+
+// The box of a cell, without its filter: a ball bounces off a numbered block's and passes
+// through a pickup's.
+eng::PhysicsBody* cellBody() {
+    eng::PhysicsBody* body = eng::PhysicsBody::createBox(
+        eng::Size(BlockSprite::getContentWidth() - PhysicsRules::kCellBodyTrim,
+                  BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim),
+        eng::PhysicsMaterial(0, 1, 0));
+    body->setDynamic(false);
+    return body;
+}
+
+}  // namespace
+
 void GamePlay::placeBlock(int row, int col, CellContent content) {
     BlockSprite* block = BlockSprite::create(row, col, content);
     if (block == nullptr) {
@@ -34,25 +57,16 @@ void GamePlay::placeBlock(int row, int col, CellContent content) {
     board.place(row, col, content);
     block->setPosition(positionOfItem(row, col));
     lowestBlockY = std::min(lowestBlockY, block->getPositionY());
+    popIn(block);
+    eng::PhysicsBody* body = cellBody();
+    filterBody(*body, block->kind == BlockKind::Number ? PhysicsRules::kNumberBlock
+                                                       : PhysicsRules::kPickup);
+    decorateCell(block);
+    block->setPhysicsBody(body);
+    attachCell(block, row, col);
+}
 
-    block->setScale(0.5f);
-    block->runAction(
-        eng::Sequence::create({eng::ScaleTo::create(0.2f, 1.1f), eng::ScaleTo::create(0.2f, 0.9f),
-                               eng::ScaleTo::create(0.2f, 1.0f)}));
-
-    const float w = BlockSprite::getContentWidth();
-    const float h = BlockSprite::getContentHeight();
-    eng::PhysicsBody* body = eng::PhysicsBody::createBox(
-        eng::Size(w - PhysicsRules::kCellBodyTrim, h + PhysicsRules::kCellBodyTrim),
-        eng::PhysicsMaterial(0, 1, 0));
-    body->setDynamic(false);
-    const BodyMasks& masks =
-        block->kind == BlockKind::Number ? PhysicsRules::kNumberBlock : PhysicsRules::kPickup;
-    body->setContactTestBitmask(masks.contactTest);
-    body->setGroup(masks.group);
-    body->setCategoryBitmask(masks.category);
-    body->setCollisionBitmask(masks.collision);
-
+void GamePlay::decorateCell(BlockSprite* block) {
     switch (block->kind) {
         case BlockKind::Number: {
             eng::Label* label = eng::Label::createWithTTF(std::to_string(block->value),
@@ -71,8 +85,9 @@ void GamePlay::placeBlock(int row, int col, CellContent content) {
                 eng::RepeatForever::create(eng::RotateBy::create(5.f, eng::Vec3(0, 360, 0))));
             break;
     }
+}
 
-    block->setPhysicsBody(body);
+void GamePlay::attachCell(BlockSprite* block, int row, int col) {
     // Without the sheet's picture there is no batch (the engine has logged it); the cells then
     // go straight onto the layer at the batch's z-order so the game still plays.
     if (blockBatch != nullptr) {

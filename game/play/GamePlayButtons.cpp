@@ -21,6 +21,7 @@
 #include "game/rules/LaunchRules.h"
 #include "game/rules/PhysicsRules.h"
 #include "game/rules/ScoreRules.h"
+#include "game/rules/VolleyRules.h"
 #include "game/services/AdService.h"
 #include "game/services/AssetNames.h"
 #include "game/services/FrameSprite.h"
@@ -41,11 +42,6 @@ constexpr const char* kSkillLabel = "skillTimeLabel";
 constexpr const char* kSpeedMenu = "upgradeSpeed";
 constexpr const char* kRecallMenu = "retriveButton";
 constexpr const char* kSkillTickKey = "hideSkillButton";
-
-// The volley check offers speed-up and recall at this tick.
-constexpr int kOfferTick = 6;
-// Seconds the skill is offered for.
-constexpr int kSkillSeconds = 5;
 
 void removeChildIfPresent(eng::Node& parent, const char* name) {
     if (parent.getChildByName(name) != nullptr)
@@ -81,8 +77,6 @@ void callBack(eng::PhysicsBody& body, float speed) {
 // pressed deeper into a numbered block (its centre inside, or wedged in the slit between two
 // columns) has had a block grown or slid over it. Cells may be sliding after an advance, so
 // the neighbours of the cell `ball` falls in are looked at by where they stand now.
-constexpr float kWedgedDepth = 3.f;
-
 bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
     const eng::Vec2 p = ball.getPosition();
     const float radius = ball.getContentSize().width * ball.getScaleX() / 2;
@@ -93,7 +87,8 @@ bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
     const PlayState& state = play.state();
     const int col = static_cast<int>(std::floor((p.x - state.boardOrigin.x) / pitch));
     const int row = static_cast<int>(std::floor((p.y - state.boardOrigin.y) / pitch));
-    const float deepSq = (radius - kWedgedDepth) * (radius - kWedgedDepth);
+    const float deepSq =
+        (radius - VolleyRules::kWedgedDepth) * (radius - VolleyRules::kWedgedDepth);
     for (int r = std::max(0, row - 1); r <= std::min(state.rows - 1, row + 1); ++r) {
         for (int c = std::max(0, col - 1); c <= std::min(state.columns - 1, col + 1); ++c) {
             const BlockSprite* cell = state.blockMatrix[static_cast<size_t>(r * state.columns + c)];
@@ -217,7 +212,7 @@ void GamePlay::showRetriveBallAndSpeedy(float) {
     if (ballsLeft != 0)
         return;
     retrieveTicks += 1;
-    if (retrieveTicks == kOfferTick) {
+    if (retrieveTicks == VolleyRules::kOfferTick) {
         const float y = launcher->getPositionY() + launcher->getContentSize().height / 2;
         const float backWidth = FrameSprite::create("tabBack.png")->getContentSize().width;
         const float fastHeight = FrameSprite::create("tapFast.png")->getContentSize().height;
@@ -245,7 +240,7 @@ void GamePlay::showRetriveBallAndSpeedy(float) {
     std::vector<float>().swap(ballHeights);
     for (eng::Sprite* ball : balls) ballHeights.push_back(ball->getPositionY());
 
-    if (retrieveTicks % 2 == 0 && ballsBelowBlocks && ballsNotRising)
+    if (VolleyRules::recallsByItself(retrieveTicks, ballsBelowBlocks, ballsNotRising))
         retriveAllBall();
 }
 
@@ -256,7 +251,8 @@ void GamePlay::upgradeSpeed() {
             eng::PhysicsBody* body = nullptr;
             const eng::Vec2 v = ballVelocity(ball, &body);
             if (body != nullptr)
-                body->setVelocity(eng::Vec2(v.x * 2, v.y * 2));
+                body->setVelocity(eng::Vec2(v.x * VolleyRules::kSpeedUpFactor,
+                                            v.y * VolleyRules::kSpeedUpFactor));
         }
     }
     removeChildIfPresent(*this, kSpeedMenu);
@@ -283,19 +279,23 @@ void GamePlay::freeStalledBalls() {
         return;
     // Flight keeps its speed between bounces, so only a ball wedged between opposite faces
     // slows down; left alone, a stopped or wedged ball would hold the volley open for good.
-    const float slowSq = static_cast<float>(ballSpeed) * static_cast<float>(ballSpeed) / 4.f;
     for (eng::Sprite* ball : balls) {
         eng::PhysicsBody* body = nullptr;
         const eng::Vec2 v = ballVelocity(ball, &body);
         if (body == nullptr || isCalledBack(*body))
             continue;
-        if (v.x * v.x + v.y * v.y < slowSq || pressedIntoANumber(*this, *ball))
+        if (VolleyRules::isStalled(v.x * v.x + v.y * v.y, static_cast<float>(ballSpeed)) ||
+            pressedIntoANumber(*this, *ball))
             callBack(*body, static_cast<float>(ballSpeed));
     }
 }
 
+bool GamePlay::skillOffered() const {
+    return getChildByName(kSkillMenu) != nullptr;
+}
+
 void GamePlay::showSkillButton() {
-    skillCountdown = kSkillSeconds;
+    skillCountdown = VolleyRules::kSkillSeconds;
     if (getChildByName(kSkillMenu) != nullptr)
         return;
 

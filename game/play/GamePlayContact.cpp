@@ -154,6 +154,17 @@ void GamePlay::showBlockBurst(const BlockSprite* cell) {
     addChild(burst, 20);
 }
 
+void GamePlay::filterBody(eng::PhysicsBody& body, const BodyMasks& masks) {
+    body.setCategoryBitmask(masks.category);
+    body.setCollisionBitmask(masks.collision);
+    body.setContactTestBitmask(masks.contactTest);
+    body.setGroup(masks.group);
+}
+
+float GamePlay::homeHeight() const {
+    return launcher->getPositionY() + LaunchRules::kHomeMargin;
+}
+
 void GamePlay::ballTouchesWall(eng::Node* ball) {
     auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
     if (body != nullptr) {

@@ -52,6 +52,11 @@ struct PlayState {
     eng::PhysicsWorld* physicsWorld = nullptr;
     /// Invisible node carrying the wall body.
     eng::Sprite* wallNode = nullptr;
+    /// Inner box of the walls in layer points: balls bounce inside it and come home at its
+    /// bottom.
+    eng::Rect walls;
+    /// Releases count only strictly below this height: the top bar's lower edge.
+    float aimTop = 0.f;
 
     // Balls and volley
     /// Balls the player owns.

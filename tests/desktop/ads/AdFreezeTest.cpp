@@ -12,9 +12,9 @@
 #include "engine/audio/headless/RecordingAudioBackend.h"
 #include "engine/core/Director.h"
 #include "engine/ui/MenuItemSprite.h"
-#include "game/app/AppStartup.h"
 #include "game/play/GamePlay.h"
 #include "game/screens/GameOver.h"
+#include "game/screens/MainMenu.h"
 #include "game/services/Macros.h"
 #include "host/AdOverlay.h"
 #include "tests/game/screens/ScreenTestSupport.h"
@@ -29,12 +29,13 @@ constexpr int kSecond = 60;
 class AdFreezeTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Macros::getInstance()->reset();
+        // The app's hooks are what an ad sends to the background and back: the game starts as
+        // every host starts it, and each test goes on from the menu to the screen it needs.
+        ASSERT_TRUE(game.launchApp());
+        ASSERT_TRUE(game.stepUntil(
+            [&] { return dynamic_cast<MainMenu*>(game.runningScene()) != nullptr; }, 600));
         Macros::getInstance()->soundOn = true;
-        // The app's hooks are what an ad sends to the background and back.
-        appStartupEntry();
         ads = std::make_unique<StandInAdService>(game.engine(), true);
-        screens_test::prepareScreens(game);
     }
     void TearDown() override {
         ads.reset();

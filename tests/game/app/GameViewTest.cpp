@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -295,6 +296,32 @@ TEST_F(GameViewTest, TheAimAreaEndsAtAimTopAndTheSkillOfferIsSeen) {
     EXPECT_FALSE(view().skillOffered());
     play->showSkillButton();
     EXPECT_TRUE(view().skillOffered());
+    // Five seconds on the clock, withdrawn at the tick after the last.
+    game.stepSeconds(5.5f);
+    EXPECT_TRUE(view().skillOffered());
+    game.stepSeconds(1.f);
+    EXPECT_FALSE(view().skillOffered());
+}
+
+TEST_F(GameViewTest, TheWallsAreTheWallBodysBoxAndTheHomeLineHopsWithTheLauncher) {
+    GamePlay* play = startGame();
+    const GameLaunch launch = view().launch();
+    const eng::PhysicsShape* walls = bodyOf(play->state().wallNode)->getFirstShape();
+    const eng::Vec2 centre = play->state().wallNode->getPosition() + walls->getOffset();
+    EXPECT_EQ(launch.walls.size, walls->getSize());
+    EXPECT_EQ(eng::Vec2(launch.walls.midX(), launch.walls.midY()), centre);
+
+    // The launcher hops in place; a ball is home by where it stands at that moment.
+    float lowest = launch.homeHeight;
+    float highest = launch.homeHeight;
+    for (int frame = 0; frame < 120; ++frame) {
+        game.step();
+        const float home = view().launch().homeHeight;
+        EXPECT_EQ(home, play->state().launcher->getPositionY() + LaunchRules::kHomeMargin);
+        lowest = std::min(lowest, home);
+        highest = std::max(highest, home);
+    }
+    EXPECT_GT(highest - lowest, 1.f);
 }
 
 TEST_F(GameViewTest, ScoreCoinsAndBallsAreThePlayersOwn) {

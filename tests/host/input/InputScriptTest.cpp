@@ -134,6 +134,8 @@ TEST(InputScriptTest, RefusesMalformedLinesNamingTheLine) {
         {h + "10 move 1 nan\n", "line 4: expected 'move X Y'"},
         {h + "ten down 1 2\n", "line 4: expected a frame number"},
         {h + "10 key space\n", "line 4: expected 'key escape'"},
+        {h + "10\n", "line 4: expected an event kind after the frame number"},
+        {h + "10 end now\n", "line 4: expected 'F end'"},
         // Only a held touch can be cancelled: before any down, and after its up.
         {h + "10 cancel 1 2\n", "line 4: 'cancel' with no finger down"},
         {h + "10 down 1 2\n11 up 1 2\n11 cancel 1 2\n", "line 6: 'cancel' with no finger down"},
