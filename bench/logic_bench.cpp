@@ -34,6 +34,7 @@
 #include "engine/physics/PhysicsShape.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Sprite.h"
+#include "game/play/BlockBump.h"
 #include "game/play/BlockSprite.h"
 #include "game/play/GamePlay.h"
 #include "game/rules/PhysicsRules.h"
@@ -53,9 +54,10 @@ constexpr int kCloneWarmUpFrames = 5;
 // the clone is taken afresh this often.
 constexpr int kFramesPerClone = 120;
 constexpr double kFrameUs = 1e6 / 60.0;
-// A destroyed block keeps its body while its closing bump (three steps of 0.02 s) plays: it goes
-// in the action update at the start of the fourth frame after the hit, before that frame's steps.
-constexpr int kClosingFrames = 4;
+// A destroyed block keeps its body while its closing bump plays: it goes in the action update at
+// the start of the first frame after the hit that begins once the bump is over (the fourth, for
+// 0.06 s), before that frame's steps.
+constexpr int kClosingFrames = static_cast<int>(BlockBump::kDuration * 60) + 1;
 
 // Frames timed together in one sample: reading the thread's clock costs about a microsecond,
 // a fifth of a 1-ball frame, and would weigh on both sides alike; from 200 balls it is lost in

@@ -10,6 +10,8 @@ class BlockBump : public eng::FiniteTimeAction {
   public:
     /// Length of each of the three parts.
     static constexpr float kPartTime = 0.02f;
+    /// Length of the whole bump, its three parts.
+    static constexpr float kDuration = 3 * kPartTime;
 
     /// A bump (autoreleased); with `removeAtEnd` the block leaves its parent (and is cleaned up)
     /// once it has played.
@@ -22,8 +24,7 @@ class BlockBump : public eng::FiniteTimeAction {
     bool isDone() const override { return done_; }
 
   private:
-    explicit BlockBump(bool removeAtEnd)
-        : FiniteTimeAction(3 * kPartTime), removeAtEnd_(removeAtEnd) {}
+    explicit BlockBump(bool removeAtEnd) : FiniteTimeAction(kDuration), removeAtEnd_(removeAtEnd) {}
     /// Takes the target's present scale as the start of part `part_`.
     void beginPart();
 

@@ -25,9 +25,6 @@
 
 namespace {
 
-// Length of a destroyed block's closing animation, its three-part bump.
-constexpr float kClosingTime = 0.06f;
-
 eng::PhysicsBody* bodyOf(eng::PhysicsShape* shape) {
     return shape != nullptr ? shape->getBody() : nullptr;
 }
@@ -115,7 +112,7 @@ void GamePlay::wearBlock(BlockSprite* cell, bool onBoard) {
             // closing animation never reaches a freed label.
             eng::RefPtr<BlockSprite> keep(cell);
             label->runAction(eng::Sequence::create(
-                {eng::DelayTime::create(kClosingTime), eng::CallFunc::create([keep] {
+                {eng::DelayTime::create(BlockBump::kDuration), eng::CallFunc::create([keep] {
                      if (keep->numberLabel != nullptr) {
                          keep->numberLabel->removeFromParent();
                          keep->numberLabel = nullptr;
