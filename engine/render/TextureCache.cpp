@@ -266,6 +266,10 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
+}
+
 void TextureCache::removeAllTextures() {
     textures_.clear();
     failed_.clear();

@@ -64,6 +64,9 @@ class TextureCache {
     void prefetchImage(const std::string& name);
     /// The cached texture of `name`, or null.
     Texture2D* getTextureForKey(const std::string& name) const;
+    /// Forgets the texture of `name`, if cached: sprites that use it keep it alive until they
+    /// go, and a later request loads it afresh. A load of it under way is left to finish.
+    void removeTextureForKey(const std::string& name);
     /// Forgets every texture and every failed name; textures still used by sprites stay alive
     /// with them. Requests under way are still served; a new one loads afresh.
     void removeAllTextures();

@@ -8,6 +8,8 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/LayerMultiplexer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -25,6 +27,21 @@ namespace {
 constexpr const char* kLayersName = "layers";
 constexpr int kItemTab = 0;
 constexpr int kCoinsPerReward = 5;
+
+// Whether `scene` is still in the director's stack: a scene popped, or a game shut down, while
+// the shop's sheet was on its way gets no shop.
+bool inSceneStack(const eng::Scene* scene) {
+    const eng::Director* director = eng::Director::getInstance();
+    if (director == nullptr) {
+        return false;
+    }
+    for (const eng::Scene* entry : director->getSceneStack()) {
+        if (entry == scene) {
+            return true;
+        }
+    }
+    return false;
+}
 
 eng::MenuItemSprite* tabButton(const char* normal, const char* pressed, int tag,
                                eng::MenuItem::Callback callback) {
@@ -45,12 +62,37 @@ eng::Scene* ShopMain::createScene() {
     eng::Sprite* background = FrameSprite::create("game_bg.png");
     background->setPosition(visible.width / 2, visible.height / 2);
     scene->addChild(background, 0);
+    if (eng::services().frames->isSpriteFramesWithFileLoaded(AssetNames::kShopSheet.plist)) {
+        return addLayerTo(scene) ? scene : nullptr;
+    }
+    // The first opening: the shop's sheet is decoded in the background behind the backdrop,
+    // and the shop comes in when it arrives, the same number of frames later on every machine.
+    eng::RefPtr<eng::Scene> waiting(scene);
+    eng::services().textures->addImageAsync(
+        AssetNames::kShopSheet.texture, [waiting](eng::Texture2D* texture) {
+            if (!inSceneStack(waiting.get())) {
+                return;
+            }
+            // Without its texture the sheet is left out, and the shop shows empty pictures.
+            if (texture != nullptr) {
+                eng::services().frames->addSpriteFramesWithFile(AssetNames::kShopSheet.plist,
+                                                                texture);
+            }
+            if (!addLayerTo(waiting.get()) && sceneOnTop(waiting.get())) {
+                // A backdrop without a back button would hold the player for good.
+                eng::Director::getInstance()->popScene();
+            }
+        });
+    return scene;
+}
+
+bool ShopMain::addLayerTo(eng::Scene* scene) {
     ShopMain* layer = ShopMain::create();
     if (layer == nullptr) {
-        return nullptr;
+        return false;
     }
     scene->addChild(layer, 0);
-    return scene;
+    return true;
 }
 
 ShopMain* ShopMain::create() {

@@ -68,13 +68,17 @@ int main(int argc, char** argv) {
     home.add(ballPictures());
     home.add(buttonPictures(fonts));
     home.add(screenPictures(fonts));
-    SpriteSheet shop(AssetNames::kShopSheet.stem);
-    // The two full-screen pictures each open a sheet, at its origin: SDL's software renderer
+    // The menu's full-screen picture opens its sheet, at its origin: SDL's software renderer
     // (2.26) draws half of a full-screen quad from the wrong place when its frame lies far
     // into a large texture. The packer puts the tallest picture of a sheet there.
-    shop.add(overlayPictures());
+    SpriteSheet shop(AssetNames::kShopSheet.stem);
     shop.add(shopPictures(fonts));
-    const std::vector<Picture> loose = loosePictures(fonts);
+    // The play screen's lattice is a file of its own, so that neither a game nor the menu needs
+    // the shop's sheet in memory.
+    std::vector<Picture> loose = loosePictures(fonts);
+    for (Picture& p : overlayPictures()) {
+        loose.push_back(std::move(p));
+    }
 
     bool ok = blocks.write(outDir) && home.write(outDir) && shop.write(outDir);
     for (const Picture& p : loose) {
