@@ -7,6 +7,8 @@
 // update come in request order. Meanwhile, once the worker knows the picture's size, the device
 // texture is made blank in an earlier update (one a frame, when the device can), so that the
 // completing update only fills it in: a big sheet's upload is then no longer one long frame.
+// A sheet (".pvr.ccz") is decoded a band of rows at a time and each band uploaded in the next
+// update, so that its pixels are never held whole beside the texture.
 
 #include <cstdint>
 #include <functional>
@@ -85,9 +87,20 @@ class TextureCache {
 
     // The load of `name` under way, started (with its due update) when there is none yet.
     std::shared_ptr<Load> startLoad(const std::string& name);
+    // Counts `load`'s due update from the delivery scheduler's present.
+    void countFromNow(Load& load) const;
+    // Starts decoding the sheet `name` on a worker a band at a time, for `load`.
+    void startBandedLoad(const std::string& name, Load& load);
     // Before the due update: makes the blank device texture once the size is known, at most
-    // one per update of `scheduler`.
+    // one per update of `scheduler`, and uploads the bands decoded so far into it.
     void prepare(Load& load, const Scheduler& scheduler);
+    // Makes `load`'s blank device texture, if the device can.
+    void makeBlank(Load& load);
+    // Uploads the bands queued for `load`'s blank texture; with `untilFinished`, every band up
+    // to the last, waiting for the worker.
+    void uploadBands(Load& load, bool untilFinished);
+    // Completes a band-by-band load: every band uploaded, or the picture taken whole.
+    Texture2D* finishBanded(const std::string& name, Load& load);
     // Uploads `load` (or takes what is cached by now), forgets it and keeps the result on it.
     Texture2D* finishLoad(const std::string& name, Load& load);
     // Uploads `image` as the texture of `key`, whose pixels `source` gives again after the device

@@ -417,3 +417,47 @@ TEST_F(TextureLoading, BigUploadsAreSpreadOverUpdatesAndShowTheirPictures) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// With the default decoder a sheet is decoded a band of rows at a time into its texture.
+class BandedSheetLoading : public TextureLoading {};
+
+TEST_F(BandedSheetLoading, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNothing) {
+    std::vector<uint8_t> bytes = makePvrCcz(solidImage(64, 300, kBlue));
+    bytes.resize(bytes.size() / 2);
+    env.write("cut.pvr.ccz", bytes);
+    env.textures().setDecoder({});
+    env.textures().addImageAsync("cut.pvr.ccz", record("cut"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(env.linesWith("cut.pvr.ccz"), 1);
+    EXPECT_EQ(env.textures().getTextureForKey("cut.pvr.ccz"), nullptr);
+}
+
+TEST_F(BandedSheetLoading, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
+    // 12 MiB of bands, three times what may wait at once, and nobody taking them.
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
+    auto cache = std::make_unique<TextureCache>(env.device(), env.assets());
+    cache->setScheduler(scheduler.get());
+    cache->prefetchImage("big.pvr.ccz");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cache.reset();
+    updates(kDue);
+    EXPECT_TRUE(deliveries.empty());
+}
+
+TEST_F(BandedSheetLoading, ABigSheetArrivesWholeWhenDue) {
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
+    env.textures().setDecoder({});
+    env.textures().addImageAsync("big.pvr.ccz", record("big"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[0].texture->getContentSizeInPixels(), (Size{2048, 1536}));
+}
+
+}  // namespace
+}  // namespace eng::test
