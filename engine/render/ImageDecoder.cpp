@@ -218,8 +218,13 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
     SDL_RWclose(rw);
     if (!loaded)
         return fail(what, std::string("PNG decode failed: ") + IMG_GetError(), error);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // A picture with an alpha channel usually comes in our byte order already: a converted copy
+    // would be one more whole picture in memory at once.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba)
         return fail(what, std::string("PNG convert failed: ") + SDL_GetError(), error);
     Image img;
