@@ -322,15 +322,17 @@ void TextureCache::startBandedLoad(const std::string& name, Load& load) {
 }
 
 void TextureCache::prepare(Load& load, const Scheduler& scheduler) {
-    if (load.finished || load.blankTried || !load.size->known.load(std::memory_order_acquire))
+    if (load.finished)
         return;
-    // One a frame: each costs about as much as the rest of a loading-screen frame.
-    const uint64_t now = scheduler.getUpdateCount();
-    if (preparedOn_ == &scheduler && preparedUpdate_ == now)
-        return;
-    preparedOn_ = &scheduler;
-    preparedUpdate_ = now;
-    makeBlank(load);
+    if (!load.blankTried && load.size->known.load(std::memory_order_acquire)) {
+        // One a frame: each costs about as much as the rest of a loading-screen frame.
+        const uint64_t now = scheduler.getUpdateCount();
+        if (preparedOn_ == &scheduler && preparedUpdate_ == now)
+            return;
+        preparedOn_ = &scheduler;
+        preparedUpdate_ = now;
+        makeBlank(load);
+    }
     uploadBands(load, false);
 }
 

@@ -354,6 +354,12 @@ class BlankNotingDevice : public RenderDevice {
     bool fillTexture(DeviceTexture& texture, const Image& image) override {
         return inner_.fillTexture(texture, image);
     }
+    std::vector<uint64_t> rowsAt;
+    bool fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
+                         const uint8_t* rgba) override {
+        rowsAt.push_back(clock_.getUpdateCount());
+        return inner_.fillTextureRows(texture, firstRow, rows, rgba);
+    }
     void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
     Size outputPixels() const override { return inner_.outputPixels(); }
     void beginFrame(Color4B clear) override { inner_.beginFrame(clear); }
@@ -447,6 +453,38 @@ TEST_F(BandedSheetLoading, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
     cache.reset();
     updates(kDue);
     EXPECT_TRUE(deliveries.empty());
+}
+
+TEST_F(BandedSheetLoading, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecode) {
+    // Four bands of 64 rows, each quarter of the picture its own colour.
+    const std::vector<uint8_t> bytes =
+        makePvrCcz(quadrantImage(64, 256, kRed, kGreen, kBlue, kWhite));
+    env.write("banded.pvr.ccz", bytes);
+    env.write("whole.pvr.ccz", bytes);
+    BlankNotingDevice device(env.device(), *scheduler, true);
+    TextureCache cache(device, env.assets());
+    cache.setScheduler(scheduler.get());
+    cache.addImageAsync("banded.pvr.ccz", record("banded"));
+    // Time for the worker to decode every band before the first update.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    ASSERT_FALSE(device.rowsAt.empty());
+    EXPECT_LT(device.rowsAt.front(), kDue) << "uploaded in the updates before it was due";
+
+    auto frameOf = [&](Texture2D* texture) {
+        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
+        sprite->setScale(0.25f);
+        sprite->setPosition(16, 16);
+        return env.render(*sprite);
+    };
+    const Image banded = frameOf(deliveries[0].texture);
+    const Image whole = frameOf(cache.addImage("whole.pvr.ccz"));
+    EXPECT_EQ(banded.rgba, whole.rgba);
+    // Design points run bottom to top: the first band is at the top.
+    EXPECT_EQ(env.at(banded, {14, 28}), kRed);
+    EXPECT_EQ(env.at(banded, {14, 4}), kBlue);
 }
 
 TEST_F(BandedSheetLoading, ABigSheetArrivesWholeWhenDue) {
