@@ -67,7 +67,7 @@ bool GameLoading::init() {
 void GameLoading::registerPlayBackground(eng::Texture2D* texture) {
     if (texture != nullptr) {
         eng::services().frames->addSpriteFrame(eng::SpriteFrame::createWholeTexture(texture),
-                                               AssetNames::kPlayBackground);
+                                               AssetNames::kPlayBackgroundFrame);
     }
 }
 

@@ -25,9 +25,11 @@ inline constexpr Sheet kSheets[] = {kBlockSheet, kMenuSheet, kShopSheet};
 inline constexpr const char* kLoadingBackground = "loading_1.png";
 inline constexpr const char* kLoadingSpinner = "loading_2.png";
 inline constexpr const char* kCoinButton = "coins_blue.png";
-/// The lattice over the play screen and under the pause and game-over screens; the loading
-/// screen registers it as a sprite frame of the same name.
-inline constexpr const char* kPlayBackground = "bg_image.png";
+/// The lattice over the play screen and under the pause and game-over screens, a picture file
+/// of its own (no sheet), which the loading screen registers as the sprite frame
+/// kPlayBackgroundFrame.
+inline constexpr const char* kPlayBackground = "bg_image.pvr.ccz";
+inline constexpr const char* kPlayBackgroundFrame = "bg_image.png";
 inline constexpr const char* kPictureFiles[] = {kLoadingBackground, kLoadingSpinner, kCoinButton,
                                                 kPlayBackground};
 

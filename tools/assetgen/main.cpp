@@ -82,7 +82,15 @@ int main(int argc, char** argv) {
 
     bool ok = blocks.write(outDir) && home.write(outDir) && shop.write(outDir);
     for (const Picture& p : loose) {
-        ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
+        if (p.name() == AssetNames::kPlayBackgroundFrame) {
+            // Big and read at start-up: as a ".pvr.ccz" it is decoded a band of rows at a time
+            // into its texture, never held whole beside it.
+            ok = writeFile(outDir + "/" + AssetNames::kPlayBackground,
+                           pvrCcz(straightRgba(p.surface()), p.width(), p.height())) &&
+                 ok;
+        } else {
+            ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
+        }
     }
     ok = writeParticles(outDir) && ok;
     ok = writeFile(outDir + "/" + AssetNames::kWindowIcon,

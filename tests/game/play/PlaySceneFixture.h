@@ -34,7 +34,7 @@ class PlaySceneTest : public ::testing::Test {
             game.show(eng::Scene::create());
         eng::services().frames->addSpriteFramesWithFile("home_page.plist");
         eng::services().frames->addSpriteFramesWithFile("shop_image.plist");
-        GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.png"));
+        GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.pvr.ccz"));
         game.show(GamePlay::createScene());
         return game.all<GamePlay>().front();
     }

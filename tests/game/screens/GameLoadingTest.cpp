@@ -33,7 +33,7 @@ class GameLoadingTest : public ::testing::Test {
     bool latticeRegistered() {
         eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame("bg_image.png");
         return frame != nullptr &&
-               frame->getTexture() == eng::services().textures->getTextureForKey("bg_image.png");
+               frame->getTexture() == eng::services().textures->getTextureForKey("bg_image.pvr.ccz");
     }
 
     GameHarness game;
@@ -71,7 +71,7 @@ TEST_F(GameLoadingTest, TheLoadingPicturesLeaveTheCacheWithTheirScreen) {
     EXPECT_EQ(textures.getTextureForKey("loading_2.png"), nullptr);
     // What the menu and the games draw stays.
     EXPECT_NE(textures.getTextureForKey("home_page.pvr.ccz"), nullptr);
-    EXPECT_NE(textures.getTextureForKey("bg_image.png"), nullptr);
+    EXPECT_NE(textures.getTextureForKey("bg_image.pvr.ccz"), nullptr);
 }
 
 TEST_F(GameLoadingTest, TheMenuSheetAndTheLatticeArriveAtTheSameUpdatesHoweverSlowTheDecoding) {

@@ -25,7 +25,7 @@ namespace screens_test {
 inline void prepareScreens(GameHarness& game) {
     game.show(eng::Scene::create());
     eng::services().frames->addSpriteFramesWithFile("home_page.plist");
-    GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.png"));
+    GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.pvr.ccz"));
     eng::services().frames->addSpriteFramesWithFile("shop_image.plist");
 }
 

@@ -272,7 +272,7 @@ TEST_F(GeneratedAssets, LoosePicturesDecodeAtTheirSizes) {
         {"loading_2.png", 0, 0},
         {"coins_blue.png", 0, 0},
         // The play screen's lattice: the screen's width, and taller than the tallest phone.
-        {"bg_image.png", 640, 1600}};
+        {"bg_image.pvr.ccz", 640, 1600}};
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
         std::string error;
