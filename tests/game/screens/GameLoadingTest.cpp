@@ -33,7 +33,8 @@ class GameLoadingTest : public ::testing::Test {
     bool latticeRegistered() {
         eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame("bg_image.png");
         return frame != nullptr &&
-               frame->getTexture() == eng::services().textures->getTextureForKey("bg_image.pvr.ccz");
+               frame->getTexture() ==
+                   eng::services().textures->getTextureForKey("bg_image.pvr.ccz");
     }
 
     GameHarness game;
