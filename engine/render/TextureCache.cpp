@@ -324,14 +324,19 @@ void TextureCache::startBandedLoad(const std::string& name, Load& load) {
 void TextureCache::prepare(Load& load, const Scheduler& scheduler) {
     if (load.finished)
         return;
-    if (!load.blankTried && load.size->known.load(std::memory_order_acquire)) {
-        // One a frame: each costs about as much as the rest of a loading-screen frame.
-        const uint64_t now = scheduler.getUpdateCount();
-        if (preparedOn_ == &scheduler && preparedUpdate_ == now)
-            return;
+    const uint64_t now = scheduler.getUpdateCount();
+    if (preparedOn_ != &scheduler || preparedUpdate_ != now) {
         preparedOn_ = &scheduler;
         preparedUpdate_ = now;
+        preparedBytes_ = 0;
+    }
+    if (!load.blankTried && load.size->known.load(std::memory_order_acquire)) {
+        // A blank texture only in an update that has done nothing else: making one costs about
+        // as much as the rest of a loading-screen frame.
+        if (preparedBytes_ > 0)
+            return;
         makeBlank(load);
+        preparedBytes_ = static_cast<size_t>(load.size->width) * load.size->height * 4;
     }
     uploadBands(load, false);
 }
@@ -347,7 +352,12 @@ void TextureCache::makeBlank(Load& load) {
 void TextureCache::uploadBands(Load& load, bool untilFinished) {
     if (!load.bands || !load.blank)
         return;
-    while (std::optional<BandQueue::Band> band = load.bands->take(untilFinished)) {
+    while (untilFinished || preparedBytes_ < kPrepareBytesPerUpdate) {
+        std::optional<BandQueue::Band> band = load.bands->take(untilFinished);
+        if (!band)
+            return;
+        if (!untilFinished)
+            preparedBytes_ += band->rgba.size();
         if (!load.bandFailed &&
             !device_.fillTextureRows(*load.blank, band->firstRow, band->rows, band->rgba.data()))
             load.bandFailed = true;

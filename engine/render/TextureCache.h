@@ -7,8 +7,9 @@
 // update come in request order. Meanwhile, once the worker knows the picture's size, the device
 // texture is made blank in an earlier update (one a frame, when the device can), so that the
 // completing update only fills it in: a big sheet's upload is then no longer one long frame.
-// A sheet (".pvr.ccz") is decoded a band of rows at a time and each band uploaded in the next
-// update, so that its pixels are never held whole beside the texture.
+// A sheet (".pvr.ccz") is decoded a band of rows at a time and the bands uploaded in the updates
+// that follow, a few megabytes an update, so that its pixels are never held whole beside the
+// texture.
 
 #include <cstdint>
 #include <functional>
@@ -91,13 +92,14 @@ class TextureCache {
     void countFromNow(Load& load) const;
     // Starts decoding the sheet `name` on a worker a band at a time, for `load`.
     void startBandedLoad(const std::string& name, Load& load);
-    // Before the due update: makes the blank device texture once the size is known, at most
-    // one per update of `scheduler`, and uploads the bands decoded so far into it.
+    // Before the due update: makes the blank device texture once the size is known, in an
+    // update of `scheduler` that has done nothing else, and uploads the bands decoded so far
+    // into it within the update's budget.
     void prepare(Load& load, const Scheduler& scheduler);
     // Makes `load`'s blank device texture, if the device can.
     void makeBlank(Load& load);
-    // Uploads the bands queued for `load`'s blank texture; with `untilFinished`, every band up
-    // to the last, waiting for the worker.
+    // Uploads the bands queued for `load`'s blank texture within the update's budget; with
+    // `untilFinished`, every band up to the last, waiting for the worker.
     void uploadBands(Load& load, bool untilFinished);
     // Completes a band-by-band load: every band uploaded, or the picture taken whole.
     Texture2D* finishBanded(const std::string& name, Load& load);
@@ -126,9 +128,13 @@ class TextureCache {
     std::unordered_set<std::string> failed_;
     // Loads not finished yet, so that a second request for a name joins the first.
     std::unordered_map<std::string, std::shared_ptr<Load>> loads_;
-    // The update in which a blank texture was last made.
+    // The update loads were last prepared in, and the bytes of blank textures made and bands
+    // uploaded in it: a few megabytes an update, so that no frame before a load is due grows
+    // long (the due update itself takes what is left).
+    static constexpr size_t kPrepareBytesPerUpdate = size_t{4} << 20;
     const Scheduler* preparedOn_ = nullptr;
     uint64_t preparedUpdate_ = 0;
+    size_t preparedBytes_ = 0;
     // Queued completions check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> self_;
 };

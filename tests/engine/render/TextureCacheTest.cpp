@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -354,10 +356,11 @@ class BlankNotingDevice : public RenderDevice {
     bool fillTexture(DeviceTexture& texture, const Image& image) override {
         return inner_.fillTexture(texture, image);
     }
-    std::vector<uint64_t> rowsAt;
+    // The update of each band uploaded, and the texture it went to.
+    std::vector<std::pair<uint64_t, const DeviceTexture*>> rowsAt;
     bool fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
                          const uint8_t* rgba) override {
-        rowsAt.push_back(clock_.getUpdateCount());
+        rowsAt.emplace_back(clock_.getUpdateCount(), &texture);
         return inner_.fillTextureRows(texture, firstRow, rows, rgba);
     }
     void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
@@ -471,7 +474,7 @@ TEST_F(BandedSheetLoading, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecod
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_NE(deliveries[0].texture, nullptr);
     ASSERT_FALSE(device.rowsAt.empty());
-    EXPECT_LT(device.rowsAt.front(), kDue) << "uploaded in the updates before it was due";
+    EXPECT_LT(device.rowsAt.front().first, kDue) << "uploaded in the updates before it was due";
 
     auto frameOf = [&](Texture2D* texture) {
         RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
@@ -485,6 +488,40 @@ TEST_F(BandedSheetLoading, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecod
     // Design points run bottom to top: the first band is at the top.
     EXPECT_EQ(env.at(banded, {14, 28}), kRed);
     EXPECT_EQ(env.at(banded, {14, 4}), kBlue);
+}
+
+TEST_F(BandedSheetLoading, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUpdate) {
+    // 8 MiB in 16 bands of 512 KiB, and a second sheet whose blank must wait its turn.
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1024, kRed)));
+    env.write("small.pvr.ccz", makePvrCcz(solidImage(64, 64, kBlue)));
+    BlankNotingDevice device(env.device(), *scheduler, true);
+    TextureCache cache(device, env.assets());
+    cache.setScheduler(scheduler.get());
+    cache.addImageAsync("big.pvr.ccz", record("big"));
+    cache.addImageAsync("small.pvr.ccz", record("small"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 2u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    ASSERT_NE(deliveries[1].texture, nullptr);
+    ASSERT_EQ(device.blankAt.size(), 2u);
+    // The big blank fills its update; the small one comes in an update with nothing before it.
+    const DeviceTexture* big = deliveries[0].texture->getDeviceTexture();
+    auto bigBandsAt = [&](uint64_t update) {
+        return std::count_if(device.rowsAt.begin(), device.rowsAt.end(), [&](const auto& entry) {
+            return entry.first == update && entry.second == big;
+        });
+    };
+    // (A worker too slow to tell a size before the due update leaves that blank to it.)
+    for (const uint64_t blank : device.blankAt) {
+        if (blank < kDue) {
+            EXPECT_EQ(bigBandsAt(blank), 0) << "blank at " << blank;
+        }
+    }
+    for (uint64_t update = 1; update < kDue; ++update) {
+        SCOPED_TRACE(update);
+        EXPECT_LE(bigBandsAt(update), 8);
+    }
 }
 
 TEST_F(BandedSheetLoading, ABigSheetArrivesWholeWhenDue) {
