@@ -431,9 +431,9 @@ namespace eng::test {
 namespace {
 
 // With the default decoder a sheet is decoded a band of rows at a time into its texture.
-class BandedSheetLoading : public TextureLoading {};
+class TextureLoadingInBands : public TextureLoading {};
 
-TEST_F(BandedSheetLoading, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNothing) {
+TEST_F(TextureLoadingInBands, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNothing) {
     std::vector<uint8_t> bytes = makePvrCcz(solidImage(64, 300, kBlue));
     bytes.resize(bytes.size() / 2);
     env.write("cut.pvr.ccz", bytes);
@@ -446,7 +446,7 @@ TEST_F(BandedSheetLoading, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNo
     EXPECT_EQ(env.textures().getTextureForKey("cut.pvr.ccz"), nullptr);
 }
 
-TEST_F(BandedSheetLoading, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
+TEST_F(TextureLoadingInBands, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
     // 12 MiB of bands, three times what may wait at once, and nobody taking them.
     env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
     auto cache = std::make_unique<TextureCache>(env.device(), env.assets());
@@ -458,7 +458,7 @@ TEST_F(BandedSheetLoading, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
     EXPECT_TRUE(deliveries.empty());
 }
 
-TEST_F(BandedSheetLoading, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecode) {
+TEST_F(TextureLoadingInBands, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecode) {
     // Four bands of 64 rows, each quarter of the picture its own colour.
     const std::vector<uint8_t> bytes =
         makePvrCcz(quadrantImage(64, 256, kRed, kGreen, kBlue, kWhite));
@@ -490,7 +490,7 @@ TEST_F(BandedSheetLoading, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecod
     EXPECT_EQ(env.at(banded, {14, 4}), kBlue);
 }
 
-TEST_F(BandedSheetLoading, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUpdate) {
+TEST_F(TextureLoadingInBands, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUpdate) {
     // 8 MiB in 16 bands of 512 KiB, and a second sheet whose blank must wait its turn.
     env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1024, kRed)));
     env.write("small.pvr.ccz", makePvrCcz(solidImage(64, 64, kBlue)));
@@ -524,7 +524,7 @@ TEST_F(BandedSheetLoading, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUpdat
     }
 }
 
-TEST_F(BandedSheetLoading, ABigSheetArrivesWholeWhenDue) {
+TEST_F(TextureLoadingInBands, ABigSheetArrivesWholeWhenDue) {
     env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
     env.textures().setDecoder({});
     env.textures().addImageAsync("big.pvr.ccz", record("big"));
