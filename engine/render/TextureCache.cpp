@@ -112,6 +112,7 @@ struct TextureCache::Load {
         if (bands)
             bands->abandon();
     }
+    std::string name;
     std::shared_future<Decoded> work;  // emptied once finished, which frees the pixels
     // Set for a sheet decoded band by band into `blank`; null when the worker decodes whole.
     std::shared_ptr<BandQueue> bands;
@@ -237,6 +238,7 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
     if (load)
         return load;
     load = std::make_shared<Load>();
+    load->name = name;
     // The worker only reads and decodes; uploading must stay on the main thread. It keeps its
     // own share of the asset source, since it may outlive the cache.
     if (!decoder_ && isSheetFile(name)) {
@@ -346,6 +348,10 @@ void TextureCache::makeBlank(Load& load) {
     if (DeviceTexture* blank = device_.createBlankTexture(load.size->width, load.size->height)) {
         load.blank = RefPtr<DeviceTexture>(blank);
         blank->release();
+        // The bands uploaded so far are gone with a lost device: it fills the texture again
+        // from the file, and the bands still to come land on the same rows.
+        if (load.bands)
+            blank->setSource(fileSource(load.name));
     }
 }
 

@@ -524,6 +524,29 @@ TEST_F(TextureLoadingInBands, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUp
     }
 }
 
+TEST_F(TextureLoadingInBands, ADeviceThatLosesItsTexturesBeforeTheDueUpdateStillGetsThePicture) {
+    const std::vector<uint8_t> bytes =
+        makePvrCcz(quadrantImage(64, 256, kRed, kGreen, kBlue, kWhite));
+    env.write("banded.pvr.ccz", bytes);
+    env.write("whole.pvr.ccz", bytes);
+    env.textures().addImageAsync("banded.pvr.ccz", record("banded"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(1);  // the blank texture, and the bands into it
+    env.device().loseTextures();
+    updates(kDue - 1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    auto frameOf = [&](Texture2D* texture) {
+        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
+        sprite->setScale(0.25f);
+        sprite->setPosition(16, 16);
+        return env.render(*sprite);
+    };
+    const Image banded = frameOf(deliveries[0].texture);
+    EXPECT_EQ(banded.rgba, frameOf(env.textures().addImage("whole.pvr.ccz")).rgba);
+    EXPECT_EQ(env.at(banded, {14, 28}), kRed);
+}
+
 TEST_F(TextureLoadingInBands, ABigSheetArrivesWholeWhenDue) {
     env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
     env.textures().setDecoder({});
