@@ -431,7 +431,16 @@ namespace eng::test {
 namespace {
 
 // With the default decoder a sheet is decoded a band of rows at a time into its texture.
-class TextureLoadingInBands : public TextureLoading {};
+class TextureLoadingInBands : public TextureLoading {
+  protected:
+    // The canvas with `texture` drawn at a quarter of its size in the middle.
+    Image frameOf(Texture2D* texture) {
+        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
+        sprite->setScale(0.25f);
+        sprite->setPosition(16, 16);
+        return env.render(*sprite);
+    }
+};
 
 TEST_F(TextureLoadingInBands, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNothing) {
     std::vector<uint8_t> bytes = makePvrCcz(solidImage(64, 300, kBlue));
@@ -476,12 +485,6 @@ TEST_F(TextureLoadingInBands, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDe
     ASSERT_FALSE(device.rowsAt.empty());
     EXPECT_LT(device.rowsAt.front().first, kDue) << "uploaded in the updates before it was due";
 
-    auto frameOf = [&](Texture2D* texture) {
-        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
-        sprite->setScale(0.25f);
-        sprite->setPosition(16, 16);
-        return env.render(*sprite);
-    };
     const Image banded = frameOf(deliveries[0].texture);
     const Image whole = frameOf(cache.addImage("whole.pvr.ccz"));
     EXPECT_EQ(banded.rgba, whole.rgba);
@@ -536,12 +539,6 @@ TEST_F(TextureLoadingInBands, ADeviceThatLosesItsTexturesBeforeTheDueUpdateStill
     updates(kDue - 1);
     ASSERT_EQ(deliveries.size(), 1u);
     ASSERT_NE(deliveries[0].texture, nullptr);
-    auto frameOf = [&](Texture2D* texture) {
-        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
-        sprite->setScale(0.25f);
-        sprite->setPosition(16, 16);
-        return env.render(*sprite);
-    };
     const Image banded = frameOf(deliveries[0].texture);
     EXPECT_EQ(banded.rgba, frameOf(env.textures().addImage("whole.pvr.ccz")).rgba);
     EXPECT_EQ(env.at(banded, {14, 28}), kRed);
