@@ -241,7 +241,9 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
     load->name = name;
     // The worker only reads and decodes; uploading must stay on the main thread. It keeps its
     // own share of the asset source, since it may outlive the cache.
-    if (!decoder_ && isSheetFile(name)) {
+    // Bands need a worker beside the main thread to take them: without threads (the browser)
+    // a sheet is decoded whole, as it is needed.
+    if (!decoder_ && kThreads && isSheetFile(name)) {
         startBandedLoad(name, *load);
         return load;
     }

@@ -7,9 +7,9 @@
 // update come in request order. Meanwhile, once the worker knows the picture's size, the device
 // texture is made blank in an earlier update (one a frame, when the device can), so that the
 // completing update only fills it in: a big sheet's upload is then no longer one long frame.
-// A sheet (".pvr.ccz") is decoded a band of rows at a time and the bands uploaded in the updates
-// that follow, a few megabytes an update, so that its pixels are never held whole beside the
-// texture.
+// Where there are threads, a sheet (".pvr.ccz") is decoded a band of rows at a time and the
+// bands uploaded in the updates that follow, a few megabytes an update, so that its pixels are
+// never held whole beside the texture.
 
 #include <cstdint>
 #include <functional>
