@@ -1,5 +1,8 @@
 #include "game/shop/ShopMain.h"
 
+#include <memory>
+#include <optional>
+
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -27,21 +30,8 @@ namespace {
 constexpr const char* kLayersName = "layers";
 constexpr int kItemTab = 0;
 constexpr int kCoinsPerReward = 5;
-
-// Whether `scene` is still in the director's stack: a scene popped, or a game shut down, while
-// the shop's sheet was on its way gets no shop.
-bool inSceneStack(const eng::Scene* scene) {
-    const eng::Director* director = eng::Director::getInstance();
-    if (director == nullptr) {
-        return false;
-    }
-    for (const eng::Scene* entry : director->getSceneStack()) {
-        if (entry == scene) {
-            return true;
-        }
-    }
-    return false;
-}
+// The backdrop's timer that waits for the shop's sheet.
+constexpr const char* kSheetWaitKey = "shopSheetWait";
 
 eng::MenuItemSprite* tabButton(const char* normal, const char* pressed, int tag,
                                eng::MenuItem::Callback callback) {
@@ -66,23 +56,30 @@ eng::Scene* ShopMain::createScene() {
         return addLayerTo(scene) ? scene : nullptr;
     }
     // The first opening: the shop's sheet is decoded in the background behind the backdrop,
-    // and the shop comes in when it arrives, the same number of frames later on every machine.
-    eng::RefPtr<eng::Scene> waiting(scene);
+    // and the shop comes in the update after it arrives, the same number of frames later on
+    // every machine. The load's callback holds no reference to the scene (the scheduler's queue
+    // would then keep it alive for good); the scene's own timer looks for the result instead.
+    auto arrival = std::make_shared<std::optional<eng::RefPtr<eng::Texture2D>>>();
     eng::services().textures->addImageAsync(
-        AssetNames::kShopSheet.texture, [waiting](eng::Texture2D* texture) {
-            if (!inSceneStack(waiting.get())) {
+        AssetNames::kShopSheet.texture,
+        [arrival](eng::Texture2D* texture) { *arrival = eng::RefPtr<eng::Texture2D>(texture); });
+    scene->schedule(
+        [scene, arrival](float) {
+            if (!arrival->has_value()) {
                 return;
             }
+            scene->unschedule(kSheetWaitKey);
             // Without its texture the sheet is left out, and the shop shows empty pictures.
-            if (texture != nullptr) {
+            if (eng::Texture2D* texture = arrival->value().get()) {
                 eng::services().frames->addSpriteFramesWithFile(AssetNames::kShopSheet.plist,
                                                                 texture);
             }
-            if (!addLayerTo(waiting.get()) && sceneOnTop(waiting.get())) {
+            if (!addLayerTo(scene) && sceneOnTop(scene)) {
                 // A backdrop without a back button would hold the player for good.
                 eng::Director::getInstance()->popScene();
             }
-        });
+        },
+        0.f, kSheetWaitKey);
     return scene;
 }
 

@@ -18,7 +18,8 @@ class ShopMain : public eng::Layer {
     /// A new scene with the background and a shop layer; the caller pushes it without a
     /// transition. Null only when the engine cannot build the layer. Until the shop's sheet is
     /// loaded, the scene holds the background alone, starts loading the sheet in the background
-    /// and gets its layer when the sheet arrives (TextureCache::addImageAsync's fixed delay).
+    /// and gets its layer in the update after the sheet arrives (TextureCache::addImageAsync's
+    /// fixed delay).
     static eng::Scene* createScene();
     /// An autoreleased, initialised layer, or null.
     static ShopMain* create();

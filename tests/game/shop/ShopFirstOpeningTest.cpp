@@ -89,7 +89,8 @@ TEST_F(ShopFirstOpening, TheShopComesAFixedNumberOfUpdatesAfterThePressHoweverSl
                 shownAt = updates();
             game.step();
         }
-        EXPECT_EQ(shownAt, beforePress + kDue);
+        // The sheet is handed over when due; the shop's layer comes in the next update.
+        EXPECT_EQ(shownAt, beforePress + kDue + 1);
         EXPECT_TRUE(eng::services().frames->isSpriteFramesWithFileLoaded(kShopPlist));
         EXPECT_NE(eng::services().frames->findSpriteFrame("banenr_shop.png"), nullptr);
     }
@@ -117,7 +118,7 @@ TEST_F(ShopFirstOpening, ABackdropGoneBeforeTheSheetArrivesGetsNoShop) {
     eng::Scene* backdrop = game.runningScene();
     ASSERT_NE(backdrop, menu);
     game.director().popScene();
-    game.step(kDue + 2);
+    game.step(kDue + 3);
     EXPECT_EQ(game.runningScene(), menu);
     EXPECT_FALSE(shopShown(game));
     // The sheet was decoded all the same: the next opening only waits an update for it.
