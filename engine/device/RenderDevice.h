@@ -60,6 +60,13 @@ class RenderDevice {
     /// Sets every pixel of `texture` (made by createBlankTexture) from `image`, of the same
     /// size; false when it cannot.
     virtual bool fillTexture(DeviceTexture& /*texture*/, const Image& /*image*/) { return false; }
+    /// Sets rows [firstRow, firstRow + rows) of `texture` (made by createBlankTexture) from
+    /// `rgba`, that many straight-alpha rows of the texture's width, for a picture decoded a
+    /// band at a time; false when it cannot.
+    virtual bool fillTextureRows(DeviceTexture& /*texture*/, int /*firstRow*/, int /*rows*/,
+                                 const uint8_t* /*rgba*/) {
+        return false;
+    }
     /// Sets how design points map to output pixels; nothing is drawn outside the design area.
     virtual void setViewport(const Letterbox& letterbox) = 0;
     /// Output size in pixels (window drawable size, or the headless canvas).

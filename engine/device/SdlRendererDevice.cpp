@@ -110,32 +110,50 @@ DeviceTexture* SdlRendererDevice::createBlankTexture(int width, int height) {
     return result;
 }
 
-bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) {
+SdlTexture* SdlRendererDevice::ownTexture(DeviceTexture& texture) {
     auto* sdl = dynamic_cast<SdlTexture*>(&texture);
-    if (!sdl || sdl->owner() != this || !sdl->sdlTexture() || image.width != sdl->pixelWidth() ||
-        image.height != sdl->pixelHeight() ||
+    if (!sdl || sdl->owner() != this || !sdl->sdlTexture())
+        return nullptr;
+    return sdl;
+}
+
+bool SdlRendererDevice::fillTexture(DeviceTexture& texture, const Image& image) {
+    SdlTexture* sdl = ownTexture(texture);
+    if (!sdl || image.width != sdl->pixelWidth() || image.height != sdl->pixelHeight() ||
         image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         Log::print(Log::Level::Error, "device", "fillTexture: not this device's texture or size");
         return false;
     }
     // Baked copies of the old pixels would be drawn in place of the new ones.
     tints_.forget(static_cast<DeviceTexture*>(sdl));
-    return upload(sdl->sdlTexture(), image);
+    return upload(sdl->sdlTexture(), image.rgba.data(), image.width, 0, image.height);
 }
 
-bool SdlRendererDevice::upload(SDL_Texture* texture, const Image& image) {
+bool SdlRendererDevice::fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
+                                        const uint8_t* rgba) {
+    SdlTexture* sdl = ownTexture(texture);
+    if (!sdl || !rgba || firstRow < 0 || rows <= 0 || rows > sdl->pixelHeight() - firstRow) {
+        Log::print(Log::Level::Error, "device",
+                   "fillTextureRows: not this device's texture or rows");
+        return false;
+    }
+    tints_.forget(static_cast<DeviceTexture*>(sdl));
+    return upload(sdl->sdlTexture(), rgba, sdl->pixelWidth(), firstRow, rows);
+}
+
+bool SdlRendererDevice::upload(SDL_Texture* texture, const uint8_t* rgba, int width, int firstRow,
+                               int rows) {
     // Converted a band of rows at a time: a second copy of a whole sheet would raise the peak
     // and, once freed, tends to stay in the process's heap. pixelFormat() is ARGB8888, the
     // words rgbaToArgb writes.
     constexpr int kBandRows = 64;
-    const size_t rowPixels = static_cast<size_t>(image.width);
-    std::vector<uint32_t> band(rowPixels * std::min(kBandRows, image.height));
-    for (int y = 0; y < image.height; y += kBandRows) {
-        const int rows = std::min(kBandRows, image.height - y);
-        rgbaToArgb(image.rgba.data() + static_cast<size_t>(y) * rowPixels * 4, band.data(),
-                   rowPixels * rows);
-        const SDL_Rect area{0, y, image.width, rows};
-        if (SDL_UpdateTexture(texture, &area, band.data(), image.width * 4) != 0) {
+    const size_t rowPixels = static_cast<size_t>(width);
+    std::vector<uint32_t> band(rowPixels * std::min(kBandRows, rows));
+    for (int y = 0; y < rows; y += kBandRows) {
+        const int count = std::min(kBandRows, rows - y);
+        rgbaToArgb(rgba + static_cast<size_t>(y) * rowPixels * 4, band.data(), rowPixels * count);
+        const SDL_Rect area{0, firstRow + y, width, count};
+        if (SDL_UpdateTexture(texture, &area, band.data(), width * 4) != 0) {
             Log::print(Log::Level::Error, "device", "fillTexture failed: %s", SDL_GetError());
             return false;
         }
@@ -604,7 +622,7 @@ void SdlRendererDevice::restoreTextures() {
             continue;
         }
         SDL_Texture* fresh = makeSdlTexture(t->pixelWidth(), t->pixelHeight());
-        if (fresh && !upload(fresh, *image)) {
+        if (fresh && !upload(fresh, image->rgba.data(), image->width, 0, image->height)) {
             SDL_DestroyTexture(fresh);
             fresh = nullptr;
         }

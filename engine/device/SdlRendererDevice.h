@@ -37,6 +37,8 @@ class SdlRendererDevice : public RenderDevice {
     DeviceTexture* createTexture(const Image& image) override;
     DeviceTexture* createBlankTexture(int width, int height) override;
     bool fillTexture(DeviceTexture& texture, const Image& image) override;
+    bool fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
+                         const uint8_t* rgba) override;
     void setViewport(const Letterbox& letterbox) override;
     Size outputPixels() const override;
     void beginFrame(Color4B clear) override;
@@ -86,8 +88,10 @@ class SdlRendererDevice : public RenderDevice {
     bool ensureFrameTarget();
     // A static texture of this device's format and settings; null, logged, on failure.
     SDL_Texture* makeSdlTexture(int width, int height);
-    // Sets every pixel of `texture`, of `image`'s size.
-    bool upload(SDL_Texture* texture, const Image& image);
+    // Sets rows [firstRow, firstRow + rows) of `texture`, `width` pixels wide, from RGBA rows.
+    bool upload(SDL_Texture* texture, const uint8_t* rgba, int width, int firstRow, int rows);
+    // This device's live texture behind `texture`, or null (logged) when it is not one.
+    SdlTexture* ownTexture(DeviceTexture& texture);
     // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
     // empty).
     void dropTextures();

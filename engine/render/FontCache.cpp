@@ -12,6 +12,10 @@ namespace eng {
 
 namespace {
 
+size_t pixelsOf(const DeviceTexture* texture) {
+    return static_cast<size_t>(texture->pixelWidth()) * texture->pixelHeight();
+}
+
 uint32_t be32(const uint8_t* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
@@ -57,6 +61,7 @@ FontCache::~FontCache() {
 
 void FontCache::clear() {
     pictures_.clear();
+    rememberedPixels_ = 0;
     generations_.clear();
     widths_.clear();
     for (auto& [key, face] : faces_) TTF_CloseFont(face);
@@ -95,17 +100,28 @@ DeviceTexture* FontCache::picture(const PictureKey& key) const {
 void FontCache::keepPicture(const PictureKey& key, DeviceTexture* texture) {
     if (!texture)
         return;
-    if (pictures_.size() >= kMaxRemembered)
+    const size_t pixels = pixelsOf(texture);
+    if (pictures_.size() >= kMaxRemembered || rememberedPixels_ + pixels > kMaxRememberedPixels) {
         pictures_.clear();
+        rememberedPixels_ = 0;
+    }
     uint64_t& newest = generations_[key.device];
     if (key.generation != newest) {
         // The older pictures were lost with the device's textures and are never asked for again.
         std::erase_if(pictures_, [&](const auto& entry) {
-            return entry.first.device == key.device && entry.first.generation != key.generation;
+            if (entry.first.device == key.device && entry.first.generation != key.generation) {
+                rememberedPixels_ -= pixelsOf(entry.second.get());
+                return true;
+            }
+            return false;
         });
         newest = key.generation;
     }
-    pictures_[key] = RefPtr<DeviceTexture>(texture);
+    RefPtr<DeviceTexture>& kept = pictures_[key];
+    if (kept)
+        rememberedPixels_ -= pixelsOf(kept.get());
+    kept = RefPtr<DeviceTexture>(texture);
+    rememberedPixels_ += pixels;
 }
 
 TTF_Font* FontCache::font(const std::string& file, int pixelSize) {

@@ -55,10 +55,14 @@ class FontCache {
         int hAlign = 0, vAlign = 0;
         bool operator==(const PictureKey&) const = default;
     };
+    /// Pixels of label pictures remembered at most (4 MiB of them): a long game's block numbers
+    /// alone once filled the entries with 19 MB of pictures nobody was showing.
+    static constexpr size_t kMaxRememberedPixels = size_t{1} << 20;
     /// A picture made before for `key`, or null.
     DeviceTexture* picture(const PictureKey& key) const;
     /// Keeps `texture` (retained) as the picture of `key`; pictures of the same device from before
-    /// it last lost its textures are let go.
+    /// it last lost its textures are let go, and all are when they pass the count or pixel bound
+    /// (labels showing them keep their own).
     void keepPicture(const PictureKey& key, DeviceTexture* texture);
 
   private:
@@ -70,6 +74,7 @@ class FontCache {
     // Both are bounded: at this many entries they are forgotten at once and fill again, which
     // costs one measurement or picture per text shown.
     static constexpr size_t kMaxRemembered = 1024;
+    size_t rememberedPixels_ = 0;
     std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
     std::unordered_map<PictureKey, RefPtr<DeviceTexture>, PictureHash> pictures_;
     std::unordered_map<const RenderDevice*, uint64_t> generations_;  // the newest kept per device

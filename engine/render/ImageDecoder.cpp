@@ -93,6 +93,96 @@ std::optional<std::string> pngChunkProblem(std::span<const uint8_t> bytes) {
     }
 }
 
+// What is wrong with ".pvr.ccz" `bytes`, found while inflating them band by band for `band`
+// (see ImageDecoder::decodePvrCczBands); nothing when they decoded whole.
+std::optional<std::string> inflatePvrBands(std::span<const uint8_t> bytes,
+                                           const ImageDecoder::SizeKnown& sized, int bandRows,
+                                           const ImageDecoder::BandReady& band) {
+    auto refuse = [](const std::string& reason) { return std::optional<std::string>(reason); };
+    if (bytes.size() < kCczHeaderSize)
+        return refuse("ccz too short for its header");
+    const uint8_t* b = bytes.data();
+    if (std::memcmp(b, "CCZ!", 4) != 0)
+        return refuse("not a ccz file (bad magic)");
+    if (be16(b + 4) != 0)
+        return refuse("unknown ccz compression type");
+    if (be16(b + 6) != 2)
+        return refuse("unsupported ccz version");
+    uint32_t total = be32(b + 12);
+    if (total < kPvrHeaderSize)
+        return refuse("ccz payload too short for a PVR");
+
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        return refuse("zlib init failed");
+    zs.next_in = const_cast<Bytef*>(b + kCczHeaderSize);
+    zs.avail_in = static_cast<uInt>(bytes.size() - kCczHeaderSize);
+    std::vector<uint8_t> pvr;
+    auto done = [&](const std::string& reason) {
+        inflateEnd(&zs);
+        return refuse(reason);
+    };
+
+    int rc = inflateInto(zs, pvr, kPvrHeaderSize);
+    if (pvr.size() < kPvrHeaderSize)
+        return done("truncated or corrupt stream (PVR header)");
+    const uint8_t* h = pvr.data();
+    if (le32(h) != kPvrVersion)
+        return done("not a PVR v3 texture");
+    if (le32(h + 4) != 0)
+        return done("PVR flags not supported (premultiplied?)");
+    if (le64(h + 8) != kPvrRgba8888)
+        return done("PVR pixel format is not RGBA8888");
+    uint32_t height = le32(h + 24);
+    uint32_t width = le32(h + 28);
+    if (width == 0 || height == 0 || width > ImageDecoder::kMaxSide ||
+        height > ImageDecoder::kMaxSide) {
+        return done("PVR size " + std::to_string(width) + "x" + std::to_string(height) +
+                    " out of range");
+    }
+    if (le32(h + 32) != 1 || le32(h + 36) != 1 || le32(h + 40) != 1 || le32(h + 44) != 1) {
+        return done("PVR depth, surfaces, faces and mipmaps must all be 1");
+    }
+    uint32_t meta = le32(h + 48);
+    if (meta > kMaxPvrMetaBytes)
+        return done("PVR metadata of " + std::to_string(meta) + " bytes is implausibly large");
+    uint64_t expected = kPvrHeaderSize + uint64_t{meta} + uint64_t{width} * height * 4;
+    if (expected != total)
+        return done("length mismatch between ccz header and PVR contents");
+    if (sized)
+        sized(static_cast<int>(width), static_cast<int>(height));
+
+    // The metadata is skipped; the pixels are inflated a band at a time into one buffer.
+    rc = inflateInto(zs, pvr, kPvrHeaderSize + meta);
+    if (pvr.size() < kPvrHeaderSize + meta)
+        return done("truncated or corrupt stream");
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const int rowsPerBand = std::clamp(bandRows, 1, static_cast<int>(height));
+    std::vector<uint8_t> rows;
+    for (int y = 0; y < static_cast<int>(height); y += rowsPerBand) {
+        const int count = std::min(rowsPerBand, static_cast<int>(height) - y);
+        rows.clear();
+        if (rc == Z_OK)
+            rc = inflateInto(zs, rows, rowBytes * count);
+        if (rows.size() < rowBytes * count)
+            return done("truncated or corrupt stream");
+        if (!band(y, count, rows.data()))
+            return done("decoding stopped");
+    }
+    if (rc != Z_STREAM_END) {
+        // The stream must end exactly here: more data means the lengths lie.
+        uint8_t extra = 0;
+        zs.next_out = &extra;
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_STREAM_END || zs.avail_out == 0) {
+            return done("stream longer than its declared length, or corrupt");
+        }
+    }
+    inflateEnd(&zs);
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
@@ -128,8 +218,13 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
     SDL_RWclose(rw);
     if (!loaded)
         return fail(what, std::string("PNG decode failed: ") + IMG_GetError(), error);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // A picture with an alpha channel usually comes in our byte order already: a converted copy
+    // would be one more whole picture in memory at once.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba)
         return fail(what, std::string("PNG convert failed: ") + SDL_GetError(), error);
     Image img;
@@ -150,87 +245,37 @@ std::optional<Image> ImageDecoder::decodePng(std::span<const uint8_t> bytes,
 std::optional<Image> ImageDecoder::decodePvrCcz(std::span<const uint8_t> bytes,
                                                 const std::string& what, std::string* error,
                                                 const SizeKnown& sized) {
-    if (bytes.size() < kCczHeaderSize)
-        return fail(what, "ccz too short for its header", error);
-    const uint8_t* b = bytes.data();
-    if (std::memcmp(b, "CCZ!", 4) != 0)
-        return fail(what, "not a ccz file (bad magic)", error);
-    if (be16(b + 4) != 0)
-        return fail(what, "unknown ccz compression type", error);
-    if (be16(b + 6) != 2)
-        return fail(what, "unsupported ccz version", error);
-    uint32_t total = be32(b + 12);
-    if (total < kPvrHeaderSize)
-        return fail(what, "ccz payload too short for a PVR", error);
-
-    z_stream zs{};
-    if (inflateInit(&zs) != Z_OK)
-        return fail(what, "zlib init failed", error);
-    zs.next_in = const_cast<Bytef*>(b + kCczHeaderSize);
-    zs.avail_in = static_cast<uInt>(bytes.size() - kCczHeaderSize);
-    std::vector<uint8_t> pvr;
-    auto done = [&](const std::string& reason) {
-        inflateEnd(&zs);
-        return fail(what, reason, error);
-    };
-
-    int rc = inflateInto(zs, pvr, kPvrHeaderSize);
-    if (pvr.size() < kPvrHeaderSize)
-        return done("truncated or corrupt stream (PVR header)");
-    const uint8_t* h = pvr.data();
-    if (le32(h) != kPvrVersion)
-        return done("not a PVR v3 texture");
-    if (le32(h + 4) != 0)
-        return done("PVR flags not supported (premultiplied?)");
-    if (le64(h + 8) != kPvrRgba8888)
-        return done("PVR pixel format is not RGBA8888");
-    uint32_t height = le32(h + 24);
-    uint32_t width = le32(h + 28);
-    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-        return done("PVR size " + std::to_string(width) + "x" + std::to_string(height) +
-                    " out of range");
-    }
-    if (le32(h + 32) != 1 || le32(h + 36) != 1 || le32(h + 40) != 1 || le32(h + 44) != 1) {
-        return done("PVR depth, surfaces, faces and mipmaps must all be 1");
-    }
-    uint32_t meta = le32(h + 48);
-    if (meta > kMaxPvrMetaBytes)
-        return done("PVR metadata of " + std::to_string(meta) + " bytes is implausibly large");
-    uint64_t expected = kPvrHeaderSize + uint64_t{meta} + uint64_t{width} * height * 4;
-    if (expected != total)
-        return done("length mismatch between ccz header and PVR contents");
-    if (sized)
-        sized(static_cast<int>(width), static_cast<int>(height));
-
-    // The metadata is skipped; the pixels are inflated straight into the image.
-    rc = inflateInto(zs, pvr, kPvrHeaderSize + meta);
-    if (pvr.size() < kPvrHeaderSize + meta)
-        return done("truncated or corrupt stream");
     Image img;
-    img.width = static_cast<int>(width);
-    img.height = static_cast<int>(height);
-    const size_t pixelBytes = static_cast<size_t>(width) * height * 4;
-    // Room for the whole picture at once (growing copies it over and over and touches twice the
-    // memory), but no more than the stream can inflate to: zlib expands at most about 1032 to
-    // 1, so a tiny stream claiming a huge picture gets a small reservation.
-    constexpr size_t kMaxInflateRatio = 1032;
-    img.rgba.reserve(std::min(pixelBytes, zs.avail_in * kMaxInflateRatio + (size_t{1} << 16)));
-    if (rc == Z_OK)
-        rc = inflateInto(zs, img.rgba, pixelBytes);
-    if (img.rgba.size() < pixelBytes)
-        return done("truncated or corrupt stream");
-    if (rc != Z_STREAM_END) {
-        // The stream must end exactly here: more data means the lengths lie.
-        uint8_t extra = 0;
-        zs.next_out = &extra;
-        zs.avail_out = 1;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_STREAM_END || zs.avail_out == 0) {
-            return done("stream longer than its declared length, or corrupt");
-        }
-    }
-    inflateEnd(&zs);
+    auto size = [&](int width, int height) {
+        img.width = width;
+        img.height = height;
+        // Room for the whole picture at once (growing copies it over and over and touches
+        // twice the memory), but no more than the stream can inflate to: zlib expands at most
+        // about 1032 to 1, so a tiny stream claiming a huge picture gets a small reservation.
+        constexpr size_t kMaxInflateRatio = 1032;
+        const size_t pixelBytes = static_cast<size_t>(width) * height * 4;
+        img.rgba.reserve(std::min(pixelBytes, bytes.size() * kMaxInflateRatio + (size_t{1} << 16)));
+        if (sized)
+            sized(width, height);
+    };
+    auto band = [&](int, int rows, const uint8_t* rgba) {
+        img.rgba.insert(img.rgba.end(), rgba, rgba + static_cast<size_t>(rows) * img.width * 4);
+        return true;
+    };
+    constexpr int kBandRows = 64;
+    if (std::optional<std::string> problem = inflatePvrBands(bytes, size, kBandRows, band))
+        return fail(what, *problem, error);
     return img;
+}
+
+bool ImageDecoder::decodePvrCczBands(std::span<const uint8_t> bytes, const std::string& what,
+                                     std::string* error, const SizeKnown& sized, int bandRows,
+                                     const BandReady& band) {
+    if (std::optional<std::string> problem = inflatePvrBands(bytes, sized, bandRows, band)) {
+        fail(what, *problem, error);
+        return false;
+    }
+    return true;
 }
 
 std::optional<Image> ImageDecoder::decodeBytes(std::span<const uint8_t> bytes,

@@ -37,6 +37,16 @@ class ImageDecoder {
                                              const std::string& what = "pvr.ccz",
                                              std::string* error = nullptr,
                                              const SizeKnown& sized = {});
+    /// Gets rows [firstRow, firstRow + rows) of the picture, straight-alpha RGBA, valid during
+    /// the call only; false stops the decoding.
+    using BandReady = std::function<bool(int firstRow, int rows, const uint8_t* rgba)>;
+    /// Decodes ".pvr.ccz" bytes a band of at most `bandRows` rows at a time, top to bottom, so
+    /// that the whole picture is never held here: `sized` once the header is checked, then
+    /// `band` for each band. False on failure (as decodePvrCcz, possibly after some bands) or
+    /// when `band` stopped it, with a reason in `error` if given.
+    static bool decodePvrCczBands(std::span<const uint8_t> bytes, const std::string& what,
+                                  std::string* error, const SizeKnown& sized, int bandRows,
+                                  const BandReady& band);
     /// Decodes bytes by the extension of `name` (".pvr.ccz", otherwise PNG).
     static std::optional<Image> decodeBytes(std::span<const uint8_t> bytes, const std::string& name,
                                             std::string* error = nullptr,

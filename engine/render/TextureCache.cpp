@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <new>
 #include <optional>
 
@@ -21,7 +24,79 @@ namespace {
 struct Decoded {
     std::optional<Image> image;
     std::string error;
+    bool streamed = false;  // the pixels went through a BandQueue instead of `image`
+    bool ok = false;        // a streamed decode that ended well
 };
+
+// The bands of a sheet decoded on the worker on their way to the main thread, which uploads
+// them into the texture made blank ahead. Bounded in bytes, so that a big sheet is never whole
+// in memory beside its texture: the worker waits for room.
+class BandQueue {
+  public:
+    struct Band {
+        int firstRow = 0;
+        int rows = 0;
+        std::vector<uint8_t> rgba;
+    };
+
+    // Worker: adds a band, waiting while the queue is full; false once nobody will take it.
+    bool push(int firstRow, int rows, const uint8_t* rgba, size_t bytes) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock,
+                      [&] { return abandoned_ || bands_.empty() || bytes_ + bytes <= kMaxBytes; });
+        if (abandoned_)
+            return false;
+        bands_.push_back({firstRow, rows, std::vector<uint8_t>(rgba, rgba + bytes)});
+        bytes_ += bytes;
+        changed_.notify_all();
+        return true;
+    }
+    // Worker: no more bands will come.
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        finished_ = true;
+        changed_.notify_all();
+    }
+    // Main thread: the first band waiting; with `wait`, the next one to come until the worker
+    // finishes. None when there is none now (or, waiting, any more).
+    std::optional<Band> take(bool wait) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (wait)
+            changed_.wait(lock, [&] { return finished_ || !bands_.empty(); });
+        if (bands_.empty())
+            return std::nullopt;
+        Band band = std::move(bands_.front());
+        bands_.pop_front();
+        bytes_ -= band.rgba.size();
+        changed_.notify_all();
+        return band;
+    }
+    // Main thread: nobody will take the bands; the worker stops at its next one.
+    void abandon() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        abandoned_ = true;
+        bands_.clear();
+        bytes_ = 0;
+        changed_.notify_all();
+    }
+
+  private:
+    // A quarter or so of a 2048 x 1608 sheet: the worker then never waits long for the main
+    // thread, which uploads what is queued once an update.
+    static constexpr size_t kMaxBytes = size_t{4} << 20;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Band> bands_;
+    size_t bytes_ = 0;
+    bool finished_ = false;
+    bool abandoned_ = false;
+};
+
+bool isSheetFile(const std::string& name) {
+    const std::string suffix = ".pvr.ccz";
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 // Written once by the worker as soon as the header is read; polled by the main thread.
 struct SizeNote {
@@ -33,7 +108,15 @@ struct SizeNote {
 }  // namespace
 
 struct TextureCache::Load {
+    ~Load() {
+        if (bands)
+            bands->abandon();
+    }
+    std::string name;
     std::shared_future<Decoded> work;  // emptied once finished, which frees the pixels
+    // Set for a sheet decoded band by band into `blank`; null when the worker decodes whole.
+    std::shared_ptr<BandQueue> bands;
+    bool bandFailed = false;  // a band could not be uploaded
     std::shared_ptr<SizeNote> size = std::make_shared<SizeNote>();
     // Schedulers are compared, never followed: a request through another scheduler counts
     // from its own present.
@@ -155,8 +238,15 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
     if (load)
         return load;
     load = std::make_shared<Load>();
+    load->name = name;
     // The worker only reads and decodes; uploading must stay on the main thread. It keeps its
     // own share of the asset source, since it may outlive the cache.
+    // Bands need a worker beside the main thread to take them: without threads (the browser)
+    // a sheet is decoded whole, as it is needed.
+    if (!decoder_ && kThreads && isSheetFile(name)) {
+        startBandedLoad(name, *load);
+        return load;
+    }
     Decoder decode = decoder_;
     if (!decode) {
         decode = [assets = assets_.share()](const std::string& file, std::string* error,
@@ -186,27 +276,129 @@ std::shared_ptr<TextureCache::Load> TextureCache::startLoad(const std::string& n
                      }
                      return d;
                  }).share();
-    if (Scheduler* scheduler = deliveryScheduler()) {
-        load->startedOn = scheduler;
-        load->dueUpdate = scheduler->getUpdateCount() + kDeliveryUpdates;
-    }
+    countFromNow(*load);
     return load;
 }
 
+void TextureCache::countFromNow(Load& load) const {
+    if (Scheduler* scheduler = deliveryScheduler()) {
+        load.startedOn = scheduler;
+        load.dueUpdate = scheduler->getUpdateCount() + kDeliveryUpdates;
+    }
+}
+
+void TextureCache::startBandedLoad(const std::string& name, Load& load) {
+    load.bands = std::make_shared<BandQueue>();
+    constexpr std::launch launch = kThreads ? std::launch::async : std::launch::deferred;
+    load.work =
+        std::async(launch, [assets = assets_.share(), name, size = load.size, bands = load.bands] {
+            if constexpr (kThreads)
+                giveWayToOtherThreads();
+            Decoded d;
+            d.streamed = true;
+            try {
+                std::string why;
+                std::optional<std::vector<uint8_t>> bytes = assets->read(name, why);
+                if (!bytes) {
+                    d.error = name + ": cannot read file: " + why;
+                } else {
+                    auto sized = [&size](int width, int height) {
+                        size->width = width;
+                        size->height = height;
+                        size->known.store(true, std::memory_order_release);
+                    };
+                    auto band = [&](int firstRow, int rows, const uint8_t* rgba) {
+                        const size_t bytes = static_cast<size_t>(rows) * size->width * 4;
+                        return bands->push(firstRow, rows, rgba, bytes);
+                    };
+                    constexpr int kBandRows = 64;
+                    d.ok = ImageDecoder::decodePvrCczBands(*bytes, name, &d.error, sized, kBandRows,
+                                                           band);
+                }
+            } catch (const std::bad_alloc&) {
+                d.ok = false;
+                d.error = "out of memory";
+            }
+            bands->finish();
+            return d;
+        }).share();
+    countFromNow(load);
+}
+
 void TextureCache::prepare(Load& load, const Scheduler& scheduler) {
-    if (load.finished || load.blankTried || !load.size->known.load(std::memory_order_acquire))
+    if (load.finished)
         return;
-    // One a frame: each costs about as much as the rest of a loading-screen frame.
     const uint64_t now = scheduler.getUpdateCount();
-    if (preparedOn_ == &scheduler && preparedUpdate_ == now)
-        return;
-    preparedOn_ = &scheduler;
-    preparedUpdate_ = now;
+    if (preparedOn_ != &scheduler || preparedUpdate_ != now) {
+        preparedOn_ = &scheduler;
+        preparedUpdate_ = now;
+        preparedBytes_ = 0;
+    }
+    if (!load.blankTried && load.size->known.load(std::memory_order_acquire)) {
+        // A blank texture only in an update that has done nothing else: making one costs about
+        // as much as the rest of a loading-screen frame.
+        if (preparedBytes_ > 0)
+            return;
+        makeBlank(load);
+        preparedBytes_ = static_cast<size_t>(load.size->width) * load.size->height * 4;
+    }
+    uploadBands(load, false);
+}
+
+void TextureCache::makeBlank(Load& load) {
     load.blankTried = true;
     if (DeviceTexture* blank = device_.createBlankTexture(load.size->width, load.size->height)) {
         load.blank = RefPtr<DeviceTexture>(blank);
         blank->release();
+        // The bands uploaded so far are gone with a lost device: it fills the texture again
+        // from the file, and the bands still to come land on the same rows.
+        if (load.bands)
+            blank->setSource(fileSource(load.name));
     }
+}
+
+void TextureCache::uploadBands(Load& load, bool untilFinished) {
+    if (!load.bands || !load.blank)
+        return;
+    while (untilFinished || preparedBytes_ < kPrepareBytesPerUpdate) {
+        std::optional<BandQueue::Band> band = load.bands->take(untilFinished);
+        if (!band)
+            return;
+        if (!untilFinished)
+            preparedBytes_ += band->rgba.size();
+        if (!load.bandFailed &&
+            !device_.fillTextureRows(*load.blank, band->firstRow, band->rows, band->rgba.data()))
+            load.bandFailed = true;
+    }
+}
+
+Texture2D* TextureCache::finishBanded(const std::string& name, Load& load) {
+    // The size is known once a band has come (the worker may not even have begun before).
+    std::optional<BandQueue::Band> first = load.bands->take(true);
+    if (first && !load.blank)
+        makeBlank(load);
+    std::optional<Image> whole;
+    if (first && load.blank) {
+        if (!device_.fillTextureRows(*load.blank, first->firstRow, first->rows, first->rgba.data()))
+            load.bandFailed = true;
+        uploadBands(load, true);
+    } else if (first) {
+        // A device without two-step uploads gets the picture whole after all.
+        whole.emplace();
+        whole->width = load.size->width;
+        whole->height = load.size->height;
+        whole->rgba = std::move(first->rgba);
+        while (std::optional<BandQueue::Band> band = load.bands->take(true))
+            whole->rgba.insert(whole->rgba.end(), band->rgba.begin(), band->rgba.end());
+    }
+    const Decoded& d = load.work.get();
+    if (!d.ok)
+        return reportFailure(name, d.error);
+    if (whole)
+        return upload(*whole, name, fileSource(name));
+    if (!load.blank || load.bandFailed)
+        return reportFailure(name, name + ": upload failed");
+    return keep(*load.blank, name, fileSource(name));
 }
 
 Texture2D* TextureCache::finishLoad(const std::string& name, Load& load) {
@@ -215,7 +407,9 @@ Texture2D* TextureCache::finishLoad(const std::string& name, Load& load) {
     if (auto it = loads_.find(name); it != loads_.end() && it->second.get() == &load)
         loads_.erase(it);
     Texture2D* texture = getTextureForKey(name);
-    if (!texture) {
+    if (!texture && load.bands) {
+        texture = finishBanded(name, load);
+    } else if (!texture) {
         const Decoded& d = load.work.get();
         if (!d.image) {
             texture = reportFailure(name, d.error);
@@ -226,6 +420,10 @@ Texture2D* TextureCache::finishLoad(const std::string& name, Load& load) {
         } else {
             texture = upload(*d.image, name, fileSource(name));
         }
+    }
+    if (load.bands) {
+        // Taken already, or never to be (the name was cached meanwhile): the worker stops.
+        load.bands->abandon();
     }
     load.work = {};
     load.blank = {};
@@ -264,6 +462,10 @@ void TextureCache::prefetchImage(const std::string& name) {
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTextureForKey(const std::string& name) {
+    textures_.erase(name);
 }
 
 void TextureCache::removeAllTextures() {

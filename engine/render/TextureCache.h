@@ -7,6 +7,9 @@
 // update come in request order. Meanwhile, once the worker knows the picture's size, the device
 // texture is made blank in an earlier update (one a frame, when the device can), so that the
 // completing update only fills it in: a big sheet's upload is then no longer one long frame.
+// Where there are threads, a sheet (".pvr.ccz") is decoded a band of rows at a time and the
+// bands uploaded in the updates that follow, a few megabytes an update, so that its pixels are
+// never held whole beside the texture.
 
 #include <cstdint>
 #include <functional>
@@ -64,6 +67,9 @@ class TextureCache {
     void prefetchImage(const std::string& name);
     /// The cached texture of `name`, or null.
     Texture2D* getTextureForKey(const std::string& name) const;
+    /// Forgets the texture of `name`, if cached: sprites that use it keep it alive until they
+    /// go, and a later request loads it afresh. A load of it under way is left to finish.
+    void removeTextureForKey(const std::string& name);
     /// Forgets every texture and every failed name; textures still used by sprites stay alive
     /// with them. Requests under way are still served; a new one loads afresh.
     void removeAllTextures();
@@ -82,9 +88,21 @@ class TextureCache {
 
     // The load of `name` under way, started (with its due update) when there is none yet.
     std::shared_ptr<Load> startLoad(const std::string& name);
-    // Before the due update: makes the blank device texture once the size is known, at most
-    // one per update of `scheduler`.
+    // Counts `load`'s due update from the delivery scheduler's present.
+    void countFromNow(Load& load) const;
+    // Starts decoding the sheet `name` on a worker a band at a time, for `load`.
+    void startBandedLoad(const std::string& name, Load& load);
+    // Before the due update: makes the blank device texture once the size is known, in an
+    // update of `scheduler` that has done nothing else, and uploads the bands decoded so far
+    // into it within the update's budget.
     void prepare(Load& load, const Scheduler& scheduler);
+    // Makes `load`'s blank device texture, if the device can.
+    void makeBlank(Load& load);
+    // Uploads the bands queued for `load`'s blank texture within the update's budget; with
+    // `untilFinished`, every band up to the last, waiting for the worker.
+    void uploadBands(Load& load, bool untilFinished);
+    // Completes a band-by-band load: every band uploaded, or the picture taken whole.
+    Texture2D* finishBanded(const std::string& name, Load& load);
     // Uploads `load` (or takes what is cached by now), forgets it and keeps the result on it.
     Texture2D* finishLoad(const std::string& name, Load& load);
     // Uploads `image` as the texture of `key`, whose pixels `source` gives again after the device
@@ -110,9 +128,13 @@ class TextureCache {
     std::unordered_set<std::string> failed_;
     // Loads not finished yet, so that a second request for a name joins the first.
     std::unordered_map<std::string, std::shared_ptr<Load>> loads_;
-    // The update in which a blank texture was last made.
+    // The update loads were last prepared in, and the bytes of blank textures made and bands
+    // uploaded in it: a few megabytes an update, so that no frame before a load is due grows
+    // long (the due update itself takes what is left).
+    static constexpr size_t kPrepareBytesPerUpdate = size_t{4} << 20;
     const Scheduler* preparedOn_ = nullptr;
     uint64_t preparedUpdate_ = 0;
+    size_t preparedBytes_ = 0;
     // Queued completions check this before touching the cache, which may be gone by then.
     std::shared_ptr<TextureCache*> self_;
 };

@@ -20,6 +20,7 @@
 #include "engine/core/Touch.h"
 #include "engine/device/HeadlessDevice.h"
 #include "engine/device/SdlWindowDevice.h"
+#include "engine/platform/AllocatorSettings.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
@@ -60,6 +61,7 @@ struct Engine::TouchTable {
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), touches_(std::make_unique<TouchTable>()) {
+    returnBigBlocksWhenFreed();
     log_ = std::make_unique<Log>();
     services().log = log_.get();
 

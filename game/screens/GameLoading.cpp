@@ -5,6 +5,7 @@
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/services/AssetNames.h"
@@ -58,9 +59,16 @@ bool GameLoading::init() {
     textures->addImageAsync(AssetNames::kMenuSheet.texture,
                             [this](eng::Texture2D* texture) { loadingCallBack(texture); });
     // Decoded side by side with the menu sheet, so that loadingCallBack's request finds it ready
-    // instead of starting a second wait.
-    textures->prefetchImage(AssetNames::kShopSheet.texture);
+    // instead of starting a second wait. The shop's sheet waits for the shop.
+    textures->prefetchImage(AssetNames::kPlayBackground);
     return true;
+}
+
+void GameLoading::registerPlayBackground(eng::Texture2D* texture) {
+    if (texture != nullptr) {
+        eng::services().frames->addSpriteFrame(eng::SpriteFrame::createWholeTexture(texture),
+                                               AssetNames::kPlayBackgroundFrame);
+    }
 }
 
 void GameLoading::loadingCallBack(eng::Texture2D* texture) {
@@ -73,11 +81,16 @@ void GameLoading::loadingCallBack(eng::Texture2D* texture) {
     }
 
     eng::services().textures->addImageAsync(
-        AssetNames::kShopSheet.texture, [this](eng::Texture2D* texture) { loadingAfter(texture); });
+        AssetNames::kPlayBackground, [this](eng::Texture2D* texture) { loadingAfter(texture); });
 }
 
 void GameLoading::loadingAfter(eng::Texture2D* texture) {
-    registerSheet(AssetNames::kShopSheet.plist, texture);
+    registerPlayBackground(texture);
+    // This screen's own pictures are shown once: its sprites keep them for the fade, and the
+    // cache lets them go with the scene.
+    eng::TextureCache* textures = eng::services().textures;
+    textures->removeTextureForKey(AssetNames::kLoadingBackground);
+    textures->removeTextureForKey(AssetNames::kLoadingSpinner);
     Macros::getInstance()->soundOn = true;
     GameFlow::showMenu();
 }

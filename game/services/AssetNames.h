@@ -15,9 +15,9 @@ struct Sheet {
 
 /// The board cells' sheet.
 inline constexpr Sheet kBlockSheet{"rectange", "rectange.plist", "rectange.pvr.ccz"};
-/// The sheet of the menus and the play screen, loaded first.
+/// The sheet of the menus and the play screen, loaded by the loading screen.
 inline constexpr Sheet kMenuSheet{"home_page", "home_page.plist", "home_page.pvr.ccz"};
-/// The shop's sheet, loaded second.
+/// The shop's sheet, loaded when the shop first opens.
 inline constexpr Sheet kShopSheet{"shop_image", "shop_image.plist", "shop_image.pvr.ccz"};
 inline constexpr Sheet kSheets[] = {kBlockSheet, kMenuSheet, kShopSheet};
 
@@ -25,7 +25,13 @@ inline constexpr Sheet kSheets[] = {kBlockSheet, kMenuSheet, kShopSheet};
 inline constexpr const char* kLoadingBackground = "loading_1.png";
 inline constexpr const char* kLoadingSpinner = "loading_2.png";
 inline constexpr const char* kCoinButton = "coins_blue.png";
-inline constexpr const char* kPictureFiles[] = {kLoadingBackground, kLoadingSpinner, kCoinButton};
+/// The lattice over the play screen and under the pause and game-over screens, a picture file
+/// of its own (no sheet), which the loading screen registers as the sprite frame
+/// kPlayBackgroundFrame.
+inline constexpr const char* kPlayBackground = "bg_image.pvr.ccz";
+inline constexpr const char* kPlayBackgroundFrame = "bg_image.png";
+inline constexpr const char* kPictureFiles[] = {kLoadingBackground, kLoadingSpinner, kCoinButton,
+                                                kPlayBackground};
 
 /// The window's icon, the program's own drawn at 128 px.
 inline constexpr const char* kWindowIcon = "window_icon.png";

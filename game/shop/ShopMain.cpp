@@ -1,5 +1,8 @@
 #include "game/shop/ShopMain.h"
 
+#include <memory>
+#include <optional>
+
 #include "engine/base/Services.h"
 #include "engine/core/Actions.h"
 #include "engine/core/Director.h"
@@ -8,6 +11,8 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/ParticleSystemQuad.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/LayerMultiplexer.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItemSprite.h"
@@ -25,6 +30,8 @@ namespace {
 constexpr const char* kLayersName = "layers";
 constexpr int kItemTab = 0;
 constexpr int kCoinsPerReward = 5;
+// The backdrop's timer that waits for the shop's sheet.
+constexpr const char* kSheetWaitKey = "shopSheetWait";
 
 eng::MenuItemSprite* tabButton(const char* normal, const char* pressed, int tag,
                                eng::MenuItem::Callback callback) {
@@ -45,12 +52,44 @@ eng::Scene* ShopMain::createScene() {
     eng::Sprite* background = FrameSprite::create("game_bg.png");
     background->setPosition(visible.width / 2, visible.height / 2);
     scene->addChild(background, 0);
+    if (eng::services().frames->isSpriteFramesWithFileLoaded(AssetNames::kShopSheet.plist)) {
+        return addLayerTo(scene) ? scene : nullptr;
+    }
+    // The first opening: the shop's sheet is decoded in the background behind the backdrop,
+    // and the shop comes in the update after it arrives, the same number of frames later on
+    // every machine. The load's callback holds no reference to the scene (the scheduler's queue
+    // would then keep it alive for good); the scene's own timer looks for the result instead.
+    auto arrival = std::make_shared<std::optional<eng::RefPtr<eng::Texture2D>>>();
+    eng::services().textures->addImageAsync(
+        AssetNames::kShopSheet.texture,
+        [arrival](eng::Texture2D* texture) { *arrival = eng::RefPtr<eng::Texture2D>(texture); });
+    scene->schedule(
+        [scene, arrival](float) {
+            if (!arrival->has_value()) {
+                return;
+            }
+            scene->unschedule(kSheetWaitKey);
+            // Without its texture the sheet is left out, and the shop shows empty pictures.
+            if (eng::Texture2D* texture = arrival->value().get()) {
+                eng::services().frames->addSpriteFramesWithFile(AssetNames::kShopSheet.plist,
+                                                                texture);
+            }
+            if (!addLayerTo(scene) && sceneOnTop(scene)) {
+                // A backdrop without a back button would hold the player for good.
+                eng::Director::getInstance()->popScene();
+            }
+        },
+        0.f, kSheetWaitKey);
+    return scene;
+}
+
+bool ShopMain::addLayerTo(eng::Scene* scene) {
     ShopMain* layer = ShopMain::create();
     if (layer == nullptr) {
-        return nullptr;
+        return false;
     }
     scene->addChild(layer, 0);
-    return scene;
+    return true;
 }
 
 ShopMain* ShopMain::create() {

@@ -16,7 +16,10 @@ class Scene;
 class ShopMain : public eng::Layer {
   public:
     /// A new scene with the background and a shop layer; the caller pushes it without a
-    /// transition. Null only when the engine cannot build the layer.
+    /// transition. Null only when the engine cannot build the layer. Until the shop's sheet is
+    /// loaded, the scene holds the background alone, starts loading the sheet in the background
+    /// and gets its layer in the update after the sheet arrives (TextureCache::addImageAsync's
+    /// fixed delay).
     static eng::Scene* createScene();
     /// An autoreleased, initialised layer, or null.
     static ShopMain* create();
@@ -46,6 +49,9 @@ class ShopMain : public eng::Layer {
     eng::MenuItemSprite* coinTabButton = nullptr;
 
   private:
+    // Adds a new shop layer to `scene`; false when none can be made.
+    static bool addLayerTo(eng::Scene* scene);
+
     // Kept so the destructor can drop it should the shop go without its back button (the
     // handler points at this layer).
     eng::RefPtr<eng::EventListenerCustom> rewardListener;

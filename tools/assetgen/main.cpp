@@ -68,17 +68,29 @@ int main(int argc, char** argv) {
     home.add(ballPictures());
     home.add(buttonPictures(fonts));
     home.add(screenPictures(fonts));
-    SpriteSheet shop(AssetNames::kShopSheet.stem);
-    // The two full-screen pictures each open a sheet, at its origin: SDL's software renderer
+    // The menu's full-screen picture opens its sheet, at its origin: SDL's software renderer
     // (2.26) draws half of a full-screen quad from the wrong place when its frame lies far
     // into a large texture. The packer puts the tallest picture of a sheet there.
-    shop.add(overlayPictures());
+    SpriteSheet shop(AssetNames::kShopSheet.stem);
     shop.add(shopPictures(fonts));
-    const std::vector<Picture> loose = loosePictures(fonts);
+    // The play screen's lattice is a file of its own, so that neither a game nor the menu needs
+    // the shop's sheet in memory.
+    std::vector<Picture> loose = loosePictures(fonts);
+    for (Picture& p : overlayPictures()) {
+        loose.push_back(std::move(p));
+    }
 
     bool ok = blocks.write(outDir) && home.write(outDir) && shop.write(outDir);
     for (const Picture& p : loose) {
-        ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
+        if (p.name() == AssetNames::kPlayBackgroundFrame) {
+            // Big and read at start-up: as a ".pvr.ccz" it is decoded a band of rows at a time
+            // into its texture, never held whole beside it.
+            ok = writeFile(outDir + "/" + AssetNames::kPlayBackground,
+                           pvrCcz(straightRgba(p.surface()), p.width(), p.height())) &&
+                 ok;
+        } else {
+            ok = writeFile(outDir + "/" + p.name(), pngBytes(p.surface())) && ok;
+        }
     }
     ok = writeParticles(outDir) && ok;
     ok = writeFile(outDir + "/" + AssetNames::kWindowIcon,

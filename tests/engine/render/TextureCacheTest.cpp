@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -354,6 +356,13 @@ class BlankNotingDevice : public RenderDevice {
     bool fillTexture(DeviceTexture& texture, const Image& image) override {
         return inner_.fillTexture(texture, image);
     }
+    // The update of each band uploaded, and the texture it went to.
+    std::vector<std::pair<uint64_t, const DeviceTexture*>> rowsAt;
+    bool fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
+                         const uint8_t* rgba) override {
+        rowsAt.emplace_back(clock_.getUpdateCount(), &texture);
+        return inner_.fillTextureRows(texture, firstRow, rows, rgba);
+    }
     void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
     Size outputPixels() const override { return inner_.outputPixels(); }
     void beginFrame(Color4B clear) override { inner_.beginFrame(clear); }
@@ -413,6 +422,136 @@ TEST_F(TextureLoading, BigUploadsAreSpreadOverUpdatesAndShowTheirPictures) {
         }
         ReleasePool::instance().drain();
     }
+}
+
+}  // namespace
+}  // namespace eng::test
+
+namespace eng::test {
+namespace {
+
+// With the default decoder a sheet is decoded a band of rows at a time into its texture.
+class TextureLoadingInBands : public TextureLoading {
+  protected:
+    // The canvas with `texture` drawn at a quarter of its size in the middle.
+    Image frameOf(Texture2D* texture) {
+        RefPtr<Sprite> sprite(Sprite::createWithTexture(texture));
+        sprite->setScale(0.25f);
+        sprite->setPosition(16, 16);
+        return env.render(*sprite);
+    }
+};
+
+TEST_F(TextureLoadingInBands, ASheetDamagedAfterItsFirstRowsFailsWhenDueAndCachesNothing) {
+    std::vector<uint8_t> bytes = makePvrCcz(solidImage(64, 300, kBlue));
+    bytes.resize(bytes.size() / 2);
+    env.write("cut.pvr.ccz", bytes);
+    env.textures().setDecoder({});
+    env.textures().addImageAsync("cut.pvr.ccz", record("cut"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    EXPECT_EQ(deliveries[0].texture, nullptr);
+    EXPECT_EQ(env.linesWith("cut.pvr.ccz"), 1);
+    EXPECT_EQ(env.textures().getTextureForKey("cut.pvr.ccz"), nullptr);
+}
+
+TEST_F(TextureLoadingInBands, ACacheGoneWhileTheWorkerWaitsForRoomDoesNotHang) {
+    // 12 MiB of bands, three times what may wait at once, and nobody taking them.
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
+    auto cache = std::make_unique<TextureCache>(env.device(), env.assets());
+    cache->setScheduler(scheduler.get());
+    cache->prefetchImage("big.pvr.ccz");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    cache.reset();
+    updates(kDue);
+    EXPECT_TRUE(deliveries.empty());
+}
+
+TEST_F(TextureLoadingInBands, BandsGoUpAsTheyComeAndMakeTheSamePictureAsAWholeDecode) {
+    // Four bands of 64 rows, each quarter of the picture its own colour.
+    const std::vector<uint8_t> bytes =
+        makePvrCcz(quadrantImage(64, 256, kRed, kGreen, kBlue, kWhite));
+    env.write("banded.pvr.ccz", bytes);
+    env.write("whole.pvr.ccz", bytes);
+    BlankNotingDevice device(env.device(), *scheduler, true);
+    TextureCache cache(device, env.assets());
+    cache.setScheduler(scheduler.get());
+    cache.addImageAsync("banded.pvr.ccz", record("banded"));
+    // Time for the worker to decode every band before the first update.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    ASSERT_FALSE(device.rowsAt.empty());
+    EXPECT_LT(device.rowsAt.front().first, kDue) << "uploaded in the updates before it was due";
+
+    const Image banded = frameOf(deliveries[0].texture);
+    const Image whole = frameOf(cache.addImage("whole.pvr.ccz"));
+    EXPECT_EQ(banded.rgba, whole.rgba);
+    // Design points run bottom to top: the first band is at the top.
+    EXPECT_EQ(env.at(banded, {14, 28}), kRed);
+    EXPECT_EQ(env.at(banded, {14, 4}), kBlue);
+}
+
+TEST_F(TextureLoadingInBands, TheWorkBeforeTheDueUpdateIsSpreadAFewMegabytesAnUpdate) {
+    // 8 MiB in 16 bands of 512 KiB, and a second sheet whose blank must wait its turn.
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1024, kRed)));
+    env.write("small.pvr.ccz", makePvrCcz(solidImage(64, 64, kBlue)));
+    BlankNotingDevice device(env.device(), *scheduler, true);
+    TextureCache cache(device, env.assets());
+    cache.setScheduler(scheduler.get());
+    cache.addImageAsync("big.pvr.ccz", record("big"));
+    cache.addImageAsync("small.pvr.ccz", record("small"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 2u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    ASSERT_NE(deliveries[1].texture, nullptr);
+    ASSERT_EQ(device.blankAt.size(), 2u);
+    // The big blank fills its update; the small one comes in an update with nothing before it.
+    const DeviceTexture* big = deliveries[0].texture->getDeviceTexture();
+    auto bigBandsAt = [&](uint64_t update) {
+        return std::count_if(device.rowsAt.begin(), device.rowsAt.end(), [&](const auto& entry) {
+            return entry.first == update && entry.second == big;
+        });
+    };
+    // (A worker too slow to tell a size before the due update leaves that blank to it.)
+    for (const uint64_t blank : device.blankAt) {
+        if (blank < kDue) {
+            EXPECT_EQ(bigBandsAt(blank), 0) << "blank at " << blank;
+        }
+    }
+    for (uint64_t update = 1; update < kDue; ++update) {
+        SCOPED_TRACE(update);
+        EXPECT_LE(bigBandsAt(update), 8);
+    }
+}
+
+TEST_F(TextureLoadingInBands, ADeviceThatLosesItsTexturesBeforeTheDueUpdateStillGetsThePicture) {
+    const std::vector<uint8_t> bytes =
+        makePvrCcz(quadrantImage(64, 256, kRed, kGreen, kBlue, kWhite));
+    env.write("banded.pvr.ccz", bytes);
+    env.write("whole.pvr.ccz", bytes);
+    env.textures().addImageAsync("banded.pvr.ccz", record("banded"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    updates(1);  // the blank texture, and the bands into it
+    env.device().loseTextures();
+    updates(kDue - 1);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    const Image banded = frameOf(deliveries[0].texture);
+    EXPECT_EQ(banded.rgba, frameOf(env.textures().addImage("whole.pvr.ccz")).rgba);
+    EXPECT_EQ(env.at(banded, {14, 28}), kRed);
+}
+
+TEST_F(TextureLoadingInBands, ABigSheetArrivesWholeWhenDue) {
+    env.write("big.pvr.ccz", makePvrCcz(solidImage(2048, 1536, kRed)));
+    env.textures().setDecoder({});
+    env.textures().addImageAsync("big.pvr.ccz", record("big"));
+    updates(kDue);
+    ASSERT_EQ(deliveries.size(), 1u);
+    ASSERT_NE(deliveries[0].texture, nullptr);
+    EXPECT_EQ(deliveries[0].texture->getContentSizeInPixels(), (Size{2048, 1536}));
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Random.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/GameLoading.h"
 #include "game/services/Macros.h"
 #include "tests/harness/GameHarness.h"
 
@@ -32,6 +34,7 @@ class PlaySceneTest : public ::testing::Test {
             game.show(eng::Scene::create());
         eng::services().frames->addSpriteFramesWithFile("home_page.plist");
         eng::services().frames->addSpriteFramesWithFile("shop_image.plist");
+        GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.pvr.ccz"));
         game.show(GamePlay::createScene());
         return game.all<GamePlay>().front();
     }

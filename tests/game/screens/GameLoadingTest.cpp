@@ -11,6 +11,7 @@
 #include "engine/core/Scheduler.h"
 #include "engine/platform/AssetSource.h"
 #include "engine/render/ImageDecoder.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/render/SpriteFrameCache.h"
 #include "engine/render/TextureCache.h"
 #include "game/screens/GameLoading.h"
@@ -28,31 +29,54 @@ class GameLoadingTest : public ::testing::Test {
         return eng::services().frames->isSpriteFramesWithFileLoaded(plist);
     }
     bool loadingRuns() { return dynamic_cast<GameLoading*>(game.runningScene()) != nullptr; }
+    // The play screen's lattice, a picture file of its own, registered as a frame.
+    bool latticeRegistered() {
+        eng::SpriteFrame* frame = eng::services().frames->findSpriteFrame("bg_image.png");
+        return frame != nullptr &&
+               frame->getTexture() ==
+                   eng::services().textures->getTextureForKey("bg_image.pvr.ccz");
+    }
 
     GameHarness game;
 };
 
-TEST_F(GameLoadingTest, MenuComesOnlyAfterBothSheetsAndSoundOn) {
+TEST_F(GameLoadingTest, MenuComesOnlyAfterItsSheetTheLatticeAndSoundOnButBeforeTheShopSheet) {
     ASSERT_TRUE(game.launchApp());
     ASSERT_TRUE(loadingRuns());
     bool menuShown = false;
     for (int frame = 0; frame < 10 * 60 && !menuShown; ++frame) {
         if (!loadingRuns()) {
-            // Whatever replaced the loading screen (the fade, then the menu) came after both.
+            // Whatever replaced the loading screen (the fade, then the menu) came after them.
             EXPECT_TRUE(sheetLoaded("home_page.plist"));
-            EXPECT_TRUE(sheetLoaded("shop_image.plist"));
+            EXPECT_TRUE(latticeRegistered());
             EXPECT_TRUE(Macros::getInstance()->soundOn);
         }
         menuShown = dynamic_cast<MainMenu*>(game.runningScene()) != nullptr;
         game.step();
     }
     ASSERT_TRUE(menuShown);
-    // The menu's pictures come from the sheets.
+    // The menu's pictures come from its sheet; the shop's sheet is not even decoding yet.
     EXPECT_NE(eng::services().frames->findSpriteFrame("home_image.png"), nullptr);
+    EXPECT_FALSE(sheetLoaded("shop_image.plist"));
+    EXPECT_EQ(eng::services().textures->getTextureForKey("shop_image.pvr.ccz"), nullptr);
+    game.step(2 * 60);
+    EXPECT_EQ(eng::services().textures->getTextureForKey("shop_image.pvr.ccz"), nullptr);
 }
 
-TEST_F(GameLoadingTest, TheSheetsArriveAtTheSameUpdatesHoweverSlowTheDecoding) {
-    // The menu sheet is taken when due, the shop sheet (decoded alongside) at the next update,
+TEST_F(GameLoadingTest, TheLoadingPicturesLeaveTheCacheWithTheirScreen) {
+    ASSERT_TRUE(game.launchApp());
+    eng::TextureCache& textures = *eng::services().textures;
+    ASSERT_NE(textures.getTextureForKey("loading_1.png"), nullptr);
+    ASSERT_TRUE(game.stepUntil([&] { return dynamic_cast<MainMenu*>(game.runningScene()); }, 600));
+    EXPECT_EQ(textures.getTextureForKey("loading_1.png"), nullptr);
+    EXPECT_EQ(textures.getTextureForKey("loading_2.png"), nullptr);
+    // What the menu and the games draw stays.
+    EXPECT_NE(textures.getTextureForKey("home_page.pvr.ccz"), nullptr);
+    EXPECT_NE(textures.getTextureForKey("bg_image.pvr.ccz"), nullptr);
+}
+
+TEST_F(GameLoadingTest, TheMenuSheetAndTheLatticeArriveAtTheSameUpdatesHoweverSlowTheDecoding) {
+    // The menu sheet is taken when due, the lattice (decoded alongside) at the next update,
     // and the fade starts then: on every machine, so recordings replay frame for frame.
     for (const bool slow : {false, true}) {
         SCOPED_TRACE(slow ? "slow decoding" : "plain decoding");
@@ -69,19 +93,19 @@ TEST_F(GameLoadingTest, TheSheetsArriveAtTheSameUpdatesHoweverSlowTheDecoding) {
         }
         ASSERT_TRUE(run.launchApp());
         const eng::Scheduler& clock = *eng::Director::getInstance()->getScheduler();
-        uint64_t menuSheetAt = 0, shopSheetAt = 0, loadingLeftAt = 0;
+        uint64_t menuSheetAt = 0, latticeAt = 0, loadingLeftAt = 0;
         for (int frame = 0; frame < 60 && loadingLeftAt == 0; ++frame) {
             if (menuSheetAt == 0 && sheetLoaded("home_page.plist"))
                 menuSheetAt = clock.getUpdateCount();
-            if (shopSheetAt == 0 && sheetLoaded("shop_image.plist"))
-                shopSheetAt = clock.getUpdateCount();
+            if (latticeAt == 0 && latticeRegistered())
+                latticeAt = clock.getUpdateCount();
             if (dynamic_cast<GameLoading*>(run.runningScene()) == nullptr)
                 loadingLeftAt = clock.getUpdateCount();
             run.step();
         }
         const uint64_t due = eng::TextureCache::kDeliveryUpdates;
         EXPECT_EQ(menuSheetAt, due);
-        EXPECT_EQ(shopSheetAt, due + 1);
+        EXPECT_EQ(latticeAt, due + 1);
         // The fade asked for then takes over as the next update begins.
         EXPECT_EQ(loadingLeftAt, due + 2);
     }

@@ -10,18 +10,22 @@
 
 #include "engine/base/Services.h"
 #include "engine/render/SpriteFrameCache.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/MenuItem.h"
 #include "game/play/GamePlay.h"
+#include "game/screens/GameLoading.h"
 #include "game/services/Macros.h"
 #include "tests/harness/GameHarness.h"
 
 namespace screens_test {
 
 /// For tests that show a screen directly: installs the game's view (so screens built next see
-/// the real visible size) and registers the two sheets the loading screen would have loaded.
+/// the real visible size) and registers what the loading screen would have loaded (the menu
+/// sheet and the lattice), and the shop's sheet, so that the shop opens at once.
 inline void prepareScreens(GameHarness& game) {
     game.show(eng::Scene::create());
     eng::services().frames->addSpriteFramesWithFile("home_page.plist");
+    GameLoading::registerPlayBackground(eng::services().textures->addImage("bg_image.pvr.ccz"));
     eng::services().frames->addSpriteFramesWithFile("shop_image.plist");
 }
 

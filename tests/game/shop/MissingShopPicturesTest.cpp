@@ -1,10 +1,16 @@
 // Without the sprite sheets every frame the shop names is missing: the shop must still come up,
-// run, credit a reward and close instead of crashing.
+// run, credit a reward and close instead of crashing. Its own sheet, which it loads when it first
+// opens, cannot be decoded here either.
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
+#include "engine/base/Services.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
+#include "engine/render/TextureCache.h"
 #include "engine/ui/MenuItemSprite.h"
 #include "game/services/Macros.h"
 #include "game/services/RewardResult.h"
@@ -18,12 +24,18 @@ namespace {
 TEST(MissingShopPictures, ShopStillBuildsRunsAndCloses) {
     Macros::getInstance()->reset();
     GameHarness game;
+    eng::services().textures->setDecoder(
+        [](const std::string& name, std::string* error, const eng::ImageDecoder::SizeKnown&) {
+            *error = name + ": unreadable";
+            return std::optional<eng::Image>{};
+        });
     game.show(eng::Scene::create());
     eng::Scene* below = game.runningScene();
     eng::Scene* scene = ShopMain::createScene();
     ASSERT_NE(scene, nullptr);
     game.director().pushScene(scene);
-    game.step();
+    ASSERT_TRUE(game.stepUntil([&] { return !game.all<ShopMain>().empty(); },
+                               eng::TextureCache::kDeliveryUpdates + 2));
     ASSERT_EQ(game.runningScene(), scene);
     ShopMain* shop = game.all<ShopMain>().front();
 

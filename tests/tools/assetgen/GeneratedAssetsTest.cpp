@@ -58,7 +58,6 @@ const std::vector<std::string>& blockSheetFrames() {
 // Every frame the menus, the play screen and the shop ask for outside the block sheet.
 std::vector<std::string> otherFrames() {
     std::vector<std::string> names{"game_bg.png",
-                                   "bg_image.png",
                                    "title_bg.png",
                                    "best_bg.png",
                                    "coins_bg.png",
@@ -203,10 +202,11 @@ TEST_F(GeneratedAssets, FramesHaveTheSizesTheLayoutIsBuiltOn) {
         std::string name;
         float minW, maxW, minH, maxH;  // design points
     };
-    std::vector<Range> table{
-        {"title_bg.png", 320, 320, 60, 100},   {"redLine.png", 320, 320, 1, 10},
-        {"black_bg.png", 320, 320, 40, 50},    {"game_bg.png", 320, 320, 569, 2000},
-        {"bg_image.png", 320, 320, 569, 2000}, {"home_play.png", 120, 400, 120, 400}};
+    std::vector<Range> table{{"title_bg.png", 320, 320, 60, 100},
+                             {"redLine.png", 320, 320, 1, 10},
+                             {"black_bg.png", 320, 320, 40, 50},
+                             {"game_bg.png", 320, 320, 569, 2000},
+                             {"home_play.png", 120, 400, 120, 400}};
     for (const std::string& ball : numbered("ball_card_", ".png")) {
         table.push_back({ball, 45, 55, 45, 55});
     }
@@ -253,13 +253,13 @@ TEST_F(GeneratedAssets, FramesHaveTheSizesTheLayoutIsBuiltOn) {
 
 TEST_F(GeneratedAssets, FullScreenFramesSitAtTheirSheetsOrigin) {
     // SDL's software renderer draws half of a full-screen quad from the wrong place when its
-    // frame lies far into a large texture; at the origin both halves come out right.
+    // frame lies far into a large texture; at the origin both halves come out right. (The
+    // play screen's lattice, the other full-screen picture, is a file of its own.)
     loadAllSheets();
-    for (const char* name : {"game_bg.png", "bg_image.png"}) {
-        const Vec2 origin = frames_.findSpriteFrame(name)->getRectInPixels().origin;
-        EXPECT_LE(origin.x, 4.f) << name;
-        EXPECT_LE(origin.y, 4.f) << name;
-    }
+    const Vec2 origin = frames_.findSpriteFrame("game_bg.png")->getRectInPixels().origin;
+    EXPECT_LE(origin.x, 4.f);
+    EXPECT_LE(origin.y, 4.f);
+    EXPECT_EQ(frames_.findSpriteFrame("bg_image.png"), nullptr) << "the lattice left its sheet";
 }
 
 TEST_F(GeneratedAssets, LoosePicturesDecodeAtTheirSizes) {
@@ -268,7 +268,11 @@ TEST_F(GeneratedAssets, LoosePicturesDecodeAtTheirSizes) {
         int w, h;  // pixels; 0 = any
     };
     const Expected table[] = {
-        {"loading_1.png", 640, 1138}, {"loading_2.png", 0, 0}, {"coins_blue.png", 0, 0}};
+        {"loading_1.png", 640, 1138},
+        {"loading_2.png", 0, 0},
+        {"coins_blue.png", 0, 0},
+        // The play screen's lattice: the screen's width, and taller than the tallest phone.
+        {"bg_image.pvr.ccz", 640, 1600}};
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);
         std::string error;
