@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -208,21 +209,25 @@ TEST_F(BotRunTest, TheVolleyLimitEndsEachGameThroughThePauseScreensReplay) {
 }
 
 TEST_F(BotRunTest, ADiskThatHangsHoldsTheRunOnlyForTheExitsBound) {
-    // The disk hangs once the game has saved once: a FIFO in place of the temporary file.
+    // The disk hangs as soon as the store has opened: a FIFO in place of the writer's temporary
+    // file. The store removes a temporary file left by a cut-off write when it opens, so one is
+    // left there, and the FIFO goes in the moment it is gone, long before the bot's games end.
+    // (Waiting for a first save instead raced the run: on a loaded machine its last save could
+    // land before the FIFO, and nothing hung.)
     const fs::path save = dir / "save";
+    const fs::path tmp = save / "progress.kv.tmp";
+    fs::create_directories(save);
+    std::ofstream(tmp) << "cut off";
     std::unique_ptr<eng::testing::HungDisk> disk;
     std::thread planter([&] {
-        for (int i = 0; i < 2000 && !disk; ++i) {
-            std::error_code ec;
-            if (fs::exists(save / "progress.kv", ec)) {
-                // Taken while the writer's own temporary file is there: once more.
-                disk = std::make_unique<eng::testing::HungDisk>(save / "progress.kv.tmp");
-                if (!disk->planted())
-                    disk.reset();
-            }
-            if (!disk)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::error_code ec;
+        while (fs::exists(fs::symlink_status(tmp, ec)) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        disk = std::make_unique<eng::testing::HungDisk>(tmp.string());
+        if (!disk->planted())
+            disk.reset();
     });
     std::string lines;
     const auto start = std::chrono::steady_clock::now();
@@ -232,11 +237,10 @@ TEST_F(BotRunTest, ADiskThatHangsHoldsTheRunOnlyForTheExitsBound) {
               0);
     const long took = eng::testing::millisecondsSince(start);
     planter.join();
-    ASSERT_TRUE(disk) << "the game saved nothing";
+    ASSERT_TRUE(disk) << "the writer's temporary file was in the way";
     // The summary's wait and the exit's together: the bound once, and the few frames played.
     EXPECT_LT(took, eng::KeyValueStore::kExitWaitMs + 4000) << lines;
-    EXPECT_GE(took, eng::KeyValueStore::kExitWaitMs)
-        << "the second game's saves found the disk hung";
+    EXPECT_GE(took, eng::KeyValueStore::kExitWaitMs) << "the run's saves never found the disk hung";
     disk.reset();
 }
 
