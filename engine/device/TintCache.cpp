@@ -19,6 +19,7 @@ namespace {
 constexpr long kMaxBakedPixels = 1536L * 1024;
 constexpr long kMaxPlainPixels = 1280L * 1024;
 constexpr size_t kMaxEntries = 1024;
+constexpr size_t kEntriesFreedAtOnce = 64;
 // A way of drawing is baked once asked for in this many frames while kept, and at most this many
 // are baked in one frame: particles that change size or colour every few frames would otherwise
 // cost a bake each time.
@@ -145,13 +146,18 @@ bool TintCache::makeRoom(long pixels, bool plain) {
     }
     std::sort(paused.begin(), paused.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Short of entries, a slice more than needed goes, so that the next new ways do not scan
+    // again one by one.
+    const size_t roomy = shortOfEntries ? kMaxEntries - kEntriesFreedAtOnce : kMaxEntries;
     for (const auto& [lastFrame, key] : paused) {
         auto it = entries_.find(*key);
         free(it->first, it->second);
         entries_.erase(it);
-        if (fits())
+        if (fits() && entries_.size() <= roomy)
             return true;
     }
+    if (fits())
+        return true;
     scannedFrame_ = frame_;
     return false;
 }

@@ -109,6 +109,26 @@ TEST(TintCache, PausedWaysMakeRoomForNewOnes) {
     EXPECT_NE(bakeFor(1000, 4), nullptr) << "the first, unused for a frame, had to make room";
 }
 
+TEST(TintCache, WaysPastTheBoundInNumberMakeRoomAndStillBake) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    // More small ways than the cache holds, each kept (asked for two frames running) and then
+    // paused; the ones after the bound, and a fresh one after them all, still get copies.
+    constexpr int kWays = 1500;
+    for (int way = 0; way < kWays; way += 50) {
+        for (int frame = 0; frame < 2; ++frame) {
+            r.cache.beginFrame();
+            for (int i = way; i < way + 50; ++i) r.bake(i, 1, 1, 2.f, kTint);
+        }
+    }
+    SDL_Texture* baked = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        r.cache.beginFrame();
+        baked = r.bake(kWays, 1, 1, 2.f, kTint);
+    }
+    EXPECT_NE(baked, nullptr);
+}
+
 TEST(TintCache, PlainRegionsOfASheetLeaveRoomForTintedCopies) {
     Renderer r;
     ASSERT_NE(r.renderer, nullptr);
