@@ -146,14 +146,16 @@ bool TintCache::makeRoom(long pixels, bool plain) {
     }
     std::sort(paused.begin(), paused.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Short of entries, a slice more than needed goes, so that the next new ways do not scan
-    // again one by one.
+    // A slice more than needed goes (64 entries, a sixteenth of the pixels), so that the next new
+    // ways do not scan and sort again one by one.
     const size_t roomy = shortOfEntries ? kMaxEntries - kEntriesFreedAtOnce : kMaxEntries;
     for (const auto& [lastFrame, key] : paused) {
         auto it = entries_.find(*key);
         free(it->first, it->second);
         entries_.erase(it);
-        if (fits() && entries_.size() <= roomy)
+        const long held = plain ? plainPixels_ : bakedPixels_;
+        const long bound = plain ? kMaxPlainPixels : kMaxBakedPixels;
+        if (fits() && entries_.size() <= roomy && held + pixels <= bound - bound / 16)
             return true;
     }
     if (fits())
