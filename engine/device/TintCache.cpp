@@ -19,10 +19,16 @@ namespace {
 constexpr long kMaxBakedPixels = 1536L * 1024;
 constexpr long kMaxPlainPixels = 1280L * 1024;
 constexpr size_t kMaxEntries = 1024;
-// A way of drawing is baked once asked for in this many frames running, and at most this many
+constexpr size_t kEntriesFreedAtOnce = 64;
+// A way of drawing is baked once asked for in this many frames while kept, and at most this many
 // are baked in one frame: particles that change size or colour every few frames would otherwise
 // cost a bake each time.
 constexpr int kFramesBeforeBaking = 3;
+// A way asked for in this many frames running comes back: a pulsing picture goes through the same
+// few sizes on screen over and over, a frame or two each, so such a way is kept as long as a baked
+// one while it waits. One seen in a single frame (a colour that changes every frame) is let go
+// after a frame without.
+constexpr int kFramesToRecur = 2;
 constexpr int kBakesPerFrame = 8;
 // A baked way is let go once not asked for in this many frames (a picture shown again after a
 // pause finds its copy); one waiting to be baked once not asked for in the last frame.
@@ -83,7 +89,8 @@ void TintCache::beginFrame() {
     ++frame_;
     bakesThisFrame_ = 0;
     drop([&](const Key&, const Entry& e) {
-        return e.lastFrame < frame_ - (e.baked || e.remake ? kKeepFrames : 1);
+        const bool kept = e.baked || e.remake || e.framesSeen >= kFramesToRecur;
+        return e.lastFrame < frame_ - (kept ? kKeepFrames : 1);
     });
 }
 
@@ -139,13 +146,20 @@ bool TintCache::makeRoom(long pixels, bool plain) {
     }
     std::sort(paused.begin(), paused.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A slice more than needed goes (64 entries, a sixteenth of the pixels), so that the next new
+    // ways do not scan and sort again one by one.
+    const size_t roomy = shortOfEntries ? kMaxEntries - kEntriesFreedAtOnce : kMaxEntries;
     for (const auto& [lastFrame, key] : paused) {
         auto it = entries_.find(*key);
         free(it->first, it->second);
         entries_.erase(it);
-        if (fits())
+        const long held = plain ? plainPixels_ : bakedPixels_;
+        const long bound = plain ? kMaxPlainPixels : kMaxBakedPixels;
+        if (fits() && entries_.size() <= roomy && held + pixels <= bound - bound / 16)
             return true;
     }
+    if (fits())
+        return true;
     scannedFrame_ = frame_;
     return false;
 }
@@ -255,14 +269,14 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
     Entry& entry = found->second;
     if (entry.lastFrame < frame_) {
         entry.lastFrame = frame_;
-        ++entry.framesRunning;
+        ++entry.framesSeen;
     }
     if (entry.baked)
         return entry.baked;
     // One that had a copy before a loss gets it back at once, whatever this frame has made, so
     // the frame after the loss draws as the one before it.
     if (!entry.remake &&
-        (entry.framesRunning < kFramesBeforeBaking || bakesThisFrame_ >= kBakesPerFrame))
+        (entry.framesSeen < kFramesBeforeBaking || bakesThisFrame_ >= kBakesPerFrame))
         return nullptr;
     const long pixels = static_cast<long>(key.outW) * key.outH;
     if (!makeRoom(pixels, key.plain()))

@@ -3,12 +3,12 @@
 // them, so a picture drawn the same way frame after frame (the same region at the same size on
 // screen, with the same tint and opacity) keeps a baked copy with all of that applied, drawn 1:1
 // with plain blending; so does a plain region of a big sheet, whose rows lie a whole sheet's row
-// apart there. A way of drawing becomes a copy once asked for in a few frames running (an
-// opacity or a scale being animated never comes back the same, and a change of either is a new
-// way). A way waiting to be baked is let go once not asked for in the last frame, a baked one
-// after two seconds without. Copies are bounded in number, in pixels and in how many are made
-// per frame. Copies are kept by the texture they come from (its device texture), whose SDL
-// texture may be made anew after a lost device.
+// apart there. A way of drawing becomes a copy once asked for in a few frames (a change of
+// opacity or size is a new way). A way seen in one frame only is let go once not asked for in
+// the last frame; one that came back frame after frame (a pulsing picture's few sizes on screen
+// recur), or a baked one, after two seconds without. Copies are bounded in number, in pixels and in
+// how many are made per frame. Copies are kept by the texture they come from (its device texture),
+// whose SDL texture may be made anew after a lost device.
 
 #include <array>
 #include <cstddef>
@@ -43,7 +43,7 @@ class TintCache {
 
     /// `copy`'s region of `source` (the SDL texture of `owner` now) at its size on screen with
     /// its colour applied, made by `renderer` in `pixelFormat` once it has been asked for in a few
-    /// frames running; null until then, when the cache is full or when SDL refuses. The
+    /// frames; null until then, when the cache is full or when SDL refuses. The
     /// renderer's target and clip are kept.
     /// With `pixels`, it is also pointed at the bake's pixels (ARGB8888, row after row), read
     /// back once, or at null when they would pass the cache's bound.
@@ -53,7 +53,7 @@ class TintCache {
     /// The two triangles `six` (textured by `source`, the SDL texture of `owner` now; corners at
     /// whole pixels inside `width` x `height`, white and opaque) as SDL's software renderer
     /// rasterises them, copied without blending into a baked picture of that size, once asked
-    /// for in a few frames running; null until then, when the cache is full or when SDL refuses.
+    /// for in a few frames; null until then, when the cache is full or when SDL refuses.
     /// SDL's rasteriser works on whole pixels, so a pair moved by whole pixels shows the very
     /// texels at the very pixels; drawn 1:1 with the pair's colour, the bake gives what SDL
     /// gives for the pair itself. The renderer's target and clip are kept.
@@ -93,13 +93,13 @@ class TintCache {
     struct Entry {
         SDL_Texture* baked = nullptr;  // null while only a candidate
         int lastFrame = 0;
-        int framesRunning = 0;         // frames in a row it was asked for, up to lastFrame
+        int framesSeen = 0;            // frames it was asked for while kept, up to lastFrame
         bool remake = false;           // had a copy before a loss: made again when next asked for
         std::vector<uint32_t> pixels;  // the bake's pixels, once asked for
     };
     // The bake of `key`, made by `draw` (which draws `source`, unblended for the while, into the
     // bake, the renderer's target for the while)
-    // once the way has been asked for in a few frames running; null until then.
+    // once the way has been asked for in a few frames; null until then.
     template <class Draw>
     SDL_Texture* bake(SDL_Renderer* renderer, uint32_t pixelFormat, const Key& key, Draw draw,
                       SDL_Texture* source, const std::vector<uint32_t>** pixels);

@@ -7,6 +7,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/device/RectangleCopy.h"
 
 namespace eng::test {
@@ -57,6 +59,39 @@ TEST(TintCache, AWayDrawnAgainAfterAPauseFindsItsCopyAtOnce) {
     EXPECT_NE(r.bake(0, 20, 20, 1.f, kTint), nullptr);
 }
 
+// A pulsing picture passes through the same few sizes a frame or two at a time: a way that came
+// back in two frames running is kept while it waits, and its third frame bakes it however far
+// apart the visits lie. A way seen in one frame at a time (a colour changing every frame) is let
+// go at once and never baked.
+TEST(TintCache, WaysThatComeBackAreBakedOnTheirThirdFrame) {
+    struct Case {
+        const char* name;
+        std::vector<int> framesAskedFor;  // out of 0..59
+        bool baked;                       // on the last of them
+    };
+    const Case cases[] = {
+        {"three frames running", {0, 1, 2}, true},
+        {"two running, then one much later", {0, 1, 50}, true},
+        {"two running twice, far apart", {0, 1, 30, 31}, true},
+        {"one frame at a time", {0, 10, 20, 30, 40}, false},
+        {"two running only", {0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        Renderer r;
+        ASSERT_NE(r.renderer, nullptr);
+        SDL_Texture* baked = nullptr;
+        size_t next = 0;
+        for (int frame = 0; frame < 60 && next < c.framesAskedFor.size(); ++frame) {
+            r.cache.beginFrame();
+            if (c.framesAskedFor[next] != frame)
+                continue;
+            ++next;
+            baked = r.bake(0, 20, 20, 1.5f, kTint);
+        }
+        EXPECT_EQ(baked != nullptr, c.baked) << c.name;
+    }
+}
+
 TEST(TintCache, PausedWaysMakeRoomForNewOnes) {
     Renderer r;
     ASSERT_NE(r.renderer, nullptr);
@@ -72,6 +107,26 @@ TEST(TintCache, PausedWaysMakeRoomForNewOnes) {
     ASSERT_NE(bakeFor(0, 4), nullptr);
     r.cache.beginFrame();
     EXPECT_NE(bakeFor(1000, 4), nullptr) << "the first, unused for a frame, had to make room";
+}
+
+TEST(TintCache, WaysPastTheBoundInNumberMakeRoomAndStillBake) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    // More small ways than the cache holds, each kept (asked for two frames running) and then
+    // paused; the ones after the bound, and a fresh one after them all, still get copies.
+    constexpr int kWays = 1500;
+    for (int way = 0; way < kWays; way += 50) {
+        for (int frame = 0; frame < 2; ++frame) {
+            r.cache.beginFrame();
+            for (int i = way; i < way + 50; ++i) r.bake(i, 1, 1, 2.f, kTint);
+        }
+    }
+    SDL_Texture* baked = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        r.cache.beginFrame();
+        baked = r.bake(kWays, 1, 1, 2.f, kTint);
+    }
+    EXPECT_NE(baked, nullptr);
 }
 
 TEST(TintCache, PlainRegionsOfASheetLeaveRoomForTintedCopies) {
