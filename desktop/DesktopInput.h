@@ -9,6 +9,7 @@ namespace eng {
 class Engine;
 }
 class InputSink;
+union SDL_Event;
 
 class DesktopInput {
   public:
@@ -20,6 +21,12 @@ class DesktopInput {
 
   private:
     void setBackground(bool background);
+    // F11 and a lost context: true when `event` was one of them.
+    bool handleDisplayEvent(const SDL_Event& event);
+    // Touches, keys and focus changes, which only a player's input gives.
+    void handlePlayerEvent(const SDL_Event& event);
+    void handleMouse(const SDL_Event& event);
+    void handleFinger(const SDL_Event& event);
 
     eng::Engine& engine_;
     InputSink& sink_;
