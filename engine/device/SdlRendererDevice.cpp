@@ -349,14 +349,14 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     if (!TintCache::worthCaching(sdlTex, copy, clip, texW, texH))
         return copy.draw(renderer_, sdlTex, nullptr);
     const std::vector<uint32_t>* bakedPixels = nullptr;
-    if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy,
-                                          over ? &bakedPixels : nullptr)) {
-        if (bakedPixels)
-            return overOnCanvas(bakedPixels->data(), static_cast<int>(copy.dst.w),
-                                static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
-                                static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y));
+    SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy,
+                                      over ? &bakedPixels : nullptr);
+    if (bakedPixels)
+        return overOnCanvas(bakedPixels->data(), static_cast<int>(copy.dst.w),
+                            static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
+                            static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y));
+    if (baked)
         return copy.draw(renderer_, sdlTex, baked);
-    }
     // A colour or opacity that changes from frame to frame (particles) is never baked, but the
     // stretch usually comes back: baked alone, the copy is then only tinted 1:1, which gives the
     // very pixels SDL's stretch-then-tint would.
@@ -368,12 +368,12 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     const std::vector<uint32_t>* pixels = nullptr;
     SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly,
                                           drawingOnCanvas() ? &pixels : nullptr);
-    if (!stretched)
-        return copy.draw(renderer_, sdlTex, nullptr);
     if (pixels)
         return blendOnCanvas(*pixels, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
                              static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y), copy.color,
                              blend == SDL_BLENDMODE_ADD);
+    if (!stretched)
+        return copy.draw(renderer_, sdlTex, nullptr);
     SDL_SetTextureBlendMode(stretched, blend);
     RectangleCopy oneToOne = copy;
     oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
@@ -570,7 +570,7 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
                                                onCanvas ? &pixels : nullptr);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
-    if (!baked && onCanvas) {
+    if (!baked && !pixels && onCanvas) {
         // Not baked (yet; a pair changing shape every frame never is): rasterised the same way
         // into a scratch target, then blended, which costs a fraction of SDL's blending
         // rasteriser.
@@ -580,7 +580,7 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
         drew |= blendOnCanvas(pairPixels_, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
         return true;
     }
-    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
+    if (!pixels && (!baked || !CanvasBlend::modulates(color)))
         return false;
     drawBefore();
     if (pixels) {
