@@ -1,8 +1,9 @@
 #pragma once
 // SDL's software renderer tints, fades and blends a 1:1 copy with a generic per-pixel blitter,
-// several times slower than its plain one. On a canvas the device owns (a surface the renderer
-// draws straight into), a picture whose pixels the device keeps is blended here instead, with
-// SDL's own arithmetic, so the pixels are the very ones SDL would write.
+// several times slower than its plain one, and blends even a plain copy one pixel at a time. On a
+// canvas the device owns (a surface the renderer draws straight into), a picture whose pixels the
+// device can read (a texture's own, or a bake's read back) is blended here instead, four pixels
+// at a time with SDL's own arithmetic, so the pixels are the very ones SDL would write.
 
 #include <SDL.h>
 

@@ -341,7 +341,8 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     if (sdlTex)
         SDL_GetTextureBlendMode(sdlTex, &blend);
     // Plain pixels blended by alpha onto the canvas: SDL's blitter for them, four at a time.
-    const bool over = blend == SDL_BLENDMODE_BLEND && drawingOnCanvas() && canvasReadsTextures();
+    const bool over =
+        sdlTex && blend == SDL_BLENDMODE_BLEND && drawingOnCanvas() && canvasReadsTextures();
     if (over && copy.packedColor() == 0xffffffffu && copy.flip == SDL_FLIP_NONE &&
         copy.src.w == static_cast<int>(copy.dst.w) && copy.src.h == static_cast<int>(copy.dst.h))
         return overFromTexture(sdlTex, copy.src, static_cast<int>(copy.dst.x),

@@ -7,8 +7,9 @@
 // draw the same picture. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
-// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame) and
-// TriangleFixes (the software rasteriser's work-arounds).
+// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame),
+// CanvasBlend (blending onto the headless canvas itself, faster than SDL's blitters and to the
+// byte as they do) and TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
 #include <string>
