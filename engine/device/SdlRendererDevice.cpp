@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/device/CanvasBlend.h"
@@ -85,8 +86,11 @@ DeviceTexture* SdlRendererDevice::createTexture(const Image& image) {
 }
 
 SDL_Texture* SdlRendererDevice::makeSdlTexture(int width, int height) {
-    SDL_Texture* tex =
-        SDL_CreateTexture(renderer_, pixelFormat(), SDL_TEXTUREACCESS_STATIC, width, height);
+    // SDL's software renderer keeps a texture's pixels in memory; made for streaming, they can
+    // be read where they are (canvasReadsTextures) at no cost in memory.
+    SDL_Texture* tex = SDL_CreateTexture(
+        renderer_, pixelFormat(),
+        software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!tex) {
         Log::print(Log::Level::Error, "device", "createTexture %dx%d failed: %s", width, height,
                    SDL_GetError());
@@ -331,9 +335,28 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     // A GL renderer tints and stretches for nothing; only SDL's blitters gain from copies.
     const int texW = texture ? texture->pixelWidth() : 0;
     const int texH = texture ? texture->pixelHeight() : 0;
-    if (!software_ || !TintCache::worthCaching(sdlTex, copy, clip, texW, texH))
+    if (!software_)
         return copy.draw(renderer_, sdlTex, nullptr);
-    if (SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy))
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (sdlTex)
+        SDL_GetTextureBlendMode(sdlTex, &blend);
+    // Plain pixels blended by alpha onto the canvas: SDL's blitter for them, four at a time.
+    const bool over =
+        sdlTex && blend == SDL_BLENDMODE_BLEND && drawingOnCanvas() && canvasReadsTextures();
+    if (over && copy.packedColor() == 0xffffffffu && copy.flip == SDL_FLIP_NONE &&
+        copy.src.w == static_cast<int>(copy.dst.w) && copy.src.h == static_cast<int>(copy.dst.h))
+        return overFromTexture(sdlTex, copy.src, static_cast<int>(copy.dst.x),
+                               static_cast<int>(copy.dst.y));
+    if (!TintCache::worthCaching(sdlTex, copy, clip, texW, texH))
+        return copy.draw(renderer_, sdlTex, nullptr);
+    const std::vector<uint32_t>* bakedPixels = nullptr;
+    SDL_Texture* baked = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, copy,
+                                      over ? &bakedPixels : nullptr);
+    if (bakedPixels)
+        return overOnCanvas(bakedPixels->data(), static_cast<int>(copy.dst.w),
+                            static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
+                            static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y));
+    if (baked)
         return copy.draw(renderer_, sdlTex, baked);
     // A colour or opacity that changes from frame to frame (particles) is never baked, but the
     // stretch usually comes back: baked alone, the copy is then only tinted 1:1, which gives the
@@ -346,14 +369,12 @@ bool SdlRendererDevice::drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture,
     const std::vector<uint32_t>* pixels = nullptr;
     SDL_Texture* stretched = tints_.baked(renderer_, pixelFormat(), texture, sdlTex, stretchOnly,
                                           drawingOnCanvas() ? &pixels : nullptr);
-    if (!stretched)
-        return copy.draw(renderer_, sdlTex, nullptr);
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(sdlTex, &blend);
     if (pixels)
         return blendOnCanvas(*pixels, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h),
                              static_cast<int>(copy.dst.x), static_cast<int>(copy.dst.y), copy.color,
                              blend == SDL_BLENDMODE_ADD);
+    if (!stretched)
+        return copy.draw(renderer_, sdlTex, nullptr);
     SDL_SetTextureBlendMode(stretched, blend);
     RectangleCopy oneToOne = copy;
     oneToOne.src = {0, 0, static_cast<int>(copy.dst.w), static_cast<int>(copy.dst.h)};
@@ -371,11 +392,65 @@ bool SdlRendererDevice::blendOnCanvas(const std::vector<uint32_t>& pixels, int w
                                       int x, int y, SDL_Color color, bool additive) {
     // What SDL has queued lands first, then the pixels are blended straight onto the canvas.
     SDL_RenderFlush(renderer_);
+    CanvasBlend::blend(canvas(), canvasClip(), pixels.data(), width, height, x, y, color, additive);
+    return true;
+}
+
+SDL_Rect SdlRendererDevice::canvasClip() const {
     SDL_Surface* surface = canvas();
     SDL_Rect clip{0, 0, surface->w, surface->h};
     if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE)
         SDL_RenderGetClipRect(renderer_, &clip);
-    CanvasBlend::blend(surface, clip, pixels.data(), width, height, x, y, color, additive);
+    return clip;
+}
+
+bool SdlRendererDevice::canvasReadsTextures() {
+    if (canvasReads_ < 0) {
+        // A streaming texture of the software renderer, locked, shows its own pixels; and the
+        // blend must be SDL's to the byte. Both are checked once, on small pictures.
+        bool reads = false;
+        if (CanvasBlend::overMatchesSdl()) {
+            SDL_Texture* probe = makeSdlTexture(3, 2);
+            const uint32_t known[6] = {0x01020304u, 0xfffefdfcu, 0x80706050u,
+                                       0x00112233u, 0x7f000000u, 0x12345678u};
+            void* locked = nullptr;
+            int pitch = 0;
+            if (probe && SDL_UpdateTexture(probe, nullptr, known, 3 * 4) == 0 &&
+                SDL_LockTexture(probe, nullptr, &locked, &pitch) == 0) {
+                reads = pitch >= 3 * 4 && std::memcmp(locked, known, 3 * 4) == 0 &&
+                        std::memcmp(static_cast<uint8_t*>(locked) + pitch, known + 3, 3 * 4) == 0;
+                SDL_UnlockTexture(probe);
+            }
+            if (probe)
+                SDL_DestroyTexture(probe);
+        }
+        canvasReads_ = reads ? 1 : 0;
+    }
+    return canvasReads_ == 1;
+}
+
+bool SdlRendererDevice::overOnCanvas(const uint32_t* pixels, int pitch, int width, int height,
+                                     int x, int y) {
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    CanvasBlend::over(canvas(), canvasClip(), pixels, pitch, width, height, x, y);
+    return true;
+}
+
+bool SdlRendererDevice::overFromTexture(SDL_Texture* sdlTex, const SDL_Rect& src, int x, int y) {
+    // Locking flushes what SDL has queued with this texture; the rest is flushed below.
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(sdlTex, &src, &locked, &pitch) != 0) {
+        RectangleCopy copy;
+        copy.src = src;
+        copy.dst = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(src.w),
+                    static_cast<float>(src.h)};
+        copy.color = {255, 255, 255, 255};
+        return copy.draw(renderer_, sdlTex, nullptr);
+    }
+    overOnCanvas(static_cast<const uint32_t*>(locked), pitch / 4, src.w, src.h, x, y);
+    SDL_UnlockTexture(sdlTex);
     return true;
 }
 
@@ -496,7 +571,7 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
                                                onCanvas ? &pixels : nullptr);
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(sdlTex, &blend);
-    if (!baked && onCanvas) {
+    if (!baked && !pixels && onCanvas) {
         // Not baked (yet; a pair changing shape every frame never is): rasterised the same way
         // into a scratch target, then blended, which costs a fraction of SDL's blending
         // rasteriser.
@@ -506,7 +581,7 @@ bool SdlRendererDevice::drawBakedPair(SDL_Texture* sdlTex, DeviceTexture* textur
         drew |= blendOnCanvas(pairPixels_, w, h, minX, minY, color, blend == SDL_BLENDMODE_ADD);
         return true;
     }
-    if (!baked || (!pixels && !CanvasBlend::modulates(color)))
+    if (!pixels && (!baked || !CanvasBlend::modulates(color)))
         return false;
     drawBefore();
     if (pixels) {

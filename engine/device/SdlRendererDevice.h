@@ -7,8 +7,9 @@
 // draw the same picture. Subclasses only make the renderer.
 //
 // The parts live in files of their own: RectangleCopy (the rectangle fast path), TintCache
-// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame) and
-// TriangleFixes (the software rasteriser's work-arounds).
+// (baked copies of pictures drawn tinted, faded or stretched the same way frame after frame),
+// CanvasBlend (blending onto the headless canvas itself, faster than SDL's blitters and to the
+// byte as they do) and TriangleFixes (the software rasteriser's work-arounds).
 
 #include <cstdint>
 #include <string>
@@ -112,6 +113,16 @@ class SdlRendererDevice : public RenderDevice {
     // faded by `color`, added when `additive`, as SDL's modulating blitter would.
     bool blendOnCanvas(const std::vector<uint32_t>& pixels, int width, int height, int x, int y,
                        SDL_Color color, bool additive);
+    // The pixels of the canvas a picture may change now: the renderer's clip, else all of it.
+    SDL_Rect canvasClip() const;
+    // Whether plain pictures can be blended onto the canvas from their textures' own pixels, as
+    // SDL's blitter would (checked once).
+    bool canvasReadsTextures();
+    // Blends `width` x `height` plain `pixels` (rows `pitch` apart) onto the canvas at (x, y) by
+    // their alpha, as SDL's blitter would.
+    bool overOnCanvas(const uint32_t* pixels, int pitch, int width, int height, int x, int y);
+    // The same from the region `src` of `sdlTex`, read where SDL keeps it.
+    bool overFromTexture(SDL_Texture* sdlTex, const SDL_Rect& src, int x, int y);
     // Textured triangles on the software renderer: two in a row that SDL would rasterise one by
     // one are drawn from a bake of both where there is one; the rest go to SDL as they are.
     bool drawGeometryPairs(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
@@ -136,6 +147,7 @@ class SdlRendererDevice : public RenderDevice {
     bool warnedForeignTexture_ = false;
     bool warnedOversized_ = false;
     bool warnedLostSource_ = false;
+    int canvasReads_ = -1;  // canvasReadsTextures(): unknown, no, yes
     std::unordered_set<SdlTexture*> textures_;
     std::vector<SDL_Vertex> scratch_;
     std::vector<int> indexScratch_;

@@ -89,7 +89,8 @@ void TintCache::beginFrame() {
     ++frame_;
     bakesThisFrame_ = 0;
     drop([&](const Key&, const Entry& e) {
-        const bool kept = e.baked || e.remake || e.framesSeen >= kFramesToRecur;
+        const bool kept =
+            e.baked || !e.pixels.empty() || e.remake || e.framesSeen >= kFramesToRecur;
         return e.lastFrame < frame_ - (kept ? kKeepFrames : 1);
     });
 }
@@ -100,7 +101,7 @@ void TintCache::forget(const void* owner) {
 
 void TintCache::lose() {
     // Lost twice before being asked for again, a way is still one that had a copy.
-    drop([](const Key&, const Entry& e) { return !e.baked && !e.remake; });
+    drop([](const Key&, const Entry& e) { return !e.baked && e.pixels.empty() && !e.remake; });
     for (auto& [key, e] : entries_) {
         free(key, e);
         e.remake = true;
@@ -114,11 +115,9 @@ bool TintCache::Key::plain() const {
 void TintCache::free(const Key& key, Entry& e) {
     const long pixels = static_cast<long>(key.outW) * key.outH;
     long& held = key.plain() ? plainPixels_ : bakedPixels_;
-    if (e.baked) {
+    if (e.baked)
         SDL_DestroyTexture(e.baked);
-        held -= pixels;
-    }
-    if (!e.pixels.empty())
+    if (e.baked || !e.pixels.empty())
         held -= pixels;
     e.baked = nullptr;
     e.pixels = {};
@@ -166,8 +165,6 @@ bool TintCache::makeRoom(long pixels, bool plain) {
 
 bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
     const long pixels = static_cast<long>(key.outW) * key.outH;
-    if (!makeRoom(pixels, key.plain()))
-        return false;
     std::vector<uint32_t> read(static_cast<size_t>(pixels));
     bool ok = false;
     {
@@ -178,8 +175,10 @@ bool TintCache::readBack(SDL_Renderer* renderer, const Key& key, Entry& entry) {
     }
     if (!ok)
         return false;
+    // The pixels take the bake's place, and its room.
+    SDL_DestroyTexture(entry.baked);
+    entry.baked = nullptr;
     entry.pixels = std::move(read);
-    (key.plain() ? plainPixels_ : bakedPixels_) += pixels;
     return true;
 }
 
@@ -249,12 +248,14 @@ SDL_Texture* TintCache::bake(SDL_Renderer* renderer, uint32_t pixelFormat, const
     if (pixels)
         *pixels = nullptr;
     SDL_Texture* made = make(renderer, pixelFormat, key, draw, source);
-    if (!made || !pixels)
+    auto found = entries_.find(key);
+    if (!pixels || found == entries_.end())
         return made;
-    Entry& entry = entries_.find(key)->second;
-    if (!entry.pixels.empty() || readBack(renderer, key, entry))
-        *pixels = &entry.pixels;
-    return made;
+    Entry& entry = found->second;
+    if (entry.pixels.empty() && (!made || !readBack(renderer, key, entry)))
+        return made;
+    *pixels = &entry.pixels;
+    return nullptr;
 }
 
 template <class Draw>
@@ -271,7 +272,7 @@ SDL_Texture* TintCache::make(SDL_Renderer* renderer, uint32_t pixelFormat, const
         entry.lastFrame = frame_;
         ++entry.framesSeen;
     }
-    if (entry.baked)
+    if (entry.baked || !entry.pixels.empty())
         return entry.baked;
     // One that had a copy before a loss gets it back at once, whatever this frame has made, so
     // the frame after the loss draws as the one before it.

@@ -45,8 +45,10 @@ class TintCache {
     /// its colour applied, made by `renderer` in `pixelFormat` once it has been asked for in a few
     /// frames; null until then, when the cache is full or when SDL refuses. The
     /// renderer's target and clip are kept.
-    /// With `pixels`, it is also pointed at the bake's pixels (ARGB8888, row after row), read
-    /// back once, or at null when they would pass the cache's bound.
+    /// With `pixels` (a caller that blends pixels itself), the bake is read back once and kept
+    /// as pixels alone (ARGB8888, row after row): `pixels` is pointed at them and null returned;
+    /// it is pointed at null when there are none (yet, or SDL refused), the bake then returned
+    /// if there is one.
     SDL_Texture* baked(SDL_Renderer* renderer, uint32_t pixelFormat, const void* owner,
                        SDL_Texture* source, const RectangleCopy& copy,
                        const std::vector<uint32_t>** pixels = nullptr);
@@ -70,7 +72,7 @@ class TintCache {
     void lose();
     /// Lets go of every copy.
     void clear();
-    /// Pixels held in baked copies, those also kept in memory counted again.
+    /// Pixels held in baked copies, as textures or as pixels in memory.
     long bakedPixels() const { return bakedPixels_ + plainPixels_; }
 
   private:
@@ -91,7 +93,7 @@ class TintCache {
         size_t operator()(const Key& k) const;
     };
     struct Entry {
-        SDL_Texture* baked = nullptr;  // null while only a candidate
+        SDL_Texture* baked = nullptr;  // null while only a candidate, or once read back
         int lastFrame = 0;
         int framesSeen = 0;            // frames it was asked for while kept, up to lastFrame
         bool remake = false;           // had a copy before a loss: made again when next asked for
@@ -111,8 +113,7 @@ class TintCache {
     // after letting go of the ways unused longest (none drawn in this frame or the last) as far
     // as needed.
     bool makeRoom(long pixels, bool plain);
-    // Reads `entry`'s bake back into its pixels once; false when that would pass the bound or
-    // SDL refuses.
+    // Reads `entry`'s bake back into its pixels, which replace it; false when SDL refuses.
     bool readBack(SDL_Renderer* renderer, const Key& key, Entry& entry);
     // Lets go of `entry`'s bake and pixels.
     void free(const Key& key, Entry& entry);

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/device/HeadlessDevice.h"
-#include "engine/device/RgbaToArgb.h"
+#include "tests/engine/device/BareSoftwareCanvas.h"
 #include "tests/engine/render/RenderTestEnv.h"
 
 namespace eng::test {
@@ -85,45 +85,20 @@ struct Scene {
 // What SDL's software renderer draws for the sprite's two triangles on its own, on the same
 // letterboxed canvas.
 Image sdlSight(const Look& look, float degrees, BlendMode blend) {
-    Image out;
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kCanvasW, kCanvasH, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    const Image image = codedImage(0);
-    std::vector<uint32_t> argb(static_cast<size_t>(kTexW * kTexH));
-    rgbaToArgb(image.rgba.data(), argb.data(), argb.size());
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                        SDL_TEXTUREACCESS_STATIC, kTexW, kTexH)
-                                    : nullptr;
-    if (texture) {
-        SDL_UpdateTexture(texture, nullptr, argb.data(), kTexW * 4);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(
-            texture, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, 20, 40, 60, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect letterbox{4, 0, kCanvasW - 4, kCanvasH};
-        SDL_RenderSetClipRect(renderer, &letterbox);
-        SDL_Vertex v[4];
-        const std::array<Vertex, 4> quad = corners(look, degrees, false);
-        for (int i = 0; i < 4; ++i) {
-            v[i].position = {quad[i].pos.x, quad[i].pos.y};
-            v[i].color = {quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
-            v[i].tex_coord = {quad[i].u, quad[i].v};
-        }
-        SDL_RenderGeometry(renderer, texture, v, 4, kSpriteIndices, 6);
-        SDL_RenderFlush(renderer);
-        out = solidImage(kCanvasW, kCanvasH, {});
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
-                             kCanvasW * 4);
-        SDL_DestroyTexture(texture);
+    BareSoftwareCanvas bare(kCanvasW, kCanvasH, {20, 40, 60, 255}, {4, 0, kCanvasW - 4, kCanvasH},
+                            codedImage(0),
+                            blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    if (!bare.renderer())
+        return {};
+    SDL_Vertex v[4];
+    const std::array<Vertex, 4> quad = corners(look, degrees, false);
+    for (int i = 0; i < 4; ++i) {
+        v[i].position = {quad[i].pos.x, quad[i].pos.y};
+        v[i].color = {quad[i].color.r, quad[i].color.g, quad[i].color.b, quad[i].color.a};
+        v[i].tex_coord = {quad[i].u, quad[i].v};
     }
-    if (renderer)
-        SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return out;
+    SDL_RenderGeometry(bare.renderer(), bare.texture(), v, 4, kSpriteIndices, 6);
+    return bare.read();
 }
 
 // What a device that has never drawn the picture shows for `look` with texture pixels `salt`.

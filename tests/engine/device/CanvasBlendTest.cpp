@@ -1,6 +1,7 @@
 // Pictures blended straight onto a headless canvas must come out byte for byte as SDL's own
 // blitter makes them: every way SDL modulates (colour, opacity, both), alpha blending and
-// adding, rows of every length around the four pixels done at once, and clipping.
+// adding, plain pictures blended by their alpha alone, rows of every length around the four
+// pixels done at once, rows read from a wider picture, and clipping.
 
 #include "engine/device/CanvasBlend.h"
 
@@ -110,6 +111,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, CanvasBlendMatchesSdl, ::testing::ValuesIn(kBlen
                              return name;
                          });
 
+// A texel of each alpha that takes its own path (none, full) and some between, over canvas
+// pixels of any alpha; rows of every length around the four done at once, read from inside a
+// wider picture, placed partly outside the clip.
+TEST(CanvasBlendOver, MatchesSdlsPlainBlitByteForByte) {
+#if !(defined(__x86_64__) || defined(__i386__))
+    if (!CanvasBlend::overMatchesSdl())
+        GTEST_SKIP() << "this SDL's plain blitter rounds otherwise; the device leaves it to SDL";
+#endif
+    EXPECT_TRUE(CanvasBlend::overMatchesSdl());
+    std::mt19937 random(11);
+    constexpr int kCanvasW = 24, kCanvasH = 12, kSheetW = 16, kSheetH = 7;
+    std::vector<uint32_t> sheet(static_cast<size_t>(kSheetW * kSheetH));
+    for (uint32_t& texel : sheet) {
+        const uint32_t any = static_cast<uint32_t>(random());
+        const uint32_t alpha = std::array<uint32_t, 4>{0, 255, any & 0xff, 128}[any >> 30];
+        texel = alpha << 24 | (static_cast<uint32_t>(random()) & 0xffffff);
+    }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(
+        sheet.data(), kSheetW, kSheetH, 32, kSheetW * 4, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(picture, nullptr);
+    SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect clip{3, 0, kCanvasW - 3, 10};
+    for (int width = 1; width <= 11; ++width) {
+        SCOPED_TRACE("width " + std::to_string(width));
+        Surfaces s(kCanvasW, kCanvasH);
+        for (int i = 0; i < kCanvasW * kCanvasH; ++i)
+            pixels(s.canvas)[i] = pixels(s.expected)[i] = static_cast<uint32_t>(random());
+        SDL_SetClipRect(s.expected, &clip);
+        const SDL_Rect region{2, 1, width, 5};
+        for (const SDL_Point at : {SDL_Point{5, 2}, SDL_Point{1, 7}, SDL_Point{20, -2}}) {
+            SDL_Rect from = region, to{at.x, at.y, width, region.h};
+            ASSERT_EQ(SDL_BlitSurface(picture, &from, s.expected, &to), 0);
+            CanvasBlend::over(s.canvas, clip, sheet.data() + region.y * kSheetW + region.x, kSheetW,
+                              width, region.h, at.x, at.y);
+        }
+        for (int i = 0; i < kCanvasW * kCanvasH; ++i) {
+            ASSERT_EQ(pixels(s.canvas)[i], pixels(s.expected)[i])
+                << "pixel " << i % kCanvasW << "," << i / kCanvasW;
+        }
+    }
+    SDL_FreeSurface(picture);
+}
+
 TEST(CanvasBlend, LeavesOpaqueWhiteToSdl) {
     EXPECT_FALSE(CanvasBlend::modulates({255, 255, 255, 255}));
     EXPECT_TRUE(CanvasBlend::modulates({255, 255, 255, 254}));
@@ -123,6 +167,8 @@ TEST(CanvasBlend, ChangesNothingOutsideTheCanvasOrClip) {
     CanvasBlend::blend(s.canvas, clip, source.data(), 4, 4, -4, 2, {10, 10, 10, 200}, false);
     CanvasBlend::blend(s.canvas, clip, source.data(), 4, 4, 8, 8, {10, 10, 10, 200}, false);
     CanvasBlend::blend(s.canvas, {0, 0, 0, 0}, source.data(), 4, 4, 2, 2, {10, 10, 10, 200}, false);
+    CanvasBlend::over(s.canvas, clip, source.data(), 4, 4, 4, 6, -4);
+    CanvasBlend::over(s.canvas, {2, 2, 0, 3}, source.data(), 4, 4, 4, 2, 2);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(pixels(s.canvas)[i], 0x80402010u) << i;
 }
 

@@ -38,6 +38,17 @@ struct Renderer {
         copy.color = color;
         return cache.baked(renderer, kFormat, this, sheet, copy);
     }
+    // The same for a caller that blends pixels itself: the bake's pixels, or null.
+    const std::vector<uint32_t>* bakedPixels(int x, int w, int h, float scale, SDL_Color color) {
+        RectangleCopy copy;
+        copy.src = {x, 0, w, h};
+        copy.dst = {0.f, 0.f, static_cast<float>(w) * scale, static_cast<float>(h) * scale};
+        copy.color = color;
+        const std::vector<uint32_t>* pixels = nullptr;
+        SDL_Texture* baked = cache.baked(renderer, kFormat, this, sheet, copy, &pixels);
+        EXPECT_TRUE(baked == nullptr || pixels == nullptr) << "a bake held twice";
+        return pixels;
+    }
 
     SDL_Surface* surface;
     SDL_Renderer* renderer;
@@ -127,6 +138,28 @@ TEST(TintCache, WaysPastTheBoundInNumberMakeRoomAndStillBake) {
         baked = r.bake(kWays, 1, 1, 2.f, kTint);
     }
     EXPECT_NE(baked, nullptr);
+}
+
+// Read back for a caller that blends them itself, a bake's pixels replace it: held once, so a
+// copy of most of the bound (a stretched backdrop) still gets them, and keeps them frame after
+// frame.
+TEST(TintCache, ABakeReadBackIsHeldAsPixelsAlone) {
+    Renderer r;
+    ASSERT_NE(r.renderer, nullptr);
+    constexpr long kBackdrop = 1100L * 1100;
+    const std::vector<uint32_t>* pixels = nullptr;
+    for (int frame = 0; frame < 3; ++frame) {
+        r.cache.beginFrame();
+        pixels = r.bakedPixels(0, 550, 550, 2.f, kPlain);
+    }
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->size(), static_cast<size_t>(kBackdrop));
+    EXPECT_EQ(r.cache.bakedPixels(), kBackdrop);
+    for (int frame = 0; frame < 40; ++frame) {
+        r.cache.beginFrame();
+        ASSERT_EQ(r.bakedPixels(0, 550, 550, 2.f, kPlain), pixels) << "frame " << frame;
+    }
+    EXPECT_EQ(r.cache.bakedPixels(), kBackdrop);
 }
 
 TEST(TintCache, PlainRegionsOfASheetLeaveRoomForTintedCopies) {
