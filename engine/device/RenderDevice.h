@@ -92,8 +92,11 @@ class RenderDevice {
     /// restores them as after SDL_RENDER_DEVICE_RESET: a phone's return from the background,
     /// rehearsed.
     virtual void loseTextures() {}
-    /// How many times the device has lost its textures.
-    uint64_t generation() const { return generation_; }
+    /// The device whose textures this one draws with, for what is kept per device (a label's
+    /// picture): itself, or for a device that passes its calls on, the one at the end.
+    virtual const RenderDevice& target() const { return *this; }
+    /// How many times target() has lost its textures.
+    uint64_t generation() const { return target().generation_; }
 
   protected:
     uint64_t generation_ = 0;
