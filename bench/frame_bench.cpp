@@ -35,6 +35,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/PlaySupport.h"
+#include "engine/device/ForwardingDevice.h"
 #include "engine/device/SdlRendererDevice.h"
 #include "engine/device/SdlTexture.h"
 
@@ -52,23 +53,16 @@ struct Call {
 };
 
 // Passes everything on to the engine's device and, while `recording`, keeps a copy of each draw
-// call. The game always draws through it, so what it caches per device (label pictures) stays.
-class TapDevice : public eng::RenderDevice {
+// call. What the game keeps per device (label pictures) is kept for the engine's device, so
+// drawing through the tap makes none of it again.
+class TapDevice : public eng::ForwardingDevice {
   public:
-    explicit TapDevice(eng::RenderDevice& inner) : inner_(inner) {}
+    using ForwardingDevice::ForwardingDevice;
 
-    eng::DeviceTexture* createTexture(const eng::Image& image) override {
-        return inner_.createTexture(image);
-    }
-    void setViewport(const eng::Letterbox& letterbox) override {
-        letterbox_ = letterbox;
-        inner_.setViewport(letterbox);
-    }
-    eng::Size outputPixels() const override { return inner_.outputPixels(); }
     void beginFrame(eng::Color4B clear) override {
         if (recording)
             calls.clear();
-        inner_.beginFrame(clear);
+        ForwardingDevice::beginFrame(clear);
     }
     void drawTriangles(eng::DeviceTexture* texture, const eng::Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, eng::BlendMode blend) override {
@@ -78,19 +72,17 @@ class TapDevice : public eng::RenderDevice {
                 call.indices.assign(indices, indices + indexCount);
             calls.push_back(std::move(call));
         }
-        inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        ForwardingDevice::drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
-    void endFrame() override { inner_.endFrame(); }
-    eng::Image readPixels() override { return inner_.readPixels(); }
 
     /// Design points (y up) to output pixels (y down), as the device maps them.
     SDL_FPoint toPixels(eng::Vec2 p) const {
-        const eng::Vec2 pixel = letterbox_.toPixels(p);
+        const eng::Vec2 pixel = letterbox().toPixels(p);
         return {pixel.x, pixel.y};
     }
     /// The letterbox the device clips to.
     SDL_Rect clip() const {
-        const eng::Letterbox& box = letterbox_;
+        const eng::Letterbox& box = letterbox();
         return {static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
                 static_cast<int>(box.design.width * box.scale + 0.5f),
                 static_cast<int>(box.design.height * box.scale + 0.5f)};
@@ -98,10 +90,6 @@ class TapDevice : public eng::RenderDevice {
 
     bool recording = false;
     std::vector<Call> calls;
-
-  private:
-    eng::RenderDevice& inner_;
-    eng::Letterbox letterbox_;
 };
 
 // One quad as a bare program draws it.

@@ -8,7 +8,7 @@
 #include <map>
 #include <numbers>
 
-#include "engine/device/RenderDevice.h"
+#include "engine/device/ForwardingDevice.h"
 #include "engine/device/SdlTexture.h"
 #include "engine/device/SdlWindowDevice.h"
 #include "engine/runtime/Engine.h"
@@ -18,19 +18,10 @@ namespace {
 
 // Passes every call on to the engine's device and notes the quads on their way, already in
 // output pixels and SDL's terms.
-class CopyTap : public eng::RenderDevice {
+class CopyTap : public eng::ForwardingDevice {
   public:
-    explicit CopyTap(eng::RenderDevice& inner) : inner_(inner) {}
+    using ForwardingDevice::ForwardingDevice;
 
-    eng::DeviceTexture* createTexture(const eng::Image& image) override {
-        return inner_.createTexture(image);
-    }
-    void setViewport(const eng::Letterbox& letterbox) override {
-        box_ = letterbox;
-        inner_.setViewport(letterbox);
-    }
-    eng::Size outputPixels() const override { return inner_.outputPixels(); }
-    void beginFrame(eng::Color4B clear) override { inner_.beginFrame(clear); }
     void drawTriangles(eng::DeviceTexture* texture, const eng::Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, eng::BlendMode blend) override {
         auto* own = dynamic_cast<eng::SdlTexture*>(texture);
@@ -45,15 +36,14 @@ class CopyTap : public eng::RenderDevice {
             // Corners bottom-left, bottom-right, top-right, top-left, as the game builds quads.
             addQuad(own, blend, vertices[k[0]], vertices[k[1]], vertices[k[2]], vertices[k[5]]);
         }
-        inner_.drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
+        ForwardingDevice::drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
-    void endFrame() override { inner_.endFrame(); }
-    eng::Image readPixels() override { return inner_.readPixels(); }
 
     SDL_Rect clip() const {
-        return {static_cast<int>(box_.offset.x), static_cast<int>(box_.offset.y),
-                static_cast<int>(box_.design.width * box_.scale + 0.5f),
-                static_cast<int>(box_.design.height * box_.scale + 0.5f)};
+        const eng::Letterbox& box = letterbox();
+        return {static_cast<int>(box.offset.x), static_cast<int>(box.offset.y),
+                static_cast<int>(box.design.width * box.scale + 0.5f),
+                static_cast<int>(box.design.height * box.scale + 0.5f)};
     }
 
     bool allQuads = true;
@@ -62,7 +52,7 @@ class CopyTap : public eng::RenderDevice {
 
   private:
     SDL_FPoint pixels(eng::Vec2 p) const {
-        const eng::Vec2 at = box_.toPixels(p);
+        const eng::Vec2 at = letterbox().toPixels(p);
         return {at.x, at.y};
     }
 
@@ -100,8 +90,6 @@ class CopyTap : public eng::RenderDevice {
         copies.push_back(c);
     }
 
-    eng::RenderDevice& inner_;
-    eng::Letterbox box_;
     std::map<eng::SdlTexture*, int> index_;
 };
 

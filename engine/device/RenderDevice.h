@@ -22,9 +22,24 @@ enum class BlendMode { Alpha, Additive };
 /// A texture living on the device. Size is in pixels; the engine divides by the content scale.
 class DeviceTexture : public Ref {
   public:
-    /// Gives the texture's pixels again (the file read and decoded again, or a kept copy), for a
-    /// device that lost them; nothing when they cannot be had.
-    using Source = std::function<std::optional<Image>()>;
+    /// Takes rows [firstRow, firstRow + rows) of a picture of `width` x `height` pixels,
+    /// straight-alpha RGBA valid during the call only; false stops the source.
+    using Rows =
+        std::function<bool(int width, int height, int firstRow, int rows, const uint8_t* rgba)>;
+    /// Gives the texture's pixels again to `rows`, top to bottom, for a device that lost them:
+    /// a file read and decoded again a band at a time (a sheet is never whole in memory beside
+    /// its texture), or a kept copy at once. False when they cannot all be had.
+    using Source = std::function<bool(const Rows& rows)>;
+    /// A source that gives `image`, kept with it, in one go (nothing when its pixels do not
+    /// fill its size).
+    static Source keptSource(Image image) {
+        return [kept = std::make_shared<const Image>(std::move(image))](const Rows& rows) {
+            const Image& i = *kept;
+            return i.width > 0 && i.height > 0 &&
+                   i.rgba.size() == static_cast<size_t>(i.width) * i.height * 4 &&
+                   rows(i.width, i.height, 0, i.height, i.rgba.data());
+        };
+    }
 
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
@@ -92,8 +107,11 @@ class RenderDevice {
     /// restores them as after SDL_RENDER_DEVICE_RESET: a phone's return from the background,
     /// rehearsed.
     virtual void loseTextures() {}
-    /// How many times the device has lost its textures.
-    uint64_t generation() const { return generation_; }
+    /// The device whose textures this one draws with, for what is kept per device (a label's
+    /// picture): itself, or for a device that passes its calls on, the one at the end.
+    virtual const RenderDevice& target() const { return *this; }
+    /// How many times target() has lost its textures.
+    uint64_t generation() const { return target().generation_; }
 
   protected:
     uint64_t generation_ = 0;

@@ -675,34 +675,52 @@ void SdlRendererDevice::restoreTextures() {
     dropTextures();
     if (!renderer_)
         return;
+    // A texture without a source is made anew by its owner once it sees the generation change
+    // (a label); one whose source fails stays empty (its file is gone): either way nothing
+    // wrong is drawn.
     for (SdlTexture* t : textures_) {
-        std::optional<Image> image;
         if (t->source())
-            image = t->source()();
-        if (!image) {
-            // Its owner makes it anew once it sees the generation change (a label), or it stays
-            // empty (its file is gone): either way nothing wrong is drawn.
-            if (t->source() && !warnedLostSource_) {
-                Log::print(Log::Level::Error, "device",
-                           "a lost texture could not be restored from its source; left empty");
-                warnedLostSource_ = true;
-            }
-            continue;
-        }
-        if (image->width != t->pixelWidth() || image->height != t->pixelHeight() ||
-            image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4) {
-            Log::print(Log::Level::Error, "device",
-                       "a lost texture's source is now %dx%d instead of %dx%d; left empty",
-                       image->width, image->height, t->pixelWidth(), t->pixelHeight());
-            continue;
-        }
-        SDL_Texture* fresh = makeSdlTexture(t->pixelWidth(), t->pixelHeight());
-        if (fresh && !upload(fresh, image->rgba.data(), image->width, 0, image->height)) {
-            SDL_DestroyTexture(fresh);
-            fresh = nullptr;
-        }
-        t->replace(fresh);
+            t->replace(restoreFromSource(*t));
     }
+}
+
+SDL_Texture* SdlRendererDevice::restoreFromSource(const SdlTexture& texture) {
+    // Uploaded band by band as the source gives them, so that a sheet read again is never
+    // whole in memory beside its texture.
+    const int width = texture.pixelWidth(), height = texture.pixelHeight();
+    SDL_Texture* fresh = nullptr;
+    int nextRow = 0;
+    bool refused = false;  // the device, not the source, stopped: it has said why
+    auto take = [&](int w, int h, int firstRow, int rows, const uint8_t* rgba) {
+        if (w != width || h != height) {
+            Log::print(Log::Level::Error, "device",
+                       "a lost texture's source is now %dx%d instead of %dx%d; left empty", w, h,
+                       width, height);
+            refused = true;
+        } else if (firstRow != nextRow || rows <= 0 || rows > height - firstRow) {
+            Log::print(Log::Level::Error, "device",
+                       "a lost texture's source gave rows %d to %d out of order; left empty",
+                       firstRow, firstRow + rows);
+            refused = true;
+        } else if ((!fresh && !(fresh = makeSdlTexture(width, height))) ||
+                   !upload(fresh, rgba, width, firstRow, rows)) {
+            refused = true;
+        } else {
+            nextRow += rows;
+        }
+        return !refused;
+    };
+    const bool complete = texture.source()(take) && nextRow == height;
+    if (complete)
+        return fresh;
+    if (fresh)
+        SDL_DestroyTexture(fresh);
+    if (!refused && !warnedLostSource_) {
+        Log::print(Log::Level::Error, "device",
+                   "a lost texture could not be restored from its source; left empty");
+        warnedLostSource_ = true;
+    }
+    return nullptr;
 }
 
 void SdlRendererDevice::loseTextures() {

@@ -96,6 +96,9 @@ class SdlRendererDevice : public RenderDevice {
     // Frees every texture's pixels, the tinted copies and the frame target (the textures stay,
     // empty).
     void dropTextures();
+    // A new SDL texture for `texture` filled from its source; null (logged) when the source
+    // fails or gives other pixels than the texture had.
+    SDL_Texture* restoreFromSource(const SdlTexture& texture);
     // The letterbox (design area) in output pixels, as the frame is clipped to it.
     SDL_Rect letterboxPixels() const;
     // Splits the triangles into rectangle copies and runs of geometry,

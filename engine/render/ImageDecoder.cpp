@@ -278,6 +278,18 @@ bool ImageDecoder::decodePvrCczBands(std::span<const uint8_t> bytes, const std::
     return true;
 }
 
+bool ImageDecoder::decodeFileBands(const AssetSource& assets, const std::string& name,
+                                   std::string* error, const SizeKnown& sized, int bandRows,
+                                   const BandReady& band) {
+    std::string why;
+    auto bytes = assets.read(name, why);
+    if (!bytes) {
+        fail(name, "cannot read file: " + why, error);
+        return false;
+    }
+    return decodePvrCczBands(*bytes, name, error, sized, bandRows, band);
+}
+
 std::optional<Image> ImageDecoder::decodeBytes(std::span<const uint8_t> bytes,
                                                const std::string& name, std::string* error,
                                                const SizeKnown& sized) {

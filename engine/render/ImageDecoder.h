@@ -47,6 +47,10 @@ class ImageDecoder {
     static bool decodePvrCczBands(std::span<const uint8_t> bytes, const std::string& what,
                                   std::string* error, const SizeKnown& sized, int bandRows,
                                   const BandReady& band);
+    /// Reads the ".pvr.ccz" file `name` through `assets` and decodes it as decodePvrCczBands.
+    static bool decodeFileBands(const AssetSource& assets, const std::string& name,
+                                std::string* error, const SizeKnown& sized, int bandRows,
+                                const BandReady& band);
     /// Decodes bytes by the extension of `name` (".pvr.ccz", otherwise PNG).
     static std::optional<Image> decodeBytes(std::span<const uint8_t> bytes, const std::string& name,
                                             std::string* error = nullptr,

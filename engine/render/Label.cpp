@@ -139,10 +139,12 @@ void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displa
         return;
 
     // A device that lost its textures since has nothing left of the picture: it is made again.
-    if (pictureStale_ || textureDevice_ != &device || textureGeneration_ != device.generation()) {
+    // Through a device that passes its calls on, the picture is the one its target has.
+    const RenderDevice& owner = device.target();
+    if (pictureStale_ || textureDevice_ != &owner || textureGeneration_ != owner.generation()) {
         texture_ = nullptr;
-        textureDevice_ = &device;
-        textureGeneration_ = device.generation();
+        textureDevice_ = &owner;
+        textureGeneration_ = owner.generation();
         pictureStale_ = false;
         const float scale = renderScale();
         TTF_Font* font = services().fonts
@@ -151,8 +153,8 @@ void Label::draw(RenderDevice& device, const Affine& nodeToWorld, uint8_t displa
                              : nullptr;
         if (!font)
             return;
-        FontCache::PictureKey key{&device,
-                                  device.generation(),
+        FontCache::PictureKey key{&owner,
+                                  owner.generation(),
                                   font,
                                   {},
                                   static_cast<int>(std::lround(size.width * scale)),

@@ -124,7 +124,7 @@ class Label : public Node {
     bool pictureStale_ = true;
     int renderCount_ = 0;
     RefPtr<DeviceTexture> texture_;
-    RenderDevice* textureDevice_ = nullptr;
+    const RenderDevice* textureDevice_ = nullptr;  // the target() of the device drawn on
     uint64_t textureGeneration_ = 0;  // the device's generation when the picture was made
 };
 

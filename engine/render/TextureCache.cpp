@@ -92,6 +92,9 @@ class BandQueue {
     bool abandoned_ = false;
 };
 
+// Rows of a sheet decoded at a time, at its first load and after a lost device alike.
+constexpr int kSheetBandRows = 64;
+
 bool isSheetFile(const std::string& name) {
     const std::string suffix = ".pvr.ccz";
     return name.size() >= suffix.size() &&
@@ -181,16 +184,34 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 DeviceTexture::Source TextureCache::fileSource(const std::string& name) const {
-    // Read again rather than kept: a sheet's pixels are not worth holding for a rare loss.
-    return [self = self_, name]() -> std::optional<Image> {
+    // Read again rather than kept: a sheet's pixels are not worth holding for a rare loss. A
+    // sheet is decoded a band at a time, as its first load decodes it, and a PNG whole.
+    return [self = self_, name](const DeviceTexture::Rows& rows) {
         TextureCache* cache = *self;
         if (!cache)
-            return std::nullopt;
+            return false;
         std::string error;
-        std::optional<Image> image = ImageDecoder::decodeFile(cache->assets_, name, &error);
-        if (!image)
+        bool ok = false;
+        bool refused = false;  // the device has said why
+        if (isSheetFile(name)) {
+            int width = 0, height = 0;
+            auto sized = [&](int w, int h) {
+                width = w;
+                height = h;
+            };
+            auto band = [&](int firstRow, int count, const uint8_t* rgba) {
+                refused = !rows(width, height, firstRow, count, rgba);
+                return !refused;
+            };
+            ok = ImageDecoder::decodeFileBands(cache->assets_, name, &error, sized, kSheetBandRows,
+                                               band);
+        } else if (std::optional<Image> image =
+                       ImageDecoder::decodeFile(cache->assets_, name, &error)) {
+            ok = rows(image->width, image->height, 0, image->height, image->rgba.data());
+        }
+        if (!ok && !refused && !error.empty())
             Log::print(Log::Level::Error, "image", "restoring a lost texture: %s", error.c_str());
-        return image;
+        return ok;
     };
 }
 
@@ -204,7 +225,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
     if (Texture2D* cached = getTextureForKey(key))
         return cached;
     // Pictures made in memory have no file to read again, so their pixels are kept.
-    return upload(image, key, [image]() -> std::optional<Image> { return image; });
+    return upload(image, key, DeviceTexture::keptSource(image));
 }
 
 Texture2D* TextureCache::upload(const Image& image, const std::string& key,
@@ -297,24 +318,17 @@ void TextureCache::startBandedLoad(const std::string& name, Load& load) {
             Decoded d;
             d.streamed = true;
             try {
-                std::string why;
-                std::optional<std::vector<uint8_t>> bytes = assets->read(name, why);
-                if (!bytes) {
-                    d.error = name + ": cannot read file: " + why;
-                } else {
-                    auto sized = [&size](int width, int height) {
-                        size->width = width;
-                        size->height = height;
-                        size->known.store(true, std::memory_order_release);
-                    };
-                    auto band = [&](int firstRow, int rows, const uint8_t* rgba) {
-                        const size_t bytes = static_cast<size_t>(rows) * size->width * 4;
-                        return bands->push(firstRow, rows, rgba, bytes);
-                    };
-                    constexpr int kBandRows = 64;
-                    d.ok = ImageDecoder::decodePvrCczBands(*bytes, name, &d.error, sized, kBandRows,
-                                                           band);
-                }
+                auto sized = [&size](int width, int height) {
+                    size->width = width;
+                    size->height = height;
+                    size->known.store(true, std::memory_order_release);
+                };
+                auto band = [&](int firstRow, int rows, const uint8_t* rgba) {
+                    const size_t bytes = static_cast<size_t>(rows) * size->width * 4;
+                    return bands->push(firstRow, rows, rgba, bytes);
+                };
+                d.ok = ImageDecoder::decodeFileBands(*assets, name, &d.error, sized, kSheetBandRows,
+                                                     band);
             } catch (const std::bad_alloc&) {
                 d.ok = false;
                 d.error = "out of memory";

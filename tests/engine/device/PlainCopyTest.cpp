@@ -101,7 +101,10 @@ TEST_P(PlainCopies, ShowWhatSdlDrawsEveryFrame) {
     texture->release();
     ASSERT_TRUE(texture);
     int salt = 0;
-    texture->setSource([&salt] { return std::optional<Image>(sheetImage(salt)); });
+    texture->setSource([&salt](const DeviceTexture::Rows& rows) {
+        const Image image = sheetImage(salt);
+        return rows(image.width, image.height, 0, image.height, image.rgba.data());
+    });
     const std::array<Vertex, 4> corners = quad(c);
     auto draw = [&] {
         device->beginFrame(kClear);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/ForwardingDevice.h"
 #include "engine/render/DrawNode.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
@@ -37,9 +38,9 @@ std::string str(Color4B c) {
     } while (0)
 
 // Passes everything to a real device and remembers each draw call's texture and blend mode.
-class RecordingDevice : public RenderDevice {
+class RecordingDevice : public ForwardingDevice {
   public:
-    explicit RecordingDevice(RenderDevice& inner) : inner_(inner) {}
+    using ForwardingDevice::ForwardingDevice;
     struct Call {
         DeviceTexture* texture;
         int triangles;
@@ -47,25 +48,15 @@ class RecordingDevice : public RenderDevice {
     };
     std::vector<Call> calls;
 
-    DeviceTexture* createTexture(const Image& image) override {
-        return inner_.createTexture(image);
-    }
-    void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
-    Size outputPixels() const override { return inner_.outputPixels(); }
     void beginFrame(Color4B clear) override {
         calls.clear();
-        inner_.beginFrame(clear);
+        ForwardingDevice::beginFrame(clear);
     }
     void drawTriangles(DeviceTexture* texture, const Vertex* v, int vc, const int* idx, int ic,
                        BlendMode blend) override {
         calls.push_back({texture, ic / 3, blend});
-        inner_.drawTriangles(texture, v, vc, idx, ic, blend);
+        ForwardingDevice::drawTriangles(texture, v, vc, idx, ic, blend);
     }
-    void endFrame() override { inner_.endFrame(); }
-    Image readPixels() override { return inner_.readPixels(); }
-
-  private:
-    RenderDevice& inner_;
 };
 
 class Drawing : public ::testing::Test {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/device/ForwardingDevice.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Label.h"
 #include "tests/engine/ui/WidgetStage.h"
@@ -160,6 +161,45 @@ TEST(Label, ATextDrawnBeforeIsNotRasterisedAgainAndLooksTheSame) {
     EXPECT_EQ(second->getRenderCount(), 0);
     EXPECT_EQ(larger->getRenderCount(), 1);
     EXPECT_GT(litPixels(both, 440, 450, 520, 510), 20) << "the shared picture shows";
+}
+
+// The frame captures draw the game once more through a device that passes its calls on: the
+// labels must take the pictures they have on the device under it, and still be made again once
+// that device lost its textures.
+TEST(Label, DrawnThroughAForwardingDeviceItTakesThePictureOfTheDeviceUnderIt) {
+    WidgetStage stage;
+    Label* label = Label::createWithTTF("38", kTestFont, 20);
+    label->setPosition(160, 240);
+    stage.scene()->addChild(label);
+    ForwardingDevice tap(stage.device());
+    ForwardingDevice tapOnTap(tap);
+    auto renderThrough = [&](RenderDevice& device) {
+        device.beginFrame({0, 0, 0, 255});
+        stage.director().render(device);
+        device.endFrame();
+        return device.readPixels();
+    };
+
+    const Image tapped = renderThrough(tap);
+    EXPECT_EQ(label->getRenderCount(), 1);
+    EXPECT_EQ(stage.render().rgba, tapped.rgba);
+    EXPECT_EQ(renderThrough(tapOnTap).rgba, tapped.rgba);
+    EXPECT_EQ(label->getRenderCount(), 1) << "one picture for the device and every tap on it";
+
+    Label* same = Label::createWithTTF("38", kTestFont, 20);
+    same->setPosition(160, 100);
+    stage.scene()->addChild(same);
+    renderThrough(tap);
+    EXPECT_EQ(same->getRenderCount(), 0) << "a second label of the text finds it through a tap";
+
+    // Lost with the device's textures: made again, drawn through the tap or not.
+    stage.device().loseTextures();
+    const Image restored = renderThrough(tap);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    EXPECT_EQ(same->getRenderCount(), 0) << "the picture made again is shared again";
+    EXPECT_EQ(stage.render().rgba, restored.rgba);
+    EXPECT_EQ(label->getRenderCount(), 2);
+    EXPECT_GT(litPixels(restored, 280, 440, 360, 520), 20) << "the label shows after the loss";
 }
 
 TEST(Label, DrawsItsGlyphsTintedWhereItStands) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/device/ForwardingDevice.h"
 #include "engine/render/ImageDecoder.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Sprite.h"
@@ -338,43 +339,27 @@ TEST_F(TextureLoading, ASyncRequestTakesOverAPrefetchUnderWay) {
 
 // Passes everything to the headless device, noting at which update each blank texture is made;
 // it can also be a device with no blank textures at all.
-class BlankNotingDevice : public RenderDevice {
+class BlankNotingDevice : public ForwardingDevice {
   public:
     BlankNotingDevice(RenderDevice& inner, const Scheduler& clock, bool blanks)
-        : inner_(inner), clock_(clock), blanks_(blanks) {}
+        : ForwardingDevice(inner), clock_(clock), blanks_(blanks) {}
     std::vector<uint64_t> blankAt;
 
-    DeviceTexture* createTexture(const Image& image) override {
-        return inner_.createTexture(image);
-    }
     DeviceTexture* createBlankTexture(int width, int height) override {
         if (!blanks_)
             return nullptr;
         blankAt.push_back(clock_.getUpdateCount());
-        return inner_.createBlankTexture(width, height);
-    }
-    bool fillTexture(DeviceTexture& texture, const Image& image) override {
-        return inner_.fillTexture(texture, image);
+        return ForwardingDevice::createBlankTexture(width, height);
     }
     // The update of each band uploaded, and the texture it went to.
     std::vector<std::pair<uint64_t, const DeviceTexture*>> rowsAt;
     bool fillTextureRows(DeviceTexture& texture, int firstRow, int rows,
                          const uint8_t* rgba) override {
         rowsAt.emplace_back(clock_.getUpdateCount(), &texture);
-        return inner_.fillTextureRows(texture, firstRow, rows, rgba);
+        return ForwardingDevice::fillTextureRows(texture, firstRow, rows, rgba);
     }
-    void setViewport(const Letterbox& box) override { inner_.setViewport(box); }
-    Size outputPixels() const override { return inner_.outputPixels(); }
-    void beginFrame(Color4B clear) override { inner_.beginFrame(clear); }
-    void drawTriangles(DeviceTexture* texture, const Vertex* v, int vc, const int* idx, int ic,
-                       BlendMode blend) override {
-        inner_.drawTriangles(texture, v, vc, idx, ic, blend);
-    }
-    void endFrame() override { inner_.endFrame(); }
-    Image readPixels() override { return inner_.readPixels(); }
 
   private:
-    RenderDevice& inner_;
     const Scheduler& clock_;
     bool blanks_;
 };
