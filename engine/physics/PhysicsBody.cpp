@@ -366,9 +366,10 @@ void PhysicsBody::keepElasticSpeed(bool gravityActs) {
     if (std::fabs(ratio - 1.f) < 1e-6f)
         return;
     // Trading speed with another moving body is real physics; leave such bodies alone.
+    // The contact's own flags first: the edge lives in the contact, the other body does not.
     for (b2ContactEdge* edge = b2body_->GetContactList(); edge; edge = edge->next) {
-        if (edge->other->GetType() == b2_dynamicBody && edge->contact->IsTouching() &&
-            edge->contact->IsEnabled()) {
+        if (edge->contact->IsTouching() && edge->contact->IsEnabled() &&
+            edge->other->GetType() == b2_dynamicBody) {
             return;
         }
     }

@@ -122,6 +122,8 @@ void PhysicsWorld::applyLater(PhysicsBody* body) {
 }
 
 void PhysicsWorld::flushPending() {
+    if (pendingDestroy_.empty() && pendingApply_.empty())
+        return;
     // Destroying reports the end of touching contacts; their fixtures name no shape any more.
     for (b2Body* body : pendingDestroy_) world_->DestroyBody(body);
     pendingDestroy_.clear();
@@ -187,6 +189,9 @@ void PhysicsWorld::settleSensor(const PhysicsBody& body) const {
 }
 
 void PhysicsWorld::settleSensors() {
+    // Nearly every step: nothing changed since the last.
+    if (!kindsStale_ && staticsToSettle_.empty())
+        return;
     bool all = false;
     if (kindsStale_) {
         kindsStale_ = false;
