@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <typeinfo>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -51,6 +52,12 @@ PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& mate
     PhysicsBody* body = create();
     body->addShape(PhysicsShape::createCircle(radius, material, offset));
     return body;
+}
+
+PhysicsBody* PhysicsBody::of(const Node* node) {
+    NodeBody* body = node != nullptr ? node->getPhysicsBody() : nullptr;
+    return body != nullptr && typeid(*body) == typeid(PhysicsBody) ? static_cast<PhysicsBody*>(body)
+                                                                   : nullptr;
 }
 
 PhysicsBody::~PhysicsBody() {

@@ -49,6 +49,10 @@ class alignas(64) PhysicsBody final : public NodeBody {
                                      Vec2 offset = {});
     ~PhysicsBody() override;
 
+    /// `node`'s body when it is a PhysicsBody, else null (also for a null node): what
+    /// dynamic_cast tells, for the price of one comparison, since nothing derives from this class.
+    static PhysicsBody* of(const Node* node);
+
     /// Adds `shape` (retained); it takes effect the next time the body enters a world.
     void addShape(PhysicsShape* shape);
     /// The shapes in order of addition (owned by the body).
