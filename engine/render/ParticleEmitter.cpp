@@ -19,9 +19,9 @@ float clamp01(float v) {
     return std::min(std::max(v, 0.f), 1.f);
 }
 
-}  // namespace
-
-Color4F ParticleEmitter::stepColor(const Color4F& color, const Color4F& delta, float dt) {
+// Inlined into the particle loop, where a call would cost as much as the step itself.
+[[gnu::always_inline]] inline Color4F colorStep(const Color4F& color, const Color4F& delta,
+                                                float dt) {
 #if defined(__SSE__)
     // All four channels at once, each exactly as clamp01(c + d * dt) computes it: the same
     // product and sum, then max(0, v), which keeps v unless 0 > v, and min(1, x), which keeps x
@@ -35,6 +35,12 @@ Color4F ParticleEmitter::stepColor(const Color4F& color, const Color4F& delta, f
     return {clamp01(color.r + delta.r * dt), clamp01(color.g + delta.g * dt),
             clamp01(color.b + delta.b * dt), clamp01(color.a + delta.a * dt)};
 #endif
+}
+
+}  // namespace
+
+Color4F ParticleEmitter::stepColor(const Color4F& color, const Color4F& delta, float dt) {
+    return colorStep(color, delta, dt);
 }
 
 ParticleEmitter::ParticleEmitter(const ParticleConfig& config, uint32_t seed)
@@ -176,7 +182,7 @@ void ParticleEmitter::keepLiving(float dt, Move move) {
         if (p.timeToLive <= 0.f)
             continue;
         move(p);
-        p.color = stepColor(p.color, p.deltaColor, dt);
+        p.color = colorStep(p.color, p.deltaColor, dt);
         p.size = std::max(0.f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         if (kept != i)
