@@ -142,8 +142,12 @@ class alignas(64) PhysicsBody final : public NodeBody {
     void nodePlacement(Vec2& position, float& angle) const;
     /// Called when the world goes away first.
     void forgetWorld();
-    /// Restores the speed the body had before the step when it only met statics elastically.
-    void keepElasticSpeed(bool gravityActs);
+    /// Restores the speed the body had before the step when it only met statics elastically;
+    /// returns the squared speed the body has now.
+    float keepElasticSpeed(bool gravityActs);
+    /// After a step, for each of `movers` (a world's moving bodies, in any order): keeps its
+    /// elastic speed, moves its node to it and notes the speed the next step starts from.
+    static void followSteps(const std::vector<PhysicsBody*>& movers, bool gravityActs);
     /// Takes the present speed as the one the next step starts from. Outside a step only the
     /// game (setVelocity), a new body or a change of type changes a speed, and each notes it.
     void noteStepStartSpeed();

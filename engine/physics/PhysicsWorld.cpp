@@ -232,25 +232,7 @@ void PhysicsWorld::settleSensors() {
 
 void PhysicsWorld::syncDynamicNodes() {
     // Each mover is handled on its own, so their order makes no difference.
-    // Siblings share a parent; its inverse world transform is computed once per run of them.
-    Node* lastParent = nullptr;
-    Affine toParent;
-    const bool gravityActs = gravity_.x != 0.f || gravity_.y != 0.f;
-    for (PhysicsBody* body : movers_) {
-        if (body->node_) {
-            body->keepElasticSpeed(gravityActs);
-            Node* parent = body->node_->getParent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                toParent =
-                    parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
-            }
-            body->syncNode(toParent);
-        }
-        // The speed elastic bounces must give back in the next step, taken here rather than in
-        // a walk of its own before it.
-        body->noteStepStartSpeed();
-    }
+    PhysicsBody::followSteps(movers_, gravity_.x != 0.f || gravity_.y != 0.f);
 }
 
 const std::vector<RefPtr<EventListenerPhysicsContact>>& PhysicsWorld::contactListeners() {
