@@ -134,9 +134,10 @@ EventDispatcher* Director::getEventDispatcher() const {
 
 void Director::setRunning(Scene* scene) {
     running_ = scene;
+    runningFade_ = asTransition(scene);
     dispatcher_->setSceneGraphRoot(scene);
     // Touches would land on a half-faded scene: input waits for the transition to end.
-    dispatcher_->setEnabled(!asTransition(scene));
+    dispatcher_->setEnabled(runningFade_ == nullptr);
 }
 
 void Director::applySceneSwitch() {
@@ -215,7 +216,7 @@ void Director::tick(float dt) {
     ++totalFrames_;
     applySceneSwitch();
     scheduler_->update(dt);
-    if (auto* fade = asTransition(running_.get()); fade && fade->isFinished())
+    if (runningFade_ != nullptr && runningFade_->isFinished())
         finishTransition();
     if (running_)
         running_->stepPhysics(dt);

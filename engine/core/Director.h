@@ -25,6 +25,7 @@ class GLView;
 class RenderDevice;
 class Scene;
 class Scheduler;
+class TransitionFade;
 
 class Director {
   public:
@@ -111,6 +112,7 @@ class Director {
     std::vector<RefPtr<Scene>> stack_;
     std::vector<RefPtr<Scene>> removed_;
     RefPtr<Scene> running_;
+    TransitionFade* runningFade_ = nullptr;  // running_ when it is a fade, asked every frame
     float contentScale_ = 1.f;
     double animationInterval_ = 1.0 / 60.0;
     bool animating_ = true;

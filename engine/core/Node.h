@@ -254,7 +254,10 @@ class Node : public Ref {
     void transformChanged();
     void bindEngine() const;
 
+    // The parent and the position share a cache line: physics reads the one and writes the
+    // other for every moving body after every step.
     Node* parent_ = nullptr;
+    Vec2 position_;
     std::vector<Node*> children_;
     std::string name_;
     int tag_ = kInvalidTag;
@@ -262,7 +265,6 @@ class Node : public Ref {
     bool running_ = false;
     bool transitionFinished_ = false;
 
-    Vec2 position_;
     Vec2 anchor_;
     Size contentSize_;
     float scaleX_ = 1.f;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <typeinfo>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -51,6 +52,12 @@ PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& mate
     PhysicsBody* body = create();
     body->addShape(PhysicsShape::createCircle(radius, material, offset));
     return body;
+}
+
+PhysicsBody* PhysicsBody::of(const Node* node) {
+    NodeBody* body = node != nullptr ? node->getPhysicsBody() : nullptr;
+    return body != nullptr && typeid(*body) == typeid(PhysicsBody) ? static_cast<PhysicsBody*>(body)
+                                                                   : nullptr;
 }
 
 PhysicsBody::~PhysicsBody() {
@@ -355,34 +362,59 @@ int16_t PhysicsBody::fixtureGroup() const {
     return fits ? static_cast<int16_t>(group_) : 0;
 }
 
-void PhysicsBody::keepElasticSpeed(bool gravityActs) {
-    if (!elastic_ || (gravityActs && gravityEnabled_))
-        return;
-    b2Vec2 v = b2body_->GetLinearVelocity();
-    float speedSq = v.LengthSquared();
-    if (speedSq == 0.f || stepStartSpeedSq_ == 0.f)
-        return;
-    float ratio = stepStartSpeedSq_ / speedSq;
+// Inlined into followSteps, its only caller.
+[[gnu::always_inline]] inline float PhysicsBody::keepElasticSpeed(bool gravityActs) {
+    const b2Vec2 v = b2body_->GetLinearVelocity();
+    const float speedSq = v.LengthSquared();
+    if (!elastic_ || (gravityActs && gravityEnabled_) || speedSq == 0.f || stepStartSpeedSq_ == 0.f)
+        return speedSq;
+    const float ratio = stepStartSpeedSq_ / speedSq;
     if (std::fabs(ratio - 1.f) < 1e-6f)
-        return;
+        return speedSq;
     // Trading speed with another moving body is real physics; leave such bodies alone.
+    // The contact's own flags first: the edge lives in the contact, the other body does not.
     for (b2ContactEdge* edge = b2body_->GetContactList(); edge; edge = edge->next) {
-        if (edge->other->GetType() == b2_dynamicBody && edge->contact->IsTouching() &&
-            edge->contact->IsEnabled()) {
-            return;
+        if (edge->contact->IsTouching() && edge->contact->IsEnabled() &&
+            edge->other->GetType() == b2_dynamicBody) {
+            return speedSq;
         }
     }
-    b2body_->SetLinearVelocity(std::sqrt(ratio) * v);
+    const b2Vec2 kept = std::sqrt(ratio) * v;
+    b2body_->SetLinearVelocity(kept);
+    return kept.LengthSquared();
 }
 
 void PhysicsBody::noteStepStartSpeed() {
     stepStartSpeedSq_ = b2body_->GetLinearVelocity().LengthSquared();
 }
 
-void PhysicsBody::syncNode(const Affine& parentToWorldInverse) {
+// Inlined into followSteps, its only caller.
+[[gnu::always_inline]] inline void PhysicsBody::syncNode(const Affine& parentToWorldInverse) {
     Vec2 position = toPoints(b2body_->GetPosition());
     node_->setPositionFromBody(parentToWorldInverse.apply(position));
     appliedPosition_ = position;
+}
+
+void PhysicsBody::followSteps(const std::vector<PhysicsBody*>& movers, bool gravityActs) {
+    // One pass, in this file so the three parts of each body's turn are inlined into it.
+    // Siblings share a parent; its inverse world transform is computed once per run of them.
+    Node* lastParent = nullptr;
+    Affine toParent;
+    for (PhysicsBody* body : movers) {
+        if (body->node_ == nullptr) {
+            body->noteStepStartSpeed();
+            continue;
+        }
+        const float speedSq = body->keepElasticSpeed(gravityActs);
+        Node* parent = body->node_->getParent();
+        if (parent != lastParent) {
+            lastParent = parent;
+            toParent = parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
+        }
+        body->syncNode(toParent);
+        // The speed elastic bounces must give back in the next step: the one it has now.
+        body->stepStartSpeedSq_ = speedSq;
+    }
 }
 
 }  // namespace eng

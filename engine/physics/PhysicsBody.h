@@ -33,7 +33,7 @@ namespace eng {
 class Node;
 class PhysicsWorld;
 
-class PhysicsBody : public NodeBody {
+class alignas(64) PhysicsBody final : public NodeBody {
   public:
     /// A dynamic body with no shape (autoreleased).
     static PhysicsBody* create();
@@ -48,6 +48,10 @@ class PhysicsBody : public NodeBody {
     static PhysicsBody* createCircle(float radius, const PhysicsMaterial& material = {},
                                      Vec2 offset = {});
     ~PhysicsBody() override;
+
+    /// `node`'s body when it is a PhysicsBody, else null (also for a null node): what
+    /// dynamic_cast tells, for the price of one comparison, since nothing derives from this class.
+    static PhysicsBody* of(const Node* node);
 
     /// Adds `shape` (retained); it takes effect the next time the body enters a world.
     void addShape(PhysicsShape* shape);
@@ -138,36 +142,44 @@ class PhysicsBody : public NodeBody {
     void nodePlacement(Vec2& position, float& angle) const;
     /// Called when the world goes away first.
     void forgetWorld();
-    /// Restores the speed the body had before the step when it only met statics elastically.
-    void keepElasticSpeed(bool gravityActs);
+    /// Restores the speed the body had before the step when it only met statics elastically;
+    /// returns the squared speed the body has now.
+    float keepElasticSpeed(bool gravityActs);
+    /// After a step, for each of `movers` (a world's moving bodies, in any order): keeps its
+    /// elastic speed, moves its node to it and notes the speed the next step starts from.
+    static void followSteps(const std::vector<PhysicsBody*>& movers, bool gravityActs);
     /// Takes the present speed as the one the next step starts from. Outside a step only the
     /// game (setVelocity), a new body or a change of type changes a speed, and each notes it.
     void noteStepStartSpeed();
 
-    std::vector<RefPtr<PhysicsShape>> shapes_;
+    // What the world reads and writes after every step of a moving body comes first, so that
+    // with the class's alignment it shares one cache line with the object's header; the step
+    // itself has just filled the cache with Box2D's own data.
     Node* node_ = nullptr;
-    PhysicsWorld* world_ = nullptr;
     b2Body* b2body_ = nullptr;
+    float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second the step started from
+    bool elastic_ = false;          // every shape has restitution 1 and no friction
+    bool gravityEnabled_ = true;
+    bool dynamic_ = true;
+    Vec2 appliedPosition_;
+
+    std::vector<RefPtr<PhysicsShape>> shapes_;
+    PhysicsWorld* world_ = nullptr;
     size_t memberIndex_ = 0;
     size_t moverIndex_ = SIZE_MAX;  // in the world's movers, SIZE_MAX when not one
     bool sensorQueued_ = false;     // waits in the world's statics to settle
 
-    bool dynamic_ = true;
-    bool gravityEnabled_ = true;
     Vec2 velocity_;  // kept while the body is outside a world
     uint32_t category_ = 0xFFFFFFFFu;
     uint32_t collision_ = 0xFFFFFFFFu;
     uint32_t contactTest_ = 0u;
     int group_ = 0;
 
-    bool elastic_ = false;          // every shape has restitution 1 and no friction
-    float stepStartSpeedSq_ = 0.f;  // squared speed in metres per second the step started from
     bool pendingCreate_ = false;
     bool pendingTransform_ = false;
     bool pendingType_ = false;
     bool pendingRefilter_ = false;
     bool queued_ = false;
-    Vec2 appliedPosition_;
     float appliedAngle_ = 0.f;
 };
 

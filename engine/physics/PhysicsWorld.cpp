@@ -122,6 +122,8 @@ void PhysicsWorld::applyLater(PhysicsBody* body) {
 }
 
 void PhysicsWorld::flushPending() {
+    if (pendingDestroy_.empty() && pendingApply_.empty())
+        return;
     // Destroying reports the end of touching contacts; their fixtures name no shape any more.
     for (b2Body* body : pendingDestroy_) world_->DestroyBody(body);
     pendingDestroy_.clear();
@@ -187,6 +189,9 @@ void PhysicsWorld::settleSensor(const PhysicsBody& body) const {
 }
 
 void PhysicsWorld::settleSensors() {
+    // Nearly every step: nothing changed since the last.
+    if (!kindsStale_ && staticsToSettle_.empty())
+        return;
     bool all = false;
     if (kindsStale_) {
         kindsStale_ = false;
@@ -227,25 +232,7 @@ void PhysicsWorld::settleSensors() {
 
 void PhysicsWorld::syncDynamicNodes() {
     // Each mover is handled on its own, so their order makes no difference.
-    // Siblings share a parent; its inverse world transform is computed once per run of them.
-    Node* lastParent = nullptr;
-    Affine toParent;
-    const bool gravityActs = gravity_.x != 0.f || gravity_.y != 0.f;
-    for (PhysicsBody* body : movers_) {
-        if (body->node_) {
-            body->keepElasticSpeed(gravityActs);
-            Node* parent = body->node_->getParent();
-            if (parent != lastParent) {
-                lastParent = parent;
-                toParent =
-                    parent ? parent->getNodeToWorldTransform().inverse() : Affine::identity();
-            }
-            body->syncNode(toParent);
-        }
-        // The speed elastic bounces must give back in the next step, taken here rather than in
-        // a walk of its own before it.
-        body->noteStepStartSpeed();
-    }
+    PhysicsBody::followSteps(movers_, gravity_.x != 0.f || gravity_.y != 0.f);
 }
 
 const std::vector<RefPtr<EventListenerPhysicsContact>>& PhysicsWorld::contactListeners() {

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace eng {
 
 namespace {
@@ -15,7 +19,29 @@ float clamp01(float v) {
     return std::min(std::max(v, 0.f), 1.f);
 }
 
+// Inlined into the particle loop, where a call would cost as much as the step itself.
+[[gnu::always_inline]] inline Color4F colorStep(const Color4F& color, const Color4F& delta,
+                                                float dt) {
+#if defined(__SSE__)
+    // All four channels at once, each exactly as clamp01(c + d * dt) computes it: the same
+    // product and sum, then max(0, v), which keeps v unless 0 > v, and min(1, x), which keeps x
+    // unless 1 < x; signed zeros and NaN come out as clamp01 gives them.
+    const __m128 v =
+        _mm_add_ps(_mm_loadu_ps(&color.r), _mm_mul_ps(_mm_loadu_ps(&delta.r), _mm_set1_ps(dt)));
+    Color4F out;
+    _mm_storeu_ps(&out.r, _mm_min_ps(_mm_set1_ps(1.f), _mm_max_ps(_mm_setzero_ps(), v)));
+    return out;
+#else
+    return {clamp01(color.r + delta.r * dt), clamp01(color.g + delta.g * dt),
+            clamp01(color.b + delta.b * dt), clamp01(color.a + delta.a * dt)};
+#endif
+}
+
 }  // namespace
+
+Color4F ParticleEmitter::stepColor(const Color4F& color, const Color4F& delta, float dt) {
+    return colorStep(color, delta, dt);
+}
 
 ParticleEmitter::ParticleEmitter(const ParticleConfig& config, uint32_t seed)
     : config_(config), seed_(seed ? seed : kDefaultSeed), state_(seed_) {
@@ -156,9 +182,7 @@ void ParticleEmitter::keepLiving(float dt, Move move) {
         if (p.timeToLive <= 0.f)
             continue;
         move(p);
-        p.color = {
-            clamp01(p.color.r + p.deltaColor.r * dt), clamp01(p.color.g + p.deltaColor.g * dt),
-            clamp01(p.color.b + p.deltaColor.b * dt), clamp01(p.color.a + p.deltaColor.a * dt)};
+        p.color = colorStep(p.color, p.deltaColor, dt);
         p.size = std::max(0.f, p.size + p.deltaSize * dt);
         p.rotation += p.deltaRotation * dt;
         if (kept != i)

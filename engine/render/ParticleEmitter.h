@@ -44,6 +44,9 @@ class ParticleEmitter {
     bool isActive() const { return active_; }
     /// Number of living particles.
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    /// `color` + `delta` * `dt` in each channel, clamped to [0, 1] with std::clamp's answers
+    /// (signed zeros and NaN included): one step of a particle's colour.
+    static Color4F stepColor(const Color4F& color, const Color4F& delta, float dt);
     const std::vector<Particle>& particles() const { return particles_; }
     /// Seconds since the last reset.
     float elapsed() const { return elapsed_; }

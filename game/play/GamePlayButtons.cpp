@@ -61,7 +61,7 @@ eng::Menu* singleButtonMenu(const char* frame, eng::Vec2 centre, std::function<v
 }
 
 eng::Vec2 ballVelocity(eng::Sprite* ball, eng::PhysicsBody** bodyOut) {
-    auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
+    eng::PhysicsBody* body = eng::PhysicsBody::of(ball);
     *bodyOut = body;
     return body != nullptr ? body->getVelocity() : eng::Vec2();
 }
@@ -76,34 +76,43 @@ void callBack(eng::PhysicsBody& body, float speed) {
 // A ball flying free touches a block's box only as deep as one physics step carries it; one
 // pressed deeper into a numbered block (its centre inside, or wedged in the slit between two
 // columns) has had a block grown or slid over it. Cells may be sliding after an advance, so
-// the neighbours of the cell `ball` falls in are looked at by where they stand now.
-bool pressedIntoANumber(const GamePlay& play, const eng::Sprite& ball) {
-    const eng::Vec2 p = ball.getPosition();
-    const float radius = ball.getContentSize().width * ball.getScaleX() / 2;
-    const float w = BlockSprite::getContentWidth();
-    const float halfW = (w - PhysicsRules::kCellBodyTrim) / 2;
-    const float halfH = (BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim) / 2;
-    const float pitch = w + BoardRules::kCellGap;
-    const PlayState& state = play.state();
-    const int col = static_cast<int>(std::floor((p.x - state.boardOrigin.x) / pitch));
-    const int row = static_cast<int>(std::floor((p.y - state.boardOrigin.y) / pitch));
-    const float deepSq =
-        (radius - VolleyRules::kWedgedDepth) * (radius - VolleyRules::kWedgedDepth);
-    for (int r = std::max(0, row - 1); r <= std::min(state.rows - 1, row + 1); ++r) {
-        for (int c = std::max(0, col - 1); c <= std::min(state.columns - 1, col + 1); ++c) {
-            const BlockSprite* cell = state.blockMatrix[static_cast<size_t>(r * state.columns + c)];
-            if (cell == nullptr)
-                continue;
-            // Where first: what kind it is matters only for a ball that deep, which is rare.
-            const eng::Vec2 centre = cell->getPosition();
-            const float dx = std::max(std::fabs(p.x - centre.x) - halfW, 0.f);
-            const float dy = std::max(std::fabs(p.y - centre.y) - halfH, 0.f);
-            if (dx * dx + dy * dy < deepSq && cell->kind == BlockKind::Number)
-                return true;
+// the neighbours of the cell a ball falls in are looked at by where they stand now. The cells'
+// measures are the same for every ball and taken once per look at all of them.
+class NumberBoxes {
+  public:
+    explicit NumberBoxes(const PlayState& state) : state_(state) {}
+
+    bool pressedInto(const eng::Sprite& ball) const {
+        const eng::Vec2 p = ball.getPosition();
+        const float radius = ball.getContentSize().width * ball.getScaleX() / 2;
+        const int col = static_cast<int>(std::floor((p.x - state_.boardOrigin.x) / pitch_));
+        const int row = static_cast<int>(std::floor((p.y - state_.boardOrigin.y) / pitch_));
+        const float deepSq =
+            (radius - VolleyRules::kWedgedDepth) * (radius - VolleyRules::kWedgedDepth);
+        for (int r = std::max(0, row - 1); r <= std::min(state_.rows - 1, row + 1); ++r) {
+            for (int c = std::max(0, col - 1); c <= std::min(state_.columns - 1, col + 1); ++c) {
+                const BlockSprite* cell =
+                    state_.blockMatrix[static_cast<size_t>(r * state_.columns + c)];
+                if (cell == nullptr)
+                    continue;
+                // Where first: what kind it is matters only for a ball that deep, which is rare.
+                const eng::Vec2 centre = cell->getPosition();
+                const float dx = std::max(std::fabs(p.x - centre.x) - halfW_, 0.f);
+                const float dy = std::max(std::fabs(p.y - centre.y) - halfH_, 0.f);
+                if (dx * dx + dy * dy < deepSq && cell->kind == BlockKind::Number)
+                    return true;
+            }
         }
+        return false;
     }
-    return false;
-}
+
+  private:
+    const PlayState& state_;
+    const float width_ = BlockSprite::getContentWidth();
+    const float halfW_ = (width_ - PhysicsRules::kCellBodyTrim) / 2;
+    const float halfH_ = (BlockSprite::getContentHeight() + PhysicsRules::kCellBodyTrim) / 2;
+    const float pitch_ = width_ + BoardRules::kCellGap;
+};
 
 // The bonus sprite near the launcher that shrinks a little and fades out.
 void showRewardSprite(GamePlay& play, const char* frame, float x) {
@@ -279,13 +288,14 @@ void GamePlay::freeStalledBalls() {
         return;
     // Flight keeps its speed between bounces, so only a ball wedged between opposite faces
     // slows down; left alone, a stopped or wedged ball would hold the volley open for good.
+    const NumberBoxes numbers(state());
     for (eng::Sprite* ball : balls) {
         eng::PhysicsBody* body = nullptr;
         const eng::Vec2 v = ballVelocity(ball, &body);
         if (body == nullptr || isCalledBack(*body))
             continue;
         if (VolleyRules::isStalled(v.x * v.x + v.y * v.y, static_cast<float>(ballSpeed)) ||
-            pressedIntoANumber(*this, *ball))
+            numbers.pressedInto(*ball))
             callBack(*body, static_cast<float>(ballSpeed));
     }
 }

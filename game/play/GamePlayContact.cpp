@@ -163,7 +163,7 @@ float GamePlay::homeHeight() const {
 }
 
 void GamePlay::ballTouchesWall(eng::Node* ball) {
-    auto* body = dynamic_cast<eng::PhysicsBody*>(ball->getPhysicsBody());
+    eng::PhysicsBody* body = eng::PhysicsBody::of(ball);
     if (body != nullptr) {
         const eng::Vec2 v = body->getVelocity();
         if (const float vy = PhysicsRules::bounceSpeedY(v.y); vy != v.y)

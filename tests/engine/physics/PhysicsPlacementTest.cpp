@@ -107,6 +107,29 @@ TEST_F(PhysicsFixture, BodyAttachedToARunningNodeJoinsAndTheOneItReplacesLeaves)
     EXPECT_EQ(world()->getBodyCount(), 1u);
 }
 
+// A node body of another kind, which PhysicsBody::of must not take for a physics body.
+class OtherBody : public eng::NodeBody {
+  public:
+    void onAttach(Node*) override {}
+    void onDetach() override {}
+};
+
+TEST_F(PhysicsFixture, OfGivesANodesPhysicsBodyAndNullForAnyOtherNode) {
+    Node* physical = Node::create();
+    eng::RefPtr<PhysicsBody> body(PhysicsBody::createCircle(5));
+    physical->setPhysicsBody(body.get());
+    Node* bare = Node::create();
+    Node* other = Node::create();
+    eng::RefPtr<OtherBody> otherBody(new OtherBody());
+    otherBody->release();  // the RefPtr holds the only reference
+    other->setPhysicsBody(otherBody.get());
+
+    EXPECT_EQ(PhysicsBody::of(physical), body.get());
+    EXPECT_EQ(PhysicsBody::of(bare), nullptr);
+    EXPECT_EQ(PhysicsBody::of(other), nullptr);
+    EXPECT_EQ(PhysicsBody::of(nullptr), nullptr);
+}
+
 TEST_F(PhysicsFixture, BodyLeavingAndReenteringTheSceneKeepsItsVelocity) {
     Node* ball = addBall({100, 100}, {120, -60});
     const size_t bodies = world()->getBodyCount();

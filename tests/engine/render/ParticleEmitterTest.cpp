@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <limits>
 
 #include "engine/render/ParticleEmitter.h"
 
@@ -215,6 +218,41 @@ TEST(ParticleEmitter, RadiusEmitterCirclesInwardsFromMaxToMinRadius) {
     // Started straight up (90 degrees) and turned 90 more: now on the left.
     EXPECT_LT(p.pos.x, -25.f);
     EXPECT_NEAR(p.pos.y, 0.f, 3.f);
+}
+
+// Colours step in all four channels at once; each channel must come out bit for bit as
+// std::clamp(c + d * dt, 0, 1), or pictures drift from what the scalar step drew.
+TEST(ParticleEmitter, AColourStepClampsEachChannelBitForBitAsStdClampDoes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float c, d, dt;
+    };
+    const Case cases[] = {
+        {"inside", 0.5f, -0.3f, kFrame},       {"past one", 0.99f, 2.f, kFrame},
+        {"below zero", 0.01f, -2.f, kFrame},   {"exactly one", 1.f, 0.f, kFrame},
+        {"negative zero", -0.f, -0.f, kFrame}, {"positive zero", 0.f, -0.f, kFrame},
+        {"not a number", nan, 1.f, kFrame},    {"rounding", 0.1f, 0.7f, 0.3f},
+        {"huge", 3e38f, 3e38f, 10.f},          {"tiny below", 1e-30f, -1e-8f, kFrame},
+    };
+    for (const Case& k : cases) {
+        // One case in each channel in turn, the others harmless, so a lane mix-up shows too.
+        for (int lane = 0; lane < 4; ++lane) {
+            float color[4] = {0.25f, 0.25f, 0.25f, 0.25f};
+            float delta[4] = {0.f, 0.f, 0.f, 0.f};
+            color[lane] = k.c;
+            delta[lane] = k.d;
+            const Color4F got =
+                ParticleEmitter::stepColor({color[0], color[1], color[2], color[3]},
+                                           {delta[0], delta[1], delta[2], delta[3]}, k.dt);
+            const float channels[4] = {got.r, got.g, got.b, got.a};
+            for (int i = 0; i < 4; ++i) {
+                const float want = std::clamp(color[i] + delta[i] * k.dt, 0.f, 1.f);
+                EXPECT_EQ(std::bit_cast<uint32_t>(channels[i]), std::bit_cast<uint32_t>(want))
+                    << k.what << ", case in channel " << lane << ", channel " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
