@@ -70,6 +70,9 @@ class SdlRendererDevice : public RenderDevice {
     /// without it they are drawn straight into the renderer's own target (a software surface).
     SdlRendererDevice(SDL_Renderer* renderer, bool offscreen);
     SDL_Renderer* renderer() const { return renderer_; }
+    /// Whether frames from the next beginFrame on are drawn into the offscreen texture (true) or
+    /// straight into the renderer's own target; called between frames only.
+    void setOffscreen(bool offscreen) { offscreen_ = offscreen; }
     /// The SDL pixel format of every texture and frame target this device makes.
     static uint32_t pixelFormat();
     /// Shows the finished frame; `frame` is the offscreen texture, or null when not offscreen.
