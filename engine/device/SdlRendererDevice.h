@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/device/CopyBatch.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/device/TintCache.h"
 
@@ -100,10 +101,11 @@ class SdlRendererDevice : public RenderDevice {
     void dropTextures();
     // The letterbox (design area) in output pixels, as the frame is clipped to it.
     SDL_Rect letterboxPixels() const;
-    // Splits the triangles into rectangle copies and runs of geometry,
-    // drawn in their order. False when nothing reached the renderer.
+    // Splits the triangles into rectangle copies and runs of geometry, drawn in their order;
+    // `batched`, all of them as one geometry command (CopyBatch). False when nothing reached
+    // the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
-                             int indexCount);
+                             int indexCount, bool batched);
     // One rectangle copy, from a baked copy where there is one.
     bool drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture, const RectangleCopy& copy,
                   const SDL_Rect& clip);
@@ -146,6 +148,7 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> sequentialScratch_;
     std::vector<int> pendingScratch_;
     TintCache tints_;
+    CopyBatch batch_;
     // A render target for pairs of triangles not baked, and their pixels read back.
     SDL_Texture* pairTarget_ = nullptr;
     int pairTargetWidth_ = 0;
