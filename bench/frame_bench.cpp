@@ -14,9 +14,12 @@
 // Headless (SDL's software renderer on the game's canvas, timed as processor time of the
 // thread, which a busy machine disturbs far less), and in a window when a display is
 // there (SDL picks the renderer, as the program lets it); without one the window cases are
-// skipped with a message. In a window the bare program the game is held against is the strong
-// one (ratio window-vs-bare-sdl): as competent as the headless strong program, it bakes its
-// copies too. The plain one's time is still shown.
+// skipped with a message. In a window the game is held against the stronger of the two bare
+// programs at each size (ratio window-vs-bare-sdl): on a GL renderer baking costs more than it
+// saves from a few balls on, and the plain program is the stronger one; both figures are printed
+// too (window-vs-plain-sdl, window-vs-strong-sdl). There the plain program puts its upright
+// copies on whole pixels as ours does, both pictures are read back before they are shown and
+// compared with ours, and the six orders of the three draws take turns.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -38,6 +41,7 @@
 #include "engine/device/ForwardingDevice.h"
 #include "engine/device/SdlRendererDevice.h"
 #include "engine/device/SdlTexture.h"
+#include "engine/device/SdlWindowDevice.h"
 
 namespace {
 
@@ -104,12 +108,23 @@ struct Copy {
     bool baked = false;  // the strong frame's: colour and size are in the texture
 };
 
+// Puts an upright copy on whole pixels: those whose centres it covers, as the game's drawing
+// does.
+void toWholePixels(Copy& c) {
+    auto edge = [](float at) { return std::ceil(at - 0.5f); };
+    const float x0 = edge(c.dst.x), x1 = edge(c.dst.x + c.dst.w);
+    const float y0 = edge(c.dst.y), y1 = edge(c.dst.y + c.dst.h);
+    c.dst = {x0, y0, x1 - x0, y1 - y0};
+}
+
 // The bare program's picture: the game's quads turned into copies.
 class BareFrame {
   public:
-    /// Rebuilds the list from the calls `tap` recorded; returns false when a call held
-    /// something other than quads (which the bare program could not draw the same).
-    bool build(const TapDevice& tap) {
+    /// Rebuilds the list from the calls `tap` recorded, upright copies on whole pixels when
+    /// `wholePixels`; returns false when a call held something other than quads (which the bare
+    /// program could not draw the same).
+    bool build(const TapDevice& tap, bool wholePixels) {
+        wholePixels_ = wholePixels;
         copies_.clear();
         clip_ = tap.clip();
         bool allQuads = true;
@@ -192,11 +207,14 @@ class BareFrame {
             c.flip =
                 (br.u < bl.u ? SDL_FLIP_HORIZONTAL : 0) | (tl.v > bl.v ? SDL_FLIP_VERTICAL : 0);
         }
+        if (wholePixels_ && c.degrees == 0.0)
+            toWholePixels(c);
         copies_.push_back(c);
     }
 
     std::vector<Copy> copies_;
     SDL_Rect clip_{};
+    bool wholePixels_ = false;
 };
 
 // The same picture as a skilled SDL programmer draws it: every upright copy baked once into a
@@ -218,13 +236,8 @@ class StrongFrame {
         clip_ = bare.clip();
         copies_.clear();
         for (Copy c : bare.copies()) {
-            if (c.degrees == 0.0) {
-                // Whole pixels: those whose centres the copy covers, as the game's drawing does.
-                auto edge = [](float at) { return std::ceil(at - 0.5f); };
-                const float x0 = edge(c.dst.x), x1 = edge(c.dst.x + c.dst.w);
-                const float y0 = edge(c.dst.y), y1 = edge(c.dst.y + c.dst.h);
-                c.dst = {x0, y0, x1 - x0, y1 - y0};
-            }
+            if (c.degrees == 0.0)
+                toWholePixels(c);
             const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
             if (c.texture && c.degrees == 0.0 && c.flip == SDL_FLIP_NONE && w > 0 && h > 0) {
                 if (SDL_Texture* baked = bake(c, w, h)) {
@@ -352,12 +365,32 @@ struct Row {
     double oursUs = 0.0, bareUs = 0.0;
     double copies = 0.0;
     double strongRatio = 0.0, strongUs = 0.0;
-    double difference = -1.0;  // of the strong program's picture from ours, per channel
-    double plainRatio = 0.0;   // against the plain bare program
+    double difference = -1.0;       // of the strong program's picture from ours, per channel
+    double plainRatio = 0.0;        // against the plain bare program
+    double plainDifference = -1.0;  // of the plain program's picture from ours (window only)
 };
 // By output and ball count; the benchmark library may run a case more than once, the last run
 // counts.
 std::map<std::string, std::map<int, Row>> g_rows;
+
+// In a window, once and untimed: ours kept offscreen and read back, each bare program's picture
+// read from the window before it is shown (after that the swap leaves nothing defined to read).
+void compareInWindow(eng::Engine& engine, TapDevice& tap, const BareFrame& bare,
+                     const StrongFrame& strong, double& strongDifference, double& plainDifference) {
+    auto* device = dynamic_cast<eng::SdlWindowDevice*>(&engine.device());
+    if (!device)
+        return;
+    SDL_Renderer* renderer = device->sdlRenderer();
+    device->keepNextFrame();
+    engine.render(tap);
+    const eng::Image mine = device->readPixels();
+    strong.draw();
+    SDL_RenderFlush(renderer);
+    strongDifference = meanDifference(mine.rgba, readOutput(renderer));
+    bare.draw(renderer);
+    SDL_RenderFlush(renderer);
+    plainDifference = meanDifference(mine.rgba, readOutput(renderer));
+}
 
 void measure(benchmark::State& state, bool window) {
     const int balls = static_cast<int>(state.range(0));
@@ -400,7 +433,7 @@ void measure(benchmark::State& state, bool window) {
     BareFrame bare;
     StrongFrame strong(renderer);
     std::vector<double> ours, plain, strongUs, copies;
-    double difference = -1.0;
+    double difference = -1.0, plainDifference = -1.0;
     int turn = 0;
     bool allQuads = true;
     for (auto _ : state) {
@@ -409,7 +442,9 @@ void measure(benchmark::State& state, bool window) {
         tap.recording = true;
         engine.render(tap);
         tap.recording = false;
-        allQuads &= bare.build(tap);
+        // A GL renderer filters a copy at a fractional place into another picture (2 to 4 of
+        // 255 off per channel against ours): in a window the bare program uses whole pixels too.
+        allQuads &= bare.build(tap, window);
         strong.build(bare);
         copies.push_back(static_cast<double>(bare.size()));
         if (difference < 0 && !window) {
@@ -421,6 +456,8 @@ void measure(benchmark::State& state, bool window) {
             SDL_RenderFlush(renderer);
             difference = meanDifference(mine, readOutput(renderer));
         }
+        if (difference < 0 && window)
+            compareInWindow(engine, tap, bare, strong, difference, plainDifference);
         // SDL's software renderer works on this thread alone; a window's may not.
         auto timed = [window](auto&& f) {
             return window ? bench::timeUs(f) : bench::threadCpuUs(f);
@@ -447,23 +484,32 @@ void measure(benchmark::State& state, bool window) {
                 SDL_RenderFlush(renderer);
             }));
         };
-        // Each goes first, second and third in turn.
+        // Each goes first, second and third in turn. In a window the one that follows another
+        // pays for what that one left the GL driver and the display to finish, which with the
+        // strong program's many small textures costs up to a third of a frame: there the six
+        // orders take turns, so each follows each of the others as often.
         const std::array<std::function<void()>, 3> draws{drawOurs, drawBare, drawStrong};
-        for (int k = 0; k < 3; ++k) draws[static_cast<size_t>((turn + k) % 3)]();
-        turn = (turn + 1) % 3;
+        static constexpr std::array<std::array<int, 3>, 6> kOrders{
+            {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}}};
+        for (int k = 0; k < 3; ++k)
+            draws[static_cast<size_t>(kOrders[static_cast<size_t>(turn)][k])]();
+        turn = (turn + 1) % (window ? 6 : 3);
         state.SetIterationTime(ours.back() / 1e6);
     }
     if (!allQuads)
         state.SetLabel("some draws were not quads; the bare frame leaves them out");
-    // A window's bare program is the strong one (see the top of this file).
-    Row row{window ? bench::pairedRatio(ours, strongUs) : bench::pairedRatio(ours, plain),
+    // A window's bare program is the stronger of the two at this size (see the top of this
+    // file): the one against which we come out worse.
+    Row row{window ? std::max(bench::pairedRatio(ours, strongUs), bench::pairedRatio(ours, plain))
+                   : bench::pairedRatio(ours, plain),
             bench::median(ours),
             bench::median(plain),
             bench::mean(copies),
             bench::pairedRatio(ours, strongUs),
             bench::median(strongUs),
             difference,
-            bench::pairedRatio(ours, plain)};
+            bench::pairedRatio(ours, plain),
+            plainDifference};
     state.counters["strong_us"] = row.strongUs;
     state.counters["strong_ratio"] = row.strongRatio;
     state.counters["ours_us"] = row.oursUs;
@@ -498,36 +544,46 @@ int main(int argc, char** argv) {
             "\n%s: the game's drawn frame vs bare SDL copies of the same picture,"
             " median per frame; the ratio is the median of back-to-back pairs%s\n",
             output == "window" ? "window" : "headless",
-            output == "window" ? " with the strong program" : "");
-        std::printf("%6s %8s %12s %12s %12s %8s %8s %10s\n", "balls", "copies", "bare SDL",
-                    "strong SDL", "ours", "ratio", "strong", "differs");
+            output == "window" ? " with the stronger program" : "");
+        std::printf("%6s %8s %12s %12s %12s %8s %8s %10s %10s\n", "balls", "copies", "bare SDL",
+                    "strong SDL", "ours", "ratio", "strong", "differs", "bare diff");
         for (const auto& [balls, row] : rows) {
-            std::printf("%6d %8.0f %9.1f us %9.1f us %9.1f us %7.3fx %7.3fx %10.3f\n", balls,
+            std::printf("%6d %8.0f %9.1f us %9.1f us %9.1f us %7.3fx %7.3fx %10.3f %10.3f\n", balls,
                         row.copies, row.bareUs, row.strongUs, row.oursUs, row.ratio,
-                        row.strongRatio, row.difference);
+                        row.strongRatio, row.difference, row.plainDifference);
         }
         std::printf(
             "strong SDL: each upright copy baked once at its size on screen with its colour and"
             " opacity, drawn 1:1 with plain blending; 'differs' is the mean difference of its"
-            " picture from ours per colour channel (of 255; at most %.1f), headless only\n",
+            " picture from ours per colour channel (of 255; at most %.1f), 'bare diff' the bare"
+            " program's (window only, -1 where not measured)\n",
             kSamePictureTolerance);
     }
+    // A program that drew another picture would prove nothing: in a window each one's figure
+    // is printed only when its picture agreed with ours.
+    auto agrees = [](double difference) {
+        return difference >= 0 && difference <= kSamePictureTolerance;
+    };
     for (const auto& [output, rows] : g_rows) {
         for (const auto& [balls, row] : rows) {
+            const bool window = output == "window";
+            if (window && !(agrees(row.difference) && agrees(row.plainDifference))) {
+                std::printf(
+                    "window %d balls: a bare program's picture differs from ours or could"
+                    " not be read; no ratio\n",
+                    balls);
+                continue;
+            }
             if (row.ratio > 0)
                 std::printf("ratio %s-vs-bare-sdl %d %.2f\n", output.c_str(), balls, row.ratio);
-            // With OpenGL the plain program is the faster one from about 50 balls on.
-            if (output == "window" && row.plainRatio > 0)
+            if (window && row.plainRatio > 0)
                 std::printf("ratio window-vs-plain-sdl %d %.2f\n", balls, row.plainRatio);
         }
     }
     for (const auto& [output, rows] : g_rows) {
         for (const auto& [balls, row] : rows) {
-            // A strong program that drew another picture would prove nothing. A window's bare
-            // program is the strong one, its ratio printed above; its picture cannot be read
-            // back once shown, and the same copies were checked on the canvas.
-            const bool samePicture = row.difference <= kSamePictureTolerance && row.difference >= 0;
-            if (output != "window" && row.strongRatio > 0 && samePicture)
+            if (row.strongRatio > 0 && agrees(row.difference) &&
+                (output != "window" || agrees(row.plainDifference)))
                 std::printf("ratio %s-vs-strong-sdl %d %.2f\n", output.c_str(), balls,
                             row.strongRatio);
         }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/device/CanvasBlend.h"
+#include "engine/device/CopyBatch.h"
 #include "engine/device/GeometryQuad.h"
 #include "engine/device/KeptTarget.h"
 #include "engine/device/RectangleCopy.h"
@@ -271,7 +272,8 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
     if (indices && indexCount % 3 == 0 && std::all_of(indices, indices + indexCount, [&](int k) {
             return k >= 0 && k < vertexCount;
         })) {
-        drew = drawSplitIntoCopies(sdlTex, texture, indices, indexCount);
+        // A GL renderer gets the call's copies and triangles as one command.
+        drew = drawSplitIntoCopies(sdlTex, texture, indices, indexCount, !software_);
     } else {
         // Anything malformed goes to SDL as it came, which refuses it.
         drew = drawGeometry(sdlTex, texture, indices, indexCount);
@@ -281,7 +283,7 @@ void SdlRendererDevice::drawTriangles(DeviceTexture* texture, const Vertex* vert
 }
 
 bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture,
-                                            const int* indices, int indexCount) {
+                                            const int* indices, int indexCount, bool batched) {
     // Pairs of triangles making an upright rectangle are copied; the triangles between them are
     // gathered and drawn as geometry just before the next copy, so the order stays exact.
     int outW = 0, outH = 0;
@@ -295,6 +297,8 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
         SDL_IntersectRect(&box, &clip, &clip);
     }
     pendingScratch_.clear();
+    if (batched)
+        batch_.begin(scratch_);
     bool drew = false;
     int t = 0;
     while (t < indexCount) {
@@ -303,7 +307,10 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
             const SDL_Vertex* six[6];
             for (int j = 0; j < 6; ++j) six[j] = &scratch_[indices[t + j]];
             if (RectangleCopy::fromTriangles(six, texW, texH, outW, outH, copy)) {
-                if (copy.color.a != 0 && copy.dst.w > 0 && copy.dst.h > 0) {
+                const bool shows = copy.color.a != 0 && copy.dst.w > 0 && copy.dst.h > 0;
+                if (shows && batched) {
+                    batch_.addCopy(copy, texW, texH, outW, outH);
+                } else if (shows) {
                     if (!pendingScratch_.empty()) {
                         drew |= drawGeometry(sdlTex, texture, pendingScratch_.data(),
                                              static_cast<int>(pendingScratch_.size()));
@@ -319,9 +326,22 @@ bool SdlRendererDevice::drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* 
         const SDL_Vertex& b = scratch_[indices[t + 1]];
         const SDL_Vertex& c = scratch_[indices[t + 2]];
         // A triangle transparent at every corner changes no pixel in either blend mode.
-        if (a.color.a != 0 || b.color.a != 0 || c.color.a != 0)
+        const bool shows = a.color.a != 0 || b.color.a != 0 || c.color.a != 0;
+        if (shows && batched)
+            batch_.addTriangle(indices + t);
+        else if (shows)
             pendingScratch_.insert(pendingScratch_.end(), indices + t, indices + t + 3);
         t += 3;
+    }
+    if (batched) {
+        const bool empty = batch_.empty();
+        drew = !empty && batch_.draw(renderer_, sdlTex);
+        batch_.end();
+        // Refused as a whole (a corner's texture coordinates out of range, say), the copies
+        // still go one by one, as SDL takes them.
+        if (empty || drew)
+            return drew;
+        return drawSplitIntoCopies(sdlTex, texture, indices, indexCount, false);
     }
     if (!pendingScratch_.empty()) {
         drew |= drawGeometry(sdlTex, texture, pendingScratch_.data(),

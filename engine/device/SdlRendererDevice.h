@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/device/CopyBatch.h"
 #include "engine/device/RenderDevice.h"
 #include "engine/device/TintCache.h"
 
@@ -71,6 +72,9 @@ class SdlRendererDevice : public RenderDevice {
     /// without it they are drawn straight into the renderer's own target (a software surface).
     SdlRendererDevice(SDL_Renderer* renderer, bool offscreen);
     SDL_Renderer* renderer() const { return renderer_; }
+    /// Whether frames from the next beginFrame on are drawn into the offscreen texture (true) or
+    /// straight into the renderer's own target; called between frames only.
+    void setOffscreen(bool offscreen) { offscreen_ = offscreen; }
     /// The SDL pixel format of every texture and frame target this device makes.
     static uint32_t pixelFormat();
     /// Shows the finished frame; `frame` is the offscreen texture, or null when not offscreen.
@@ -101,10 +105,11 @@ class SdlRendererDevice : public RenderDevice {
     SDL_Texture* restoreFromSource(const SdlTexture& texture);
     // The letterbox (design area) in output pixels, as the frame is clipped to it.
     SDL_Rect letterboxPixels() const;
-    // Splits the triangles into rectangle copies and runs of geometry,
-    // drawn in their order. False when nothing reached the renderer.
+    // Splits the triangles into rectangle copies and runs of geometry, drawn in their order;
+    // `batched`, all of them as one geometry command (CopyBatch). False when nothing reached
+    // the renderer.
     bool drawSplitIntoCopies(SDL_Texture* sdlTex, DeviceTexture* texture, const int* indices,
-                             int indexCount);
+                             int indexCount, bool batched);
     // One rectangle copy, from a baked copy where there is one.
     bool drawCopy(SDL_Texture* sdlTex, DeviceTexture* texture, const RectangleCopy& copy,
                   const SDL_Rect& clip);
@@ -158,6 +163,7 @@ class SdlRendererDevice : public RenderDevice {
     std::vector<int> sequentialScratch_;
     std::vector<int> pendingScratch_;
     TintCache tints_;
+    CopyBatch batch_;
     // A render target for pairs of triangles not baked, and their pixels read back.
     SDL_Texture* pairTarget_ = nullptr;
     int pairTargetWidth_ = 0;

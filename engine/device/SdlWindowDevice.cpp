@@ -43,7 +43,8 @@ constexpr bool kOffscreen = true;
 
 std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& title, int width,
                                                          int height, bool crisp,
-                                                         const std::string& renderer) {
+                                                         const std::string& renderer,
+                                                         bool keepFrames) {
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -57,13 +58,18 @@ std::unique_ptr<SdlWindowDevice> SdlWindowDevice::create(const std::string& titl
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    std::unique_ptr<SdlWindowDevice> device(new SdlWindowDevice(window, sdlRenderer, crisp));
+    std::unique_ptr<SdlWindowDevice> device(
+        new SdlWindowDevice(window, sdlRenderer, crisp, keepFrames));
     device->driver_ = device->rendererName();
     return device;
 }
 
-SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp)
-    : SdlRendererDevice(renderer, kOffscreen), window_(window), crisp_(crisp) {}
+SdlWindowDevice::SdlWindowDevice(SDL_Window* window, SDL_Renderer* renderer, bool crisp,
+                                 bool keepFrames)
+    : SdlRendererDevice(renderer, kOffscreen && keepFrames),
+      window_(window),
+      crisp_(crisp),
+      keepFrames_(keepFrames) {}
 
 SdlWindowDevice::~SdlWindowDevice() {
     shutdown();
@@ -96,7 +102,37 @@ bool SdlWindowDevice::fullscreen() const {
 }
 
 bool SdlWindowDevice::keepsLastFrame() const {
-    return kOffscreen;
+    return keptLast_;
+}
+
+void SdlWindowDevice::keepNextFrame() {
+    keepNext_ = true;
+}
+
+void SdlWindowDevice::beginFrame(Color4B clear) {
+    keepingThis_ = kOffscreen && (keepFrames_ || keepNext_);
+    keepNext_ = false;
+    setOffscreen(keepingThis_);
+    SdlRendererDevice::beginFrame(clear);
+}
+
+void SdlWindowDevice::endFrame() {
+    SdlRendererDevice::endFrame();
+    keptLast_ = keepingThis_;
+    shownStraight_ = !keepingThis_;
+}
+
+Image SdlWindowDevice::readPixels() {
+    if (kOffscreen && shownStraight_) {
+        if (!warnedUnreadable_) {
+            Log::print(Log::Level::Error, "device",
+                       "readPixels: the last frame was drawn straight onto the window and cannot "
+                       "be read back; keep it with keepNextFrame()");
+            warnedUnreadable_ = true;
+        }
+        return {};
+    }
+    return SdlRendererDevice::readPixels();
 }
 
 SDL_Renderer* SdlWindowDevice::remakeRenderer() {
@@ -106,7 +142,7 @@ SDL_Renderer* SdlWindowDevice::remakeRenderer() {
 void SdlWindowDevice::present(SDL_Texture* frame) {
     if (!frame) {
         // Drawn straight onto the window; offscreen, the frame's texture could not be made.
-        if (!kOffscreen)
+        if (!keepingThis_)
             SDL_RenderPresent(renderer());
         return;
     }

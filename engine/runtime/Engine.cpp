@@ -162,8 +162,9 @@ bool Engine::openWindow() {
     if (driver && (!requested || !*requested) &&
         (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0))
         return refuse("no display could be opened");
+    // Frames go straight onto the window; screenshot() asks for the one it reads to be kept.
     auto window = SdlWindowDevice::create(config_.title, config_.windowWidth, config_.windowHeight,
-                                          true, config_.renderer);
+                                          true, config_.renderer, false);
     if (!window)
         return refuse(std::string("no window could be opened (") + SDL_GetError() + ")");
     sdlVideo_ = true;
@@ -295,10 +296,13 @@ void Engine::render(RenderDevice& device) {
 }
 
 bool Engine::screenshot(const std::string& path) {
-    // A window that does not keep its last frame (a browser's canvas, cleared once shown) draws
-    // it again.
-    if (!drawn_ || (window_ && !window_->keepsLastFrame()))
+    // A window that did not keep its last frame (drawn straight onto it, or onto a browser's
+    // canvas, cleared once shown) draws it again, kept.
+    if (!drawn_ || (window_ && !window_->keepsLastFrame())) {
+        if (window_)
+            window_->keepNextFrame();
         render();
+    }
     Image image = device_->readPixels();
     if (image.empty()) {
         Log::error("screenshot: nothing to read back");

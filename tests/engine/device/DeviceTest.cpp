@@ -87,6 +87,43 @@ TEST_F(WindowDevice, ShowsAndSavesExactlyWhatTheHeadlessDeviceShows) {
     }
 }
 
+// Drawn straight onto the window, a frame is gone once SDL has swapped buffers: such a window
+// keeps only the frames asked for, and says so rather than hand back whatever the swap left.
+TEST_F(WindowDevice, NotKeepingFramesKeepsOnlyTheOneAskedForAndRefusesToReadTheOthers) {
+    RenderEnv env;
+    std::unique_ptr<SdlWindowDevice> window =
+        SdlWindowDevice::create("render test", 64, 64, false, {}, false);
+    ASSERT_TRUE(window);
+    window->setViewport({{32, 32}, 2, {}});
+    {
+        TextureCache windowTextures(*window, env.assets());
+        RefPtr<Node> inWindow = galleryOf(windowTextures);
+        RefPtr<Node> headless = galleryOf(env.textures());
+        const Image expected = draw(env.device(), *headless);
+
+        EXPECT_TRUE(draw(*window, *inWindow).empty());
+        EXPECT_FALSE(window->keepsLastFrame());
+        EXPECT_EQ(env.linesWith("drawn straight onto the window"), 1);
+
+        // Asked for after straight frames, the kept one is this frame, whole.
+        window->keepNextFrame();
+        const Image kept = draw(*window, *inWindow);
+        EXPECT_TRUE(window->keepsLastFrame());
+        ASSERT_EQ(kept.width, expected.width);
+        EXPECT_EQ(kept.rgba, expected.rgba);
+        // Reading it again, before any other frame, still finds it.
+        EXPECT_EQ(window->readPixels().rgba, expected.rgba);
+
+        // Only that one: the next goes straight again.
+        EXPECT_TRUE(draw(*window, *inWindow).empty());
+        EXPECT_FALSE(window->keepsLastFrame());
+        EXPECT_EQ(env.linesWith("drawn straight onto the window"), 1)
+            << "one line, not one a frame";
+        inWindow = nullptr;
+        ReleasePool::instance().drain();
+    }
+}
+
 TEST(Letterbox, DesignAreaIsScaledOffsetAndClipped) {
     RenderEnv env;  // textures come from its 64 x 64 canvas device
     // A wider canvas of its own: 80 x 64 pixels, the 32 x 32 point design area 8 pixels in.
