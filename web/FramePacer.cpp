@@ -37,6 +37,7 @@ void FramePacer::wait(eng::Engine& engine) {
     if (PageHooks::burstUntil >= 0 && engine.frames() >= PageHooks::burstUntil) {
         PageHooks::burst = 1;
         PageHooks::burstUntil = -1;
+        PageHooks::burstDrawnFrom = -1;
     }
     if (PageHooks::burst > 1) {
         // Fast-forward: frames back to back, the page gets control after each burst.
@@ -44,8 +45,11 @@ void FramePacer::wait(eng::Engine& engine) {
             waitForAnimationFrame();
             burst_ = 0;
         }
-        // Only the last frame of a burst is drawn: the page shows no other.
-        engine.setRenderEveryFrame(burst_ + 1 >= static_cast<unsigned>(PageHooks::burst));
+        // Only the last frame of a burst is drawn (the page shows no other), unless asked to
+        // draw from a given frame on.
+        engine.setRenderEveryFrame(
+            burst_ + 1 >= static_cast<unsigned>(PageHooks::burst) ||
+            (PageHooks::burstDrawnFrom >= 0 && engine.frames() >= PageHooks::burstDrawnFrom));
         next_ = nowMicros();
         PageHooks::frameStarting(emscripten_get_now());
         return;

@@ -179,15 +179,19 @@ EMSCRIPTEN_KEEPALIVE void tess_set_burst(int frames) {
     if (frames >= 1 && frames <= 600) {
         PageHooks::burst = frames;
         PageHooks::burstUntil = -1;
+        PageHooks::burstDrawnFrom = -1;
     }
 }
 
 /// Fast-forwards (600 frames per animation frame, none of them drawn but the last of each) until
 /// the game has run `frame` frames, then goes back to real time: a benchmark reaches a recorded
-/// moment at once and exactly. A frame already run goes back at once.
-EMSCRIPTEN_KEEPALIVE void tess_burst_until(int frame) {
+/// moment at once and exactly. A frame already run goes back at once. From `drawnFrom` frames on
+/// (when not negative) every frame is drawn, so what drawing keeps (the label pictures) is made
+/// as it is in play rather than in the frames timed next.
+EMSCRIPTEN_KEEPALIVE void tess_burst_until(int frame, int drawnFrom) {
     PageHooks::burst = 600;
     PageHooks::burstUntil = frame;
+    PageHooks::burstDrawnFrom = drawnFrom;
 }
 
 /// The page was hidden (0) or shown again (1). Hidden, the game goes to the background as it

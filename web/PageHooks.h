@@ -43,6 +43,8 @@ class PageHooks {
     static inline int burst = 1;
     /// The frame count at which a fast-forward goes back to real time; negative for none.
     static inline long burstUntil = -1;
+    /// From this frame count on, a fast-forward draws every frame it runs; negative for none.
+    static inline long burstDrawnFrom = -1;
     /// The frames measured (at most kTimedFrames) and their total cost.
     static constexpr int kTimedFrames = 120;
     static inline int timedFrames = 0;

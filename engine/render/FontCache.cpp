@@ -5,6 +5,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/TextLayout.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -94,33 +95,58 @@ size_t FontCache::PictureHash::operator()(const PictureKey& k) const {
 
 DeviceTexture* FontCache::picture(const PictureKey& key) const {
     auto it = pictures_.find(key);
-    return it == pictures_.end() ? nullptr : it->second.get();
+    if (it == pictures_.end())
+        return nullptr;
+    it->second.askedFor = true;
+    it->second.lastUse = ++pictureUses_;
+    return it->second.texture.get();
+}
+
+void FontCache::makeRoomForPicture(size_t pixels) {
+    if (pictures_.size() < kMaxRemembered && rememberedPixels_ + pixels <= kMaxRememberedPixels)
+        return;
+    std::vector<decltype(pictures_)::iterator> order;
+    order.reserve(pictures_.size());
+    for (auto it = pictures_.begin(); it != pictures_.end(); ++it) order.push_back(it);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        if (a->second.askedFor != b->second.askedFor)
+            return !a->second.askedFor;
+        return a->second.lastUse < b->second.lastUse;
+    });
+    // A quarter of the room at once, so the next pictures do not sort again each time.
+    const size_t count = kMaxRemembered * 3 / 4;
+    const size_t room = kMaxRememberedPixels * 3 / 4;
+    for (auto it : order) {
+        if (pictures_.size() < count && rememberedPixels_ + pixels <= room)
+            break;
+        rememberedPixels_ -= pixelsOf(it->second.texture.get());
+        pictures_.erase(it);
+    }
 }
 
 void FontCache::keepPicture(const PictureKey& key, DeviceTexture* texture) {
     if (!texture)
         return;
     const size_t pixels = pixelsOf(texture);
-    if (pictures_.size() >= kMaxRemembered || rememberedPixels_ + pixels > kMaxRememberedPixels) {
-        pictures_.clear();
-        rememberedPixels_ = 0;
-    }
+    makeRoomForPicture(pixels);
     uint64_t& newest = generations_[key.device];
     if (key.generation != newest) {
         // The older pictures were lost with the device's textures and are never asked for again.
         std::erase_if(pictures_, [&](const auto& entry) {
             if (entry.first.device == key.device && entry.first.generation != key.generation) {
-                rememberedPixels_ -= pixelsOf(entry.second.get());
+                rememberedPixels_ -= pixelsOf(entry.second.texture.get());
                 return true;
             }
             return false;
         });
         newest = key.generation;
     }
-    RefPtr<DeviceTexture>& kept = pictures_[key];
-    if (kept)
-        rememberedPixels_ -= pixelsOf(kept.get());
-    kept = RefPtr<DeviceTexture>(texture);
+    KeptPicture& kept = pictures_[key];
+    if (kept.texture)
+        rememberedPixels_ -= pixelsOf(kept.texture.get());
+    kept.texture = RefPtr<DeviceTexture>(texture);
+    kept.askedFor = false;
+    kept.lastUse = ++pictureUses_;
     rememberedPixels_ += pixels;
 }
 

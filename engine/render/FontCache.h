@@ -61,8 +61,9 @@ class FontCache {
     /// A picture made before for `key`, or null.
     DeviceTexture* picture(const PictureKey& key) const;
     /// Keeps `texture` (retained) as the picture of `key`; pictures of the same device from before
-    /// it last lost its textures are let go, and all are when they pass the count or pixel bound
-    /// (labels showing them keep their own).
+    /// it last lost its textures are let go. At the count or pixel bound a quarter of the room is
+    /// made: first from pictures never asked for since they were kept, the oldest first, then from
+    /// the others, the longest unasked first (labels showing them keep their own).
     void keepPicture(const PictureKey& key, DeviceTexture* texture);
 
   private:
@@ -76,7 +77,16 @@ class FontCache {
     static constexpr size_t kMaxRemembered = 1024;
     size_t rememberedPixels_ = 0;
     std::unordered_map<TTF_Font*, std::unordered_map<std::string, int>> widths_;
-    std::unordered_map<PictureKey, RefPtr<DeviceTexture>, PictureHash> pictures_;
+    // A picture, when it was last kept or asked for, and whether it has been asked for: the
+    // score, new on every hit, must not push out the block numbers, which come back.
+    struct KeptPicture {
+        RefPtr<DeviceTexture> texture;
+        mutable uint64_t lastUse = 0;
+        mutable bool askedFor = false;
+    };
+    void makeRoomForPicture(size_t pixels);
+    mutable uint64_t pictureUses_ = 0;
+    std::unordered_map<PictureKey, KeptPicture, PictureHash> pictures_;
     std::unordered_map<const RenderDevice*, uint64_t> generations_;  // the newest kept per device
 
     std::map<std::string, std::vector<uint8_t>> bytes_;       // file -> TTF data

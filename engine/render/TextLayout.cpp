@@ -138,10 +138,17 @@ Image TextLayout::render(TTF_Font* font, const std::vector<std::string>& lines, 
         SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
         if (!rendered)
             continue;
-        SDL_Surface* glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(rendered);
-        if (!glyphs)
-            continue;
+        // Blended text comes with 8 bits of alpha in 32-bit pixels and is read as it is; a label
+        // picture made for every new score showed converting it first.
+        SDL_Surface* glyphs = rendered;
+        const SDL_PixelFormat* format = rendered->format;
+        if (format->BytesPerPixel != 4 || format->Amask != (Uint32{0xff} << format->Ashift)) {
+            glyphs = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(rendered);
+            if (!glyphs)
+                continue;
+        }
+        const Uint8 alphaShift = glyphs->format->Ashift;
 
         int left = 0;
         const int width = lineWidth(font, line);
@@ -150,21 +157,20 @@ Image TextLayout::render(TTF_Font* font, const std::vector<std::string>& lines, 
         if (h == TextHAlignment::RIGHT)
             left = image.width - width;
         const int y0 = top + lineSkip * static_cast<int>(n);
+        const int x0 = std::max(0, -left);
+        const int x1 = std::min(glyphs->w, image.width - left);
 
         SDL_LockSurface(glyphs);
         const auto* src = static_cast<const uint8_t*>(glyphs->pixels);
-        for (int y = 0; y < glyphs->h; ++y) {
+        for (int y = 0; y < glyphs->h && x0 < x1; ++y) {
             const int dy = y0 + y;
             if (dy < 0 || dy >= image.height)
                 continue;
-            for (int x = 0; x < glyphs->w; ++x) {
-                const int dx = left + x;
-                if (dx < 0 || dx >= image.width)
-                    continue;
-                uint8_t a = src[static_cast<size_t>(y) * glyphs->pitch + x * 4 + 3];
-                uint8_t& dst = image.rgba[(static_cast<size_t>(dy) * image.width + dx) * 4 + 3];
-                dst = std::max(dst, a);
-            }
+            const auto* row =
+                reinterpret_cast<const Uint32*>(src + static_cast<size_t>(y) * glyphs->pitch);
+            uint8_t* dst = &image.rgba[(static_cast<size_t>(dy) * image.width + left + x0) * 4 + 3];
+            for (int x = x0; x < x1; ++x, dst += 4)
+                *dst = std::max(*dst, static_cast<uint8_t>(row[x] >> alphaShift));
         }
         SDL_UnlockSurface(glyphs);
         SDL_FreeSurface(glyphs);

@@ -3,7 +3,9 @@
 // time from page load to the interactive menu in headless Chromium, and the cost of a frame with
 // 50 balls in flight against a bare SDL program drawing the same picture in the same browser.
 // The frame is reached by replaying many-balls.txt (a recorded game, its last volley aimed low so
-// the balls stay out long) fast, without drawing, up to that volley. The first frame with the
+// the balls stay out long) fast up to that volley, drawing only its last minute of play (as
+// every frame is drawn in play, so the pictures of block numbers exist before the frames are
+// timed; FIGURES_DRAWN_FRAMES sets how many, 0 for none). The first frame with the
 // balls out is drawn once more through a device that notes its copies and textures
 // (web/FrameCapture.h), and bare_sdl.js (built by `cmake --build build-web --target bare_sdl`)
 // draws that list with plain SDL calls. Each run then logs every frame's cost inside the program
@@ -23,6 +25,7 @@ const RECORDING = path.join(__dirname, 'many-balls.txt');
 const LOW_VOLLEY_FRAME = 40607;
 const REAL_TIME_FROM = LOW_VOLLEY_FRAME + 300;
 const LOGGED_FRAMES = 160;
+const DRAWN_FRAMES = Math.max(0, Number(process.env.FIGURES_DRAWN_FRAMES ?? 3600));
 // The bare picture must match the game's within this mean difference per channel (0 to 255).
 const SAME_PICTURE = 2.0;
 
@@ -84,15 +87,17 @@ const median = (xs) => {
 };
 const ms = (x) => x.toFixed(3);
 
-// Opens the game replaying the recording and fast-forwards it (no frame drawn) to shortly
-// before the low volley's balls are all out; resolves with the page, running in real time.
+// Opens the game replaying the recording and fast-forwards it (only its last DRAWN_FRAMES
+// drawn) to shortly before the low volley's balls are all out; resolves with the page, running
+// in real time.
 async function gameAtTheVolley(browser, url) {
   const page = await browser.newPage();
   await page.setViewport({ width: 405, height: 720 });
   await writeBeforeMain(page, '/many-balls.txt', fs.readFileSync(RECORDING, 'utf8'));
   await page.goto(`${url}?arg=--replay&arg=/many-balls.txt&arg=--frames&arg=3000`, { waitUntil: 'load' });
   await until(page, 'the replay to start', 60000, () => window.tessavil && tessavil.ready());
-  await page.evaluate((f) => Module._tess_burst_until(f), REAL_TIME_FROM);
+  await page.evaluate((f, drawn) => Module._tess_burst_until(f, drawn ? f - drawn : -1),
+    REAL_TIME_FROM, DRAWN_FRAMES);
   await until(page, 'the replay to reach its low volley', 5 * 60000,
     (f) => tessavil.state().frames >= f, REAL_TIME_FROM);
   return page;

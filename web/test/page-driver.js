@@ -64,6 +64,8 @@ async function openPage(webDir, options = {}) {
     '--enable-unsafe-swiftshader', '--autoplay-policy=no-user-gesture-required'];
   // Chromium refuses to start as root with its sandbox; users never need this.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // Extra switches for a diagnosis (say, TESS_CHROMIUM_ARGS='--js-flags=--no-liftoff').
+  if (process.env.TESS_CHROMIUM_ARGS) args.push(...process.env.TESS_CHROMIUM_ARGS.split(' ').filter(Boolean));
   let browser;
   try {
     browser = await puppeteer.launch({

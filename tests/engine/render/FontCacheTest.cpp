@@ -34,17 +34,48 @@ void keep(FontCache& cache, const std::string& text, int side, uint64_t generati
     texture->release();
 }
 
-TEST(FontCachePictures, AreForgottenTogetherWhenTheNextWouldPassThePixelBound) {
+TEST(FontCachePictures, AtThePixelBoundTheLongestUnaskedGoFirst) {
     FontCache cache;
     constexpr int kSide = 256;
     const size_t fit = FontCache::kMaxRememberedPixels / (kSide * kSide);
     for (size_t i = 0; i < fit; ++i) keep(cache, std::to_string(i), kSide);
-    for (size_t i = 0; i < fit; ++i) EXPECT_NE(cache.picture(keyFor(std::to_string(i))), nullptr);
+    // Asked for from the last to the first: "0" is now the one asked for last.
+    for (size_t i = fit; i-- > 0;) EXPECT_NE(cache.picture(keyFor(std::to_string(i))), nullptr);
 
     keep(cache, "one more", kSide);
-    EXPECT_EQ(cache.picture(keyFor("0")), nullptr);
     EXPECT_EQ(cache.picture(keyFor(std::to_string(fit - 1))), nullptr);
+    EXPECT_NE(cache.picture(keyFor("0")), nullptr);
     EXPECT_NE(cache.picture(keyFor("one more")), nullptr);
+}
+
+TEST(FontCachePictures, AtTheBoundPicturesAskedForAgainOutlastThoseNeverAskedFor) {
+    // The block numbers come back again and again; the score is new on every hit.
+    FontCache cache;
+    constexpr int kSide = 256;
+    const size_t fit = FontCache::kMaxRememberedPixels / (kSide * kSide);
+    const size_t numbers = fit / 2;
+    for (size_t i = 0; i < numbers; ++i) keep(cache, "block " + std::to_string(i), kSide);
+    for (size_t i = 0; i < numbers; ++i)
+        ASSERT_NE(cache.picture(keyFor("block " + std::to_string(i))), nullptr);
+    size_t score = 0;
+    const auto nextScore = [&] { keep(cache, "score " + std::to_string(score++), kSide); };
+    // Enough scores to meet the bound many times over.
+    for (size_t i = 0; i < 10 * fit; ++i) nextScore();
+    for (size_t i = 0; i < numbers; ++i)
+        EXPECT_NE(cache.picture(keyFor("block " + std::to_string(i))), nullptr) << i;
+    EXPECT_NE(cache.picture(keyFor("score " + std::to_string(score - 1))), nullptr);
+    EXPECT_EQ(cache.picture(keyFor("score " + std::to_string(score - fit))), nullptr);
+
+    // Pictures asked for that fill the bound on their own make room for the next, the longest
+    // unasked first.
+    for (size_t i = numbers; i < fit; ++i) {
+        keep(cache, "block " + std::to_string(i), kSide);
+        ASSERT_NE(cache.picture(keyFor("block " + std::to_string(i))), nullptr);
+    }
+    nextScore();
+    EXPECT_EQ(cache.picture(keyFor("block 0")), nullptr);
+    EXPECT_NE(cache.picture(keyFor("block " + std::to_string(fit - 1))), nullptr);
+    EXPECT_NE(cache.picture(keyFor("score " + std::to_string(score - 1))), nullptr);
 }
 
 TEST(FontCachePictures, ReplacedAndLostPicturesNoLongerCountAgainstTheBound) {
