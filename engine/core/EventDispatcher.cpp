@@ -83,10 +83,17 @@ bool isInSubtree(Node* node, Node* root) {
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node)
         return;
+    // Every node removed or destroyed asks, and nearly none has a listener: look before building
+    // the list anew, which retains and releases every listener.
+    auto matches = [node, recursive](const RefPtr<EventListener>& l) {
+        Node* n = l->node_;
+        return n && (n == node || (recursive && isInSubtree(n, node)));
+    };
+    if (std::none_of(listeners_.begin(), listeners_.end(), matches))
+        return;
     std::vector<RefPtr<EventListener>> kept;
     for (auto& l : listeners_) {
-        Node* n = l->node_;
-        if (n && (n == node || (recursive && isInSubtree(n, node))))
+        if (matches(l))
             unregister(l.get());
         else
             kept.push_back(l);
