@@ -155,6 +155,30 @@ bool EventDispatcher::drawKey(Node* node, std::vector<int>& key) const {
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event)
         return;
+    // Most events have at most one listener (the physics contacts, gathered once a frame): it
+    // needs no lists and no sorting to be delivered in order.
+    const std::string& id = event->getListenerId();
+    EventListener* only = nullptr;
+    int candidates = 0;
+    for (auto& l : listeners_) {
+        if (l->listenerId_ != id)
+            continue;
+        only = l.get();
+        if (++candidates > 1)
+            break;
+    }
+    if (candidates == 0)
+        return;
+    if (candidates == 1) {
+        RefPtr<EventListener> keep(only);
+        if (only->node_ && !drawKey(only->node_, keyScratch_))
+            return;
+        if (!only->registered_ || !only->enabled_ || only->paused_)
+            return;
+        RefPtr<Node> keepNode(only->node_);
+        only->onEvent(event);
+        return;
+    }
     std::vector<RefPtr<EventListener>> fixedLow, sceneGraph, fixedHigh;
     for (auto& l : listeners_) {
         if (l->listenerId_ != event->getListenerId())
