@@ -83,10 +83,17 @@ bool isInSubtree(Node* node, Node* root) {
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive) {
     if (!node)
         return;
+    // Every node removed or destroyed asks, and nearly none has a listener: look before building
+    // the list anew, which retains and releases every listener.
+    auto matches = [node, recursive](const RefPtr<EventListener>& l) {
+        Node* n = l->node_;
+        return n && (n == node || (recursive && isInSubtree(n, node)));
+    };
+    if (std::none_of(listeners_.begin(), listeners_.end(), matches))
+        return;
     std::vector<RefPtr<EventListener>> kept;
     for (auto& l : listeners_) {
-        Node* n = l->node_;
-        if (n && (n == node || (recursive && isInSubtree(n, node))))
+        if (matches(l))
             unregister(l.get());
         else
             kept.push_back(l);
@@ -148,6 +155,30 @@ bool EventDispatcher::drawKey(Node* node, std::vector<int>& key) const {
 void EventDispatcher::dispatchEvent(Event* event) {
     if (!enabled_ || !event)
         return;
+    // Most events have at most one listener (the physics contacts, gathered once a frame): it
+    // needs no lists and no sorting to be delivered in order.
+    const std::string& id = event->getListenerId();
+    EventListener* only = nullptr;
+    int candidates = 0;
+    for (auto& l : listeners_) {
+        if (l->listenerId_ != id)
+            continue;
+        only = l.get();
+        if (++candidates > 1)
+            break;
+    }
+    if (candidates == 0)
+        return;
+    if (candidates == 1) {
+        RefPtr<EventListener> keep(only);
+        if (only->node_ && !drawKey(only->node_, keyScratch_))
+            return;
+        if (!only->registered_ || !only->enabled_ || only->paused_)
+            return;
+        RefPtr<Node> keepNode(only->node_);
+        only->onEvent(event);
+        return;
+    }
     std::vector<RefPtr<EventListener>> fixedLow, sceneGraph, fixedHigh;
     for (auto& l : listeners_) {
         if (l->listenerId_ != event->getListenerId())

@@ -70,6 +70,9 @@ class EventDispatcher : public Ref {
     bool drawKey(Node* node, std::vector<int>& key) const;
 
     std::vector<RefPtr<EventListener>> listeners_;
+    // The place of a lone listener's node; used up before its handler runs, so a dispatch from
+    // the handler may reuse it.
+    std::vector<int> keyScratch_;
     Node* root_ = nullptr;
     bool enabled_ = true;
     unsigned long nextOrder_ = 0;

@@ -49,6 +49,8 @@ PhysicsWorld::~PhysicsWorld() {
     for (PhysicsBody* body : members_) body->forgetWorld();
     members_.clear();
     movers_.clear();
+    moverKindOf_.clear();
+    kindCounts_.clear();
     staticsToSettle_.clear();
     pendingApply_.clear();
     listeners_.clear();
@@ -133,33 +135,64 @@ void PhysicsWorld::flushPending() {
 }
 
 void PhysicsWorld::addMover(PhysicsBody* body) {
-    if (body->moverIndex_ != SIZE_MAX)
+    const MoverKind kind{body->category_, body->collision_, body->group_};
+    if (body->moverIndex_ != SIZE_MAX) {
+        // A mover refiltered: counted again under its new masks.
+        MoverKind& counted = moverKindOf_[body->moverIndex_];
+        if (counted == kind)
+            return;
+        uncountKind(counted);
+        counted = kind;
+        countKind(kind);
         return;
+    }
     body->moverIndex_ = movers_.size();
     movers_.push_back(body);
+    moverKindOf_.push_back(kind);
+    countKind(kind);
 }
 
 void PhysicsWorld::removeMover(PhysicsBody* body) {
     const size_t index = body->moverIndex_;
     if (index >= movers_.size() || movers_[index] != body)
         return;
+    uncountKind(moverKindOf_[index]);
     movers_[index] = movers_.back();
+    moverKindOf_[index] = moverKindOf_.back();
     movers_[index]->moverIndex_ = index;
     movers_.pop_back();
+    moverKindOf_.pop_back();
     body->moverIndex_ = SIZE_MAX;
+}
+
+void PhysicsWorld::countKind(const MoverKind& kind) {
+    auto it = std::find_if(kindCounts_.begin(), kindCounts_.end(),
+                           [&kind](const auto& entry) { return entry.first == kind; });
+    if (it != kindCounts_.end()) {
+        ++it->second;
+        return;
+    }
+    kindCounts_.emplace_back(kind, 1);
+    kindsStale_ = true;
+}
+
+void PhysicsWorld::uncountKind(const MoverKind& kind) {
+    auto it = std::find_if(kindCounts_.begin(), kindCounts_.end(),
+                           [&kind](const auto& entry) { return entry.first == kind; });
+    if (it == kindCounts_.end() || --it->second > 0)
+        return;
+    kindCounts_.erase(it);
+    kindsStale_ = true;
 }
 
 void PhysicsWorld::bodyChanged(PhysicsBody* body) {
     // A moving body's masks may be a kind no other has; a static one needs its own flags.
     if (body->b2body_ != nullptr && body->dynamic_) {
         addMover(body);
-        kindsStale_ = true;
         return;
     }
-    if (body->moverIndex_ != SIZE_MAX) {
+    if (body->moverIndex_ != SIZE_MAX)
         removeMover(body);
-        kindsStale_ = true;
-    }
     if (body->b2body_ != nullptr && !body->sensorQueued_) {
         body->sensorQueued_ = true;
         staticsToSettle_.push_back(body);
@@ -167,10 +200,8 @@ void PhysicsWorld::bodyChanged(PhysicsBody* body) {
 }
 
 void PhysicsWorld::bodyLeaving(PhysicsBody* body) {
-    if (body->moverIndex_ != SIZE_MAX) {
+    if (body->moverIndex_ != SIZE_MAX)
         removeMover(body);
-        kindsStale_ = true;
-    }
     if (body->sensorQueued_) {
         body->sensorQueued_ = false;
         std::erase(staticsToSettle_, body);
@@ -198,11 +229,8 @@ void PhysicsWorld::settleSensors() {
         // Moving bodies come in few kinds of masks (all balls share one), so one of each is
         // enough. When the kinds are the ones the statics were settled with, those stay right.
         std::vector<MoverKind> kinds;
-        for (const PhysicsBody* body : movers_) {
-            const MoverKind kind{body->category_, body->collision_, body->group_};
-            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
-                kinds.push_back(kind);
-        }
+        kinds.reserve(kindCounts_.size());
+        for (const auto& entry : kindCounts_) kinds.push_back(entry.first);
         auto within = [](const std::vector<MoverKind>& a, const std::vector<MoverKind>& b) {
             return std::all_of(a.begin(), a.end(), [&b](const MoverKind& k) {
                 return std::find(b.begin(), b.end(), k) != b.end();

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -141,7 +142,16 @@ class PhysicsWorld {
         int group = 0;
         bool operator==(const MoverKind&) const = default;
     };
+    /// Counts one more mover of `kind`; marks the kinds stale when it is the first.
+    void countKind(const MoverKind& kind);
+    /// Counts one fewer; marks the kinds stale when it was the last.
+    void uncountKind(const MoverKind& kind);
     std::vector<MoverKind> moverKinds_;
+    // The kind each mover was counted under (by its index in movers_), and how many movers each
+    // kind has: a kind comes or goes only when its count leaves or reaches zero, so a ball
+    // launched or home costs no walk over every mover.
+    std::vector<MoverKind> moverKindOf_;
+    std::vector<std::pair<MoverKind, size_t>> kindCounts_;
     bool kindsStale_ = false;
     // Statics made, retyped or refiltered since the last settling (each flagged sensorQueued_).
     std::vector<PhysicsBody*> staticsToSettle_;

@@ -118,6 +118,8 @@ class GamePlay : public eng::Layer, private PlayState {
     // --- Score and coins (GamePlayScore.cpp) ---
     /// One contact's points (+1, +2 with skin 15), the score label and the milestones.
     void updateCurrentScores();
+    /// The same for a contact worth `points` (the equipped skin's, looked up by the caller).
+    void updateCurrentScores(int points);
     /// Adds `delta` coins, saves the balance and queues the coin-label refresh.
     void updateCurrentCoins(int delta);
     /// Re-reads the balance from the saved progress and queues the coin-label refresh.

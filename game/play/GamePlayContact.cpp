@@ -87,7 +87,10 @@ void GamePlay::hitBoardCell(BlockSprite* cell) {
 }
 
 void GamePlay::wearBlock(BlockSprite* cell, bool onBoard) {
-    const int damage = equippedSkin().damage;
+    // One look at the saved skin serves the hit's damage and its points: nothing in between
+    // changes what is saved.
+    const Skin& skin = equippedSkin();
+    const int damage = skin.damage;
     if (onBoard) {
         board.hit(cell->row, cell->col, damage, &cell->value);
     } else {
@@ -120,7 +123,7 @@ void GamePlay::wearBlock(BlockSprite* cell, bool onBoard) {
                  })}));
         }
     }
-    updateCurrentScores();
+    updateCurrentScores(skin.points);
     playSoundEffect(AssetNames::kBlockSound);
 }
 

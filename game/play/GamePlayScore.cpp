@@ -39,8 +39,12 @@ void showMilestone(GamePlay& play, const char* message) {
 }  // namespace
 
 void GamePlay::updateCurrentScores() {
-    score = saturatingAdd(
-        score, SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).points);
+    updateCurrentScores(
+        SkinRules::of(eng::services().store->getInteger(SavedKeys::monsterCurrent)).points);
+}
+
+void GamePlay::updateCurrentScores(int points) {
+    score = saturatingAdd(score, points);
     if (scoreLabel != nullptr)
         scoreLabel->setString(std::to_string(score));
     for (const Milestone& milestone : kMilestones) {

@@ -213,4 +213,26 @@ TEST_F(EventTest, CleanupAndDestructionDropTheNodesListeners) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(EventTest, RemovingForATargetDropsOnlyTheListenersOfItOrItsSubtree) {
+    Node* parent = child(scene);
+    Node* inside = child(parent);
+    Node* beside = child(scene);
+    auto* own = touchLogger(inside, "inside", true, false);
+    auto* other = touchLogger(beside, "beside", true, false);
+
+    // The parent has no listener of its own: asking for it alone leaves everyone in place.
+    dispatcher().removeEventListenersForTarget(parent);
+    EXPECT_TRUE(own->isRegistered());
+    gesture();
+    EXPECT_EQ(log, (Lines{"beside.began", "inside.began", "beside.moved", "inside.moved",
+                          "beside.ended", "inside.ended"}));
+
+    log.clear();
+    dispatcher().removeEventListenersForTarget(parent, true);
+    EXPECT_FALSE(own->isRegistered());
+    EXPECT_TRUE(other->isRegistered());
+    gesture();
+    EXPECT_EQ(log, (Lines{"beside.began", "beside.moved", "beside.ended"}));
+}
+
 }  // namespace

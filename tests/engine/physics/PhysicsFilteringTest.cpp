@@ -179,6 +179,34 @@ TEST_F(PhysicsFixture, AStaticIsASensorExactlyWhileNoMovingBodyCanMeetIt) {
     EXPECT_FALSE(isSensor(*world(), pickup)) << "retyped there and back";
 }
 
+// The kinds of moving bodies are kept by count: a kind goes only with the last body of it,
+// whether that body leaves or takes other masks, and comes back with the first.
+TEST_F(PhysicsFixture, AKindOfBallGoesOnlyWithTheLastBallOfIt) {
+    Node* block = addCell({160, 300}, kBlock);
+    Node* first = addBall({60, 100}, {0, 0});
+    Node* second = addBall({260, 100}, {0, 0});
+    step(1);
+    ASSERT_FALSE(isSensor(*world(), block));
+
+    first->removeFromParent();
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), block)) << "one ball of the kind is left";
+
+    applyMasks(bodyOf(second), kRecallBall);
+    step(1);
+    EXPECT_TRUE(isSensor(*world(), block)) << "the last one of the kind took other masks";
+
+    Node* third = addBall({160, 100}, {0, 0});
+    applyMasks(bodyOf(third), kRecallBall);
+    applyMasks(bodyOf(second), kBall);
+    step(1);
+    EXPECT_FALSE(isSensor(*world(), block)) << "the kind came back with a refiltered ball";
+
+    second->removeFromParent();
+    step(1);
+    EXPECT_TRUE(isSensor(*world(), block)) << "only recalled balls are left";
+}
+
 struct FallCase {
     std::string name;
     Masks ballMasks;
